@@ -1,0 +1,31 @@
+# kelvaro_library(<folder> [DEPS targets...])
+# One static library per source folder, built from every .cpp in it.
+function(kelvaro_library name)
+  cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(kelvaro_${name} STATIC ${srcs})
+  target_include_directories(kelvaro_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(kelvaro_${name} PUBLIC ${K_DEPS})
+endfunction()
+
+# kelvaro_tests(<folder> [DEPS targets...])
+# Every tests/<folder>/test_*.cpp becomes its own GoogleTest executable.
+function(kelvaro_tests folder)
+  cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp)
+  foreach(f ${files})
+    get_filename_component(base ${f} NAME_WE)
+    set(t ${folder}_${base})
+    add_executable(${t} ${f} ${helpers})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${t} PRIVATE ${K_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${t} PRIVATE
+      KELVARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELVARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Amsterdam")
+  endforeach()
+endfunction()

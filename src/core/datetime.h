@@ -1,0 +1,45 @@
+// Date-time values: days since 30-12-1899 as a double, the fraction being the time of day.
+// This module owns the conversions between that form, calendar fields and Unix time,
+// and the program's text formats ("dd-mm-yyyy", "hh:nn" ...).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace kelvaro {
+
+using TDateTime = double;
+
+constexpr double kMinuut = 1.0 / 1440.0;   // one minute as a fraction of a day
+constexpr double kUur = 1.0 / 24.0;        // one hour as a fraction of a day
+constexpr double kSeconde = 1.0 / 86400.0;
+constexpr double kUnixEpoch = 25569.0;     // 1-1-1970 00:00 as a date-time
+
+struct DatumTijd {
+  int jaar = 1899, maand = 12, dag = 30;
+  int uur = 0, minuut = 0, seconde = 0, milliseconde = 0;
+};
+
+// Calendar date (proleptic Gregorian) to a date-time at midnight; false for an invalid date.
+bool TryEncodeDate(int jaar, int maand, int dag, TDateTime& uit);
+TDateTime EncodeDate(int jaar, int maand, int dag);  // 0 for an invalid date
+TDateTime EncodeTime(int uur, int minuut, int seconde = 0, int milliseconde = 0);
+TDateTime EncodeDateTime(const DatumTijd& d);
+
+// Splits a date-time into its fields, rounded to the nearest millisecond.
+DatumTijd DecodeDateTime(TDateTime t);
+int DagVanDeWeek(TDateTime t);  // 1 = Sunday ... 7 = Saturday
+
+TDateTime UnixNaarDatumTijd(double unixSeconden);
+double DatumTijdNaarUnix(TDateTime t);
+int64_t DatumTijdNaarUnixMs(TDateTime t);  // rounded to the millisecond
+
+// Formats with the tokens dd, d, mm, m, yyyy, yy, hh, h, nn, n, ss, s, zzz; every other
+// character is copied. "mm" directly after "h"/"hh" means minutes, as "nn" does.
+std::string FormatDatumTijd(const std::string& formaat, TDateTime t);
+std::string DatumTekst(TDateTime t);  // "dd-mm-yyyy"
+std::string TijdTekst(TDateTime t);   // "hh:nn"
+
+// ISO 8601 in UTC to the minute: "2027-01-01T03:04Z".
+std::string UtcIsoTekst(TDateTime t);
+
+}  // namespace kelvaro
