@@ -1,0 +1,757 @@
+#include "settings/obj_UISettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "core/file_utils.h"
+#include "core/ini_file.h"
+#include "core/svc_Logging.h"
+#include "settings/svc_MultiLangText.h"
+
+namespace kelvaro {
+
+namespace {
+
+std::atomic<int> gRunStatus{0};
+
+std::mutex gWisHookLock;
+std::function<void()> gWisDataBestandenHook;
+
+constexpr const char* kAan = "aan";
+constexpr const char* kUit = "uit";
+
+bool GelijkeTekst(const std::string& a, const std::string& b) { return GelijkZonderHoofdletters(a, b); }
+
+// A list read from the file, made three items long (missing items count as expanded).
+std::vector<std::string> LeesExpanders(const std::string& tekst) {
+  std::vector<std::string> lijst = ParseCommaText(tekst);
+  while (lijst.size() < 3) lijst.push_back(kAan);
+  return lijst;
+}
+
+int Begrens(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+}  // namespace
+
+int RunStatus() { return gRunStatus.load(); }
+void ZetRunStatus(int status) { gRunStatus.store(status); }
+
+void ZetWisDataBestandenHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(gWisHookLock);
+  gWisDataBestandenHook = std::move(hook);
+}
+
+// ---------------------------------------------------------------------------------------
+// Comma text
+
+std::string CommaText(const std::vector<std::string>& lijst) {
+  std::string uit;
+  for (size_t i = 0; i < lijst.size(); ++i) {
+    if (i) uit += ',';
+    const std::string& s = lijst[i];
+    bool quoten = s.empty();
+    for (unsigned char c : s)
+      if (c <= ' ' || c == '"' || c == ',') quoten = true;
+    if (!quoten) {
+      uit += s;
+      continue;
+    }
+    uit += '"';
+    for (char c : s) {
+      if (c == '"') uit += '"';
+      uit += c;
+    }
+    uit += '"';
+  }
+  return uit;
+}
+
+std::vector<std::string> ParseCommaText(const std::string& tekst) {
+  std::vector<std::string> lijst;
+  size_t p = 0, n = tekst.size();
+  auto wit = [&](size_t i) { return i < n && static_cast<unsigned char>(tekst[i]) <= ' '; };
+  while (wit(p)) ++p;
+  while (p < n) {
+    std::string item;
+    if (tekst[p] == '"') {
+      ++p;
+      while (p < n) {
+        if (tekst[p] == '"') {
+          if (p + 1 < n && tekst[p + 1] == '"') {
+            item += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += tekst[p++];
+      }
+      // Anything glued to the closing quote belongs to the item.
+      while (p < n && tekst[p] != ',' && !wit(p)) item += tekst[p++];
+    } else {
+      while (p < n && tekst[p] != ',' && !wit(p)) item += tekst[p++];
+    }
+    lijst.push_back(item);
+    while (wit(p)) ++p;
+    if (p < n && tekst[p] == ',') {
+      if (p + 1 == n) lijst.push_back("");
+      ++p;
+      while (wit(p)) ++p;
+    }
+  }
+  return lijst;
+}
+
+// ---------------------------------------------------------------------------------------
+// Date-time text
+
+std::string DatumTijdNaarTekst(TDateTime t) { return FormatDatumTijd("dd-mm-yyyy hh:nn:ss", t); }
+
+bool TekstNaarDatumTijd(const std::string& tekstIn, TDateTime& uit) {
+  std::string tekst = Trim(tekstIn);
+  int d = 0, m = 0, j = 0, u = 0, mi = 0, s = 0;
+  int gelezen = 0;
+  char rest = 0;
+  int velden = std::sscanf(tekst.c_str(), "%2d-%2d-%4d%n", &d, &m, &j, &gelezen);
+  if (velden != 3) return false;
+  std::string tijd = Trim(tekst.substr(static_cast<size_t>(gelezen)));
+  if (!tijd.empty()) {
+    int n = std::sscanf(tijd.c_str(), "%2d:%2d:%2d%c", &u, &mi, &s, &rest);
+    if (n == 2) {
+      s = 0;
+    } else if (n != 3) {
+      return false;
+    }
+    if (u < 0 || u > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
+  }
+  TDateTime datum;
+  if (j < 1 || !TryEncodeDate(j, m, d, datum)) return false;
+  uit = datum + EncodeTime(u, mi, s, 0);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Locking of the file object
+
+// Holds fBestand for one public operation. A nested operation of the same thread does not
+// lock again. When the outermost one ends it writes a skipped nested write, releases the
+// lock and then runs the steps that call out of this object (language switch, messages,
+// error reports, the wipe), so that none of them runs while the lock is held.
+class TUISettings::BestandSleutel {
+ public:
+  explicit BestandSleutel(TUISettings& s) : fS(s) {
+    if (fS.fSchrijver.load() == std::this_thread::get_id()) return;
+    fS.fBestand.lock();
+    fS.fSchrijver.store(std::this_thread::get_id());
+    fBuitenste = true;
+  }
+  ~BestandSleutel() {
+    if (!fBuitenste) return;
+    if (fS.fNogSchrijven) {
+      fS.fNogSchrijven = false;
+      try {
+        fS.WriteIniFileLocked();
+      } catch (...) {
+      }
+    }
+    std::vector<std::function<void()>> stappen;
+    stappen.swap(fS.fNaOntgrendelen);
+    fS.fSchrijver.store(std::thread::id{});
+    fS.fBestand.unlock();
+    for (auto& stap : stappen) {
+      try {
+        stap();
+      } catch (...) {
+      }
+    }
+  }
+  BestandSleutel(const BestandSleutel&) = delete;
+  BestandSleutel& operator=(const BestandSleutel&) = delete;
+
+ private:
+  TUISettings& fS;
+  bool fBuitenste = false;
+};
+
+void TUISettings::NaOntgrendelen(std::function<void()> stap) { fNaOntgrendelen.push_back(std::move(stap)); }
+
+// ---------------------------------------------------------------------------------------
+// Create / Destroy
+
+TUISettings::TUISettings() {
+  fProgramContext = {"Running"};
+  ZetKleuren();
+  OpenIniFile();
+}
+
+TUISettings::~TUISettings() {
+  TLogger::Instance().LogStil("Einde UISettings. Programcontext: " + ProgramContextTekst());
+  std::lock_guard<std::mutex> lock(fBestand);
+  fIni.reset();
+}
+
+void TUISettings::ZetKleuren() {
+  LegendaTextColor = 0xFF000000;
+  LegendaBackgroundColor = 0xFFFFFFFF;
+  AxisColor = 0xFF000000;
+  BackGroundColor = 0xFFD3D3D3;
+  BottomColor = 0xFFFFFF00;
+  HwLwTimesInGraphColor = 0xFF000000;
+  PassingTimesInGraphColor = 0xFF000000;
+  ScaleColor = 0xFF000000;
+  VerticalLineColor = 0xFF808080;
+  CurrentTimePointerColor = 0xFF006400;
+  BottomLevelTextColor = 0xFF000000;
+  PassingBarColor = 0xFF32CD32;
+  DryBarColor = 0xFFFFFF00;
+  StuckBarColor = 0xFF9ACD32;
+  TidalInfoTextColor = 0xFFFFFFFF;
+  AstroGraphColor = 0xFF0000FF;
+  ActualsGraphColor = 0xFFFF0000;
+  VerhogingGraphColor = 0xFF228B22;
+}
+
+std::string TUISettings::SettingsPad() { return DataPath() + "Settings.kvi"; }
+
+// ---------------------------------------------------------------------------------------
+// The file
+
+void TUISettings::OpenIniFile() {
+  BestandSleutel sleutel(*this);
+  OpenIniFileLocked();
+}
+
+void TUISettings::ReadIniFile() {
+  BestandSleutel sleutel(*this);
+  if (!fIni) {
+    OpenIniFileLocked();
+    return;
+  }
+  ReadIniFileLocked();
+}
+
+void TUISettings::WriteIniFile() {
+  BestandSleutel sleutel(*this);
+  WriteIniFileLocked();
+}
+
+void TUISettings::FreeIniFile() {
+  BestandSleutel sleutel(*this);
+  fIni.reset();
+}
+
+void TUISettings::BewaarOnleesbaarBestand(const std::string& pad) {
+  // The user's file is never thrown away: it is moved aside as Settings.kvi.bad (an older
+  // .bad is replaced). Without Settings.kvi nothing is written until a new one exists.
+  const std::string bad = pad + ".bad";
+  VerwijderBestand(bad);
+  if (HernoemBestand(pad, bad)) {
+    TLogger::Instance().LogStil("Settings.kvi onleesbaar, bewaard als Settings.kvi.bad");
+    return;
+  }
+  if (KopieerBestand(pad, bad) && VerwijderBestand(pad)) {
+    TLogger::Instance().LogStil("Settings.kvi onleesbaar, gekopieerd naar Settings.kvi.bad");
+    return;
+  }
+  // It can be neither moved nor copied: leave it alone and never write over it.
+  fGeblokkeerd = true;
+  TLogger::Instance().LogStil("Settings.kvi onleesbaar en niet te bewaren; instellingen worden niet geschreven");
+}
+
+void TUISettings::OpenIniFileLocked() {
+  const std::string pad = SettingsPad();
+  bool leesbaar = true;
+  try {
+    fIni = std::make_unique<TIniBestand>();
+    if (BestandBestaat(pad)) {
+      bool utf8 = true;
+      leesbaar = fIni->LaadBestand(pad, &utf8, true);
+      if (leesbaar && !utf8) {
+        // Read with the default (Windows-1252) encoding instead; the write below stores it
+        // as UTF-8, so the original bytes are kept next to it first.
+        NaOntgrendelen([] { GiveMessage(0, 3, msInformative, "Settings.kvi"); });
+        KopieerBestand(pad, pad + ".bad");
+      }
+    } else if (MapBestaat(pad)) {
+      leesbaar = false;  // something that is no plain file: never written over
+    }
+    if (leesbaar) {
+      ReadIniFileLocked();
+      WriteIniFileLocked();
+      return;
+    }
+  } catch (const std::exception& e) {
+    TLogger::Instance().LogStil(std::string("Settings.kvi niet te lezen: ") + e.what());
+    leesbaar = false;
+  } catch (...) {
+    leesbaar = false;
+  }
+  // Unreadable: keep the user's file aside, go on with the values read so far.
+  fIni.reset();
+  if (BestandBestaat(pad)) {
+    BewaarOnleesbaarBestand(pad);
+  } else if (MapBestaat(pad)) {
+    fGeblokkeerd = true;
+  }
+  NaOntgrendelen([] { GiveMessage(0, 3, msInformative, "Settings.kvi"); });
+  fIni = std::make_unique<TIniBestand>();
+  WriteIniFileLocked();  // the file being gone, this writes nothing and drops the object
+}
+
+void TUISettings::ReadIniFileLocked() {
+  if (!fIni) {
+    OpenIniFileLocked();
+    return;
+  }
+  const TIniBestand& ini = *fIni;
+  auto datum = [&](const char* sectie, const char* sleutel) {
+    TDateTime t = 0;
+    if (!TekstNaarDatumTijd(ini.ReadString(sectie, sleutel, ""), t)) t = 0;
+    return t;
+  };
+  auto lijst = [&](const char* sectie, const char* sleutel, const char* standaard) {
+    if (!ini.ValueExists(sectie, sleutel)) return std::vector<std::string>{standaard};
+    return ParseCommaText(ini.ReadString(sectie, sleutel, ""));
+  };
+  auto enkel = [&](const char* sectie, const char* sleutel, double standaard) {
+    double v = ini.ReadFloat(sectie, sleutel, standaard);
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e38) v = standaard;
+    return static_cast<float>(v);
+  };
+
+  std::string taal;
+  int opgeslagenStatus;
+  std::string opgeslagenContext;
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    fExeDate = datum("SysInfo", "ExeDate");
+    opgeslagenStatus = ini.ReadInteger("UserInfo", "RunStatus", 0);
+    opgeslagenContext = ini.ReadString("UserInfo", "ProgramContext", "");
+
+    fDraught = ini.ReadInteger("Boot", "Draught", 70);
+    fKeelClearance = ini.ReadInteger("Boot", "Keel Clearance", 0);
+    fMastHeight = ini.ReadInteger("Boot", "Mast Height", 600);
+    fMastClearance = ini.ReadInteger("Boot", "Mast Clearance", 100);
+    fBootBevestigd = ini.ReadBool("Boot", "Bevestigd", false);
+
+    fLanguageInUse = ini.ReadString("Voorkeur", "LanguageInUse", "");
+    taal = fLanguageInUse;
+    fLastLocationID = ini.ReadString("Voorkeur", "Last LocationID", "LAUWOG");
+    fPreferenceNAP = ini.ReadBool("Voorkeur", "Reference Level", false);
+    int sg = ini.ReadInteger("Voorkeur", "Soort Grafiek", sgCombi);
+    fSoortGrafiek = (sg >= sgAstro && sg <= sgCombi) ? static_cast<TSoortGrafiek>(sg) : sgCombi;
+    fIngesteldeVerhoging = Begrens(ini.ReadInteger("Voorkeur", "Verhoging", 0), -32768, 32767);
+    fLibraryExpanders = LeesExpanders(ini.ReadString("Voorkeur", "Library-expanders", "aan,aan,aan"));
+    fFavorietenExpanders = LeesExpanders(ini.ReadString("Voorkeur", "Favorieten-expanders", "aan,aan,aan"));
+    fOmgevingExpanders = LeesExpanders(ini.ReadString("Voorkeur", "Omgeving-expanders", "aan,aan,aan"));
+    // 0 no automatic updates, 1 periodic; the former 2 (and anything else) reads as 1.
+    fUpdateSetting = ini.ReadInteger("Voorkeur", "Update setting", 1) == 0 ? 0 : 1;
+    fWeerGebied = ini.ReadInteger("Voorkeur", "Weergebied", 0);
+    fStroomkaart = ini.ReadInteger("Voorkeur", "Stroomkaart", 0);
+    fSelectieTab = ini.ReadInteger("Voorkeur", "SelectieTab", 0);
+    // A scale of 0 or below would make the map unusable: the default instead.
+    int schaal = ini.ReadInteger("Voorkeur", "Schaal", 10);
+    fSchaal = schaal > 0 ? static_cast<float>(schaal) / 10.0f : 1.0f;
+    fWaarschuwingAfleiding = ini.ReadBool("Voorkeur", "WaarschuwingBuitenland", true);
+
+    fPassingBarFontSize = ini.ReadInteger("Fonts", "PassingBarFontSize", 12);
+    fFontSize = ini.ReadInteger("Fonts", "FontSize", 12);
+    fSuppressBoldFonts = ini.ReadBool("Fonts", "SuppressBoldFonts", false);
+    fShowZoomButtons = ini.ReadBool("Fonts", "ShowZoomButtons", true);
+
+    fFavLocaties = lijst("Locaties", "Favoriete Locaties", "LAUWOG");
+    fFavOndieptes = lijst("Locaties", "Favoriete Ondieptes", "KIMSTERGAT");
+    fFavBruggen = lijst("Locaties", "Favoriete Bruggen", "ALGERABRUG");
+
+    fLastTidalInfo = datum("Updates", "Last TidalInfo");
+    fLastUpdate = datum("Updates", "Last update");
+    fLastVersion = ini.ReadString("Versions", "Last Version", "0.0.0");
+
+    fLastZoomLevel = enkel("Stroom", "LastZoomlevel", 0);
+    fLastViewport.X = enkel("Stroom", "LastViewportX", 0);
+    fLastViewport.Y = enkel("Stroom", "LastViewportY", 0);
+
+    fMainformTop = ini.ReadInteger("Mainform", "Top", 0);
+    fMainformLeft = ini.ReadInteger("Mainform", "Left", 0);
+    fMainformWidth = ini.ReadInteger("Mainform", "Width", 0);
+    fMainformHeight = ini.ReadInteger("Mainform", "Height", 0);
+    fMiniformTop = ini.ReadInteger("Miniform", "Top", 0);
+    fMiniformLeft = ini.ReadInteger("Miniform", "Left", 0);
+  }
+
+  // The language follows the stored code (an empty or unknown code leaves it as it is).
+  NaOntgrendelen([taal] { ZetTaal(taal); });
+
+  // What the previous run left behind, checked once per object: a later re-read of the
+  // file finds the run status this run wrote itself.
+  if (!fCrashCheckGedaan) {
+    fCrashCheckGedaan = true;
+    if (opgeslagenStatus == 1) {
+      NaOntgrendelen([opgeslagenContext] { StartReportError("Crash", opgeslagenContext); });
+    } else if (opgeslagenStatus == 2) {
+      NaOntgrendelen([opgeslagenContext] {
+        StartReportError("Hung", opgeslagenContext);
+        std::function<void()> wis;
+        {
+          std::lock_guard<std::mutex> lock(gWisHookLock);
+          wis = gWisDataBestandenHook;
+        }
+        if (wis) wis();
+      });
+    }
+  }
+}
+
+void TUISettings::WriteIniFileLocked() {
+  const std::string pad = SettingsPad();
+  if (fGeblokkeerd) return;
+  if (!BestandBestaat(pad)) {
+    fIni.reset();
+    return;
+  }
+  if (fIsWriting) {
+    fNogSchrijven = true;
+    return;
+  }
+  fIsWriting = true;
+  struct Wissen {
+    bool& f;
+    ~Wissen() { f = false; }
+  } wissen{fIsWriting};
+
+  if (!fIni) {
+    OpenIniFileLocked();
+    if (!fIni || !BestandBestaat(pad) || fGeblokkeerd) {
+      fIni.reset();
+      return;
+    }
+  }
+  fNogSchrijven = false;
+  TIniBestand& ini = *fIni;
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    ini.WriteString("SysInfo", "ExeDate", DatumTijdNaarTekst(fExeDate));
+
+    ini.WriteInteger("UserInfo", "RunStatus", RunStatus());
+    ini.WriteString("UserInfo", "ProgramContext", CommaText(fProgramContext));
+
+    ini.WriteInteger("Boot", "Draught", fDraught);
+    ini.WriteInteger("Boot", "Keel Clearance", fKeelClearance);
+    ini.WriteInteger("Boot", "Mast Height", fMastHeight);
+    ini.WriteInteger("Boot", "Mast Clearance", fMastClearance);
+    ini.WriteBool("Boot", "Bevestigd", fBootBevestigd);
+
+    ini.WriteString("Voorkeur", "LanguageInUse", fLanguageInUse);
+    ini.WriteString("Voorkeur", "Last LocationID", fLastLocationID);
+    ini.WriteBool("Voorkeur", "Reference Level", fPreferenceNAP);
+    ini.WriteInteger("Voorkeur", "Soort Grafiek", static_cast<int>(fSoortGrafiek));
+    ini.WriteInteger("Voorkeur", "Verhoging", fIngesteldeVerhoging);
+    ini.WriteString("Voorkeur", "Library-expanders", CommaText(fLibraryExpanders));
+    ini.WriteString("Voorkeur", "Favorieten-expanders", CommaText(fFavorietenExpanders));
+    ini.WriteString("Voorkeur", "Omgeving-expanders", CommaText(fOmgevingExpanders));
+    ini.WriteInteger("Voorkeur", "Update setting", fUpdateSetting);
+    ini.WriteInteger("Voorkeur", "Weergebied", fWeerGebied);
+    ini.WriteInteger("Voorkeur", "Stroomkaart", fStroomkaart);
+    ini.WriteInteger("Voorkeur", "SelectieTab", fSelectieTab);
+    ini.WriteString("Voorkeur", "AreaSetting", fAreaSetting);
+    ini.WriteInteger("Voorkeur", "Schaal", std::llround(static_cast<double>(fSchaal) * 10.0));
+    ini.WriteBool("Voorkeur", "WaarschuwingBuitenland", fWaarschuwingAfleiding);
+
+    ini.WriteInteger("Fonts", "PassingBarFontSize", fPassingBarFontSize);
+    ini.WriteInteger("Fonts", "FontSize", fFontSize);
+    ini.WriteBool("Fonts", "SuppressBoldFonts", fSuppressBoldFonts);
+    ini.WriteBool("Fonts", "ShowZoomButtons", fShowZoomButtons);
+
+    ini.WriteString("Locaties", "Favoriete Locaties", CommaText(fFavLocaties));
+    ini.WriteString("Locaties", "Favoriete Ondieptes", CommaText(fFavOndieptes));
+    ini.WriteString("Locaties", "Favoriete Bruggen", CommaText(fFavBruggen));
+
+    ini.WriteFloat("Stroom", "LastZoomlevel", fLastZoomLevel);
+    ini.WriteFloat("Stroom", "LastViewportX", fLastViewport.X);
+    ini.WriteFloat("Stroom", "LastViewportY", fLastViewport.Y);
+
+    ini.WriteInteger("Mainform", "Top", fMainformTop);
+    ini.WriteInteger("Mainform", "Left", fMainformLeft);
+    ini.WriteInteger("Mainform", "Width", fMainformWidth);
+    ini.WriteInteger("Mainform", "Height", fMainformHeight);
+    ini.WriteInteger("Miniform", "Top", fMiniformTop);
+    ini.WriteInteger("Miniform", "Left", fMiniformLeft);
+
+    ini.WriteString("Updates", "Last TidalInfo", DatumTijdNaarTekst(fLastTidalInfo));
+    ini.WriteString("Updates", "Last update", DatumTijdNaarTekst(fLastUpdate));
+
+    ini.WriteString("Versions", "Last Version", ProgramVersie());
+  }
+  if (!ini.SaveToFile(pad)) TLogger::Instance().LogStil("Settings.kvi kon niet worden geschreven");
+}
+
+// ---------------------------------------------------------------------------------------
+// Program context
+
+void TUISettings::PushProgramContext(const std::string& context) {
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    fProgramContext.push_back(context);
+  }
+  WriteIniFile();
+}
+
+void TUISettings::PopProgramContext() {
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    if (fProgramContext.empty()) return;
+    fProgramContext.pop_back();
+  }
+  WriteIniFile();
+}
+
+void TUISettings::ClearProgramContext() {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  fProgramContext.clear();
+}
+
+std::vector<std::string> TUISettings::ProgramContext() const {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  return fProgramContext;
+}
+
+std::string TUISettings::ProgramContextTekst() const { return CommaText(ProgramContext()); }
+
+// ---------------------------------------------------------------------------------------
+// Setters
+
+template <class T>
+bool TUISettings::Zet(T& veld, const T& waarde, bool alleenAlsAnders) {
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    if (alleenAlsAnders && veld == waarde) return false;
+    veld = waarde;
+  }
+  WriteIniFile();
+  return true;
+}
+
+void TUISettings::Melden() { fAbonnementen.Verzenden(); }
+
+#define LEES(veld)                            \
+  std::lock_guard<std::mutex> lock(fWaarden); \
+  return veld
+
+int TUISettings::Draught() const { LEES(fDraught); }
+void TUISettings::SetDraught(int v) { Zet(fDraught, v, true); }
+int TUISettings::KeelClearance() const { LEES(fKeelClearance); }
+void TUISettings::SetKeelClearance(int v) { if (Zet(fKeelClearance, v, true)) Melden(); }
+int TUISettings::MastHeight() const { LEES(fMastHeight); }
+void TUISettings::SetMastHeight(int v) { if (Zet(fMastHeight, v, true)) Melden(); }
+int TUISettings::MastClearance() const { LEES(fMastClearance); }
+void TUISettings::SetMastClearance(int v) { if (Zet(fMastClearance, v, true)) Melden(); }
+bool TUISettings::BootBevestigd() const { LEES(fBootBevestigd); }
+void TUISettings::SetBootBevestigd(bool v) { Zet(fBootBevestigd, v, true); }
+
+std::string TUISettings::LanguageInUse() const { LEES(fLanguageInUse); }
+void TUISettings::SetLanguageInUse(const std::string& code) {
+  Zet(fLanguageInUse, code, false);
+  ZetTaal(code);
+}
+std::string TUISettings::LastLocationID() const { LEES(fLastLocationID); }
+void TUISettings::SetLastLocationID(const std::string& id) { Zet(fLastLocationID, id, true); }
+bool TUISettings::PreferenceNAP() const { LEES(fPreferenceNAP); }
+void TUISettings::SetPreferenceNAP(bool v) { if (Zet(fPreferenceNAP, v, true)) Melden(); }
+void TUISettings::FlipRefNivo() {
+  bool nieuw;
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    nieuw = !fPreferenceNAP;
+  }
+  SetPreferenceNAP(nieuw);
+}
+TSoortGrafiek TUISettings::SoortGrafiek() const { LEES(fSoortGrafiek); }
+void TUISettings::SetSoortGrafiek(TSoortGrafiek v) { if (Zet(fSoortGrafiek, v, true)) Melden(); }
+int TUISettings::IngesteldeVerhoging() const { LEES(fIngesteldeVerhoging); }
+void TUISettings::SetIngesteldeVerhoging(int v) {
+  if (Zet(fIngesteldeVerhoging, Begrens(v, -32768, 32767), true)) Melden();
+}
+int TUISettings::UpdateSetting() const { LEES(fUpdateSetting); }
+void TUISettings::SetUpdateSetting(int v) { if (Zet(fUpdateSetting, v, true)) Melden(); }
+int TUISettings::WeerGebied() const { LEES(fWeerGebied); }
+void TUISettings::SetWeerGebied(int v) { if (Zet(fWeerGebied, v, true)) Melden(); }
+int TUISettings::Stroomkaart() const { LEES(fStroomkaart); }
+void TUISettings::SetStroomkaart(int v) { if (Zet(fStroomkaart, v, true)) Melden(); }
+int TUISettings::SelectieTab() const { LEES(fSelectieTab); }
+void TUISettings::SetSelectieTab(int v) { if (Zet(fSelectieTab, v, true)) Melden(); }
+std::string TUISettings::AreaSetting() const { LEES(fAreaSetting); }
+void TUISettings::SetAreaSetting(const std::string& v) { Zet(fAreaSetting, v, false); }
+float TUISettings::Schaal() const { LEES(fSchaal); }
+void TUISettings::SetSchaal(float v) { Zet(fSchaal, v, false); }
+float TUISettings::LastZoomLevel() const { LEES(fLastZoomLevel); }
+void TUISettings::SetLastZoomLevel(float v) { Zet(fLastZoomLevel, v, false); }
+TPointF TUISettings::LastViewport() const { LEES(fLastViewport); }
+void TUISettings::SetLastViewport(TPointF v) { Zet(fLastViewport, v, false); }
+TDateTime TUISettings::ExeDate() const { LEES(fExeDate); }
+void TUISettings::SetExeDate(TDateTime v) { Zet(fExeDate, v, false); }
+TDateTime TUISettings::LastUpdate() const { LEES(fLastUpdate); }
+void TUISettings::SetLastUpdate(TDateTime v) {
+  if (Zet(fLastUpdate, v, true) && IsMainThread()) Melden();
+}
+TDateTime TUISettings::LastTidalInfo() const { LEES(fLastTidalInfo); }
+void TUISettings::SetLastTidalInfo(TDateTime v) {
+  if (Zet(fLastTidalInfo, v, true) && IsMainThread()) Melden();
+}
+std::string TUISettings::LastVersion() const { LEES(fLastVersion); }
+
+#define PLAIN(Type, Naam, veld)                       \
+  Type TUISettings::Naam() const { LEES(veld); }      \
+  void TUISettings::Set##Naam(Type v) {               \
+    std::lock_guard<std::mutex> lock(fWaarden);       \
+    veld = v;                                         \
+  }
+
+PLAIN(int, MainformTop, fMainformTop)
+PLAIN(int, MainformLeft, fMainformLeft)
+PLAIN(int, MainformWidth, fMainformWidth)
+PLAIN(int, MainformHeight, fMainformHeight)
+PLAIN(int, MiniformTop, fMiniformTop)
+PLAIN(int, MiniformLeft, fMiniformLeft)
+PLAIN(bool, SuppressBoldFonts, fSuppressBoldFonts)
+PLAIN(bool, ShowZoomButtons, fShowZoomButtons)
+PLAIN(bool, WaarschuwingAfleiding, fWaarschuwingAfleiding)
+PLAIN(int, FontSize, fFontSize)
+PLAIN(int, PassingBarFontSize, fPassingBarFontSize)
+
+#undef PLAIN
+#undef LEES
+
+// ---------------------------------------------------------------------------------------
+// Expanders
+
+std::vector<std::string>* TUISettings::ExpanderLijst(int Fav) {
+  switch (Fav) {
+    case 1: return &fFavorietenExpanders;
+    case 2: return &fOmgevingExpanders;
+    case 3: return &fLibraryExpanders;
+    default: return nullptr;
+  }
+}
+
+const std::vector<std::string>* TUISettings::ExpanderLijst(int Fav) const {
+  return const_cast<TUISettings*>(this)->ExpanderLijst(Fav);
+}
+
+namespace {
+size_t ExpanderItem(TKvObjectType soort) {
+  if (soort == otOndiepte) return 1;
+  if (soort == otBrug) return 2;
+  return 0;
+}
+}  // namespace
+
+bool TUISettings::GetExpander(int Fav, TKvObjectType KvObjectType) const {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  const auto* lijst = ExpanderLijst(Fav);
+  if (!lijst) return false;
+  size_t i = ExpanderItem(KvObjectType);
+  if (i >= lijst->size()) return true;
+  return !GelijkeTekst((*lijst)[i], kUit);
+}
+
+void TUISettings::SetExpander(int Fav, TKvObjectType KvObjectType, bool Expanded) {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  auto* lijst = ExpanderLijst(Fav);
+  if (!lijst) return;
+  size_t i = ExpanderItem(KvObjectType);
+  while (lijst->size() <= i) lijst->push_back(kAan);
+  (*lijst)[i] = Expanded ? kAan : kUit;
+}
+
+// ---------------------------------------------------------------------------------------
+// Favourites
+
+std::vector<std::string>* TUISettings::FavorietenLijst(TKvObjectType soort) {
+  switch (soort) {
+    case otStation:
+    case otSublocatie: return &fFavLocaties;
+    case otOndiepte: return &fFavOndieptes;
+    case otBrug: return &fFavBruggen;
+    default: return nullptr;
+  }
+}
+
+bool TUISettings::IsFavoriet(const std::string& LocatieID) const {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  for (const auto* lijst : {&fFavLocaties, &fFavOndieptes, &fFavBruggen})
+    for (const auto& id : *lijst)
+      if (GelijkeTekst(id, LocatieID)) return true;
+  return false;
+}
+
+void TUISettings::AddFavoriet(const std::string& LocatieID, TKvObjectType LocatieType) {
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    if (auto* lijst = FavorietenLijst(LocatieType)) lijst->push_back(LocatieID);
+  }
+  WriteIniFile();
+}
+
+void TUISettings::RemoveFavoriet(const std::string& LocatieID, TKvObjectType LocatieType) {
+  {
+    std::lock_guard<std::mutex> lock(fWaarden);
+    if (auto* lijst = FavorietenLijst(LocatieType)) {
+      auto it = std::find_if(lijst->begin(), lijst->end(),
+                             [&](const std::string& id) { return GelijkeTekst(id, LocatieID); });
+      if (it != lijst->end()) lijst->erase(it);
+    }
+  }
+  WriteIniFile();
+}
+
+std::vector<std::string> TUISettings::FavorieteLocaties() const {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  return fFavLocaties;
+}
+std::vector<std::string> TUISettings::FavorieteOndieptes() const {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  return fFavOndieptes;
+}
+std::vector<std::string> TUISettings::FavorieteBruggen() const {
+  std::lock_guard<std::mutex> lock(fWaarden);
+  return fFavBruggen;
+}
+
+// ---------------------------------------------------------------------------------------
+// The program's one settings object
+
+namespace {
+std::recursive_mutex gGlobaalLock;  // recursive: a push may lead to a nested push
+std::atomic<TUISettings*> gUISettings{nullptr};
+
+void PushOpGlobaal(const std::string& context) {
+  std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
+  if (TUISettings* s = gUISettings.load()) s->PushProgramContext(context);
+}
+}  // namespace
+
+TUISettings* UISettings() { return gUISettings.load(); }
+
+TUISettings* MaakUISettings() {
+  std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
+  if (TUISettings* s = gUISettings.load()) return s;
+  auto* s = new TUISettings();
+  gUISettings.store(s);
+  ZetProgramContextHook(PushOpGlobaal);
+  return s;
+}
+
+void VernietigUISettings() {
+  TUISettings* s;
+  {
+    std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
+    s = gUISettings.exchange(nullptr);
+    ZetProgramContextHook(nullptr);
+  }
+  delete s;
+}
+
+}  // namespace kelvaro

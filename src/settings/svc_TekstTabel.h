@@ -1,0 +1,228 @@
+// The table of user texts, one std::string per entry, in one language.
+//
+// Screens and model code do not use this header directly: they read the texts of the
+// current language through Teksten() in "settings/svc_MultiLangText.h", for example
+//     lblTitel->setText(QString::fromStdString(Teksten().Getijdestation));
+// Each field carries its Dutch wording in the comment; the English and German wordings
+// are in svc_TekstTabel.cpp. Leading and trailing spaces are part of the wording.
+#pragma once
+#include <array>
+#include <string>
+
+namespace kelvaro {
+
+// The mast height (cm) that switches the settings screen into service mode; the main
+// window's service warning (ServiceMastHoogteMelding) names the same value in metres.
+constexpr int kServiceMastHoogteCm = 9990;
+
+struct TTeksten {
+  // ---- Texts that carry behaviour ---------------------------------------------------
+  std::string Computer;                 // "computer"
+  std::string BestandenOntbreken;       // "Niet alle benodigde bestanden zijn aanwezig. // Ontbrekend bestand: %s // Is er wel internet-contact?"  (built-in fallback of message 2/0)
+  std::string BestandenOntbrekenStart;  // the same for the start screen (English and German differ)
+  std::string MeerInformatie;           // "Meer informatie: "
+  std::string Melding;                  // "Melding" (message dialog title)
+  std::string Nu;                       // "Nu"
+  std::string NapNaam;                  // "NAP" / "MSL" / "NHN": name of the national reference level
+  std::string LatNaam;                  // "ALAT" / "ALAT" / "SKN": name of the chart datum
+  std::string KeuzeNap;                 // "NAP" / "MSL  (NAP)" / "NHN  (NAP)": settings choice
+  std::string KeuzeLat;                 // "ALAT" / "ALAT" / "SKN  (ALAT)": settings choice
+  std::string Doodtij;                  // "doodtij"
+  std::string Springtij;                // "springtij"
+  std::string HW;                       // "HW"
+  std::string LW;                       // "LW" / "LW" / "NW"
+  std::string NabijVoorvoegsel;         // "Nabij "
+  std::string DagenVoor;                // "dagen voor"
+  std::string DagenNa;                  // "dagen na"
+  std::string EenDagVoor;               // "1 dag voor"
+  std::string EenDagNa;                 // "1 dag na"
+  std::string UurVoor;                  // " uur voor" (after a number)
+  std::string UurNa;                    // " uur na" (after a number)
+  std::string EenUurVoor;               // "1 uur voor"
+  std::string EenUurNa;                 // "1 uur na"
+  std::string NietBeschikbaar;          // "niet beschikbaar" (actual levels)
+  std::string NietOntvangen;            // "niet ontvangen" (actual levels)
+  std::string Verwachting;              // "verwachting"
+  std::string VerwachtingenVan;         // "Verwachtingen van "
+  std::string MetVerhoging;             // "met verhoging"
+  std::string MetVerlaging;             // "met verlaging"
+  std::string HuidigTijdstip;           // "Huidig tijdstip"
+  std::string Huidige;                  // "Huidige"
+  std::string Diepte;                   // "diepte"
+  std::string CmBij;                    // "%s cm bij %s" (value and reference level)
+  std::string DiepteKolom;              // "Diepte (cm bij %s)" (depth column caption)
+  std::string MeldAfwijkendeDiepte;     // "Afwijkende diepte? Meld dit bij:"
+  std::string Hoogte;                   // "hoogte"
+  std::string Brughoogte;               // "brughoogte"
+  std::string Gelijktijdig;             // "gelijktijdig"
+  std::string Later;                    // "later"
+  std::string Eerder;                   // "eerder"
+  std::string Getijdestation;           // "Getijdestation"
+  std::string AfgeleideLocatie;         // "Afgeleide locatie"
+  std::string Vaarweg;                  // "Vaarweg"
+  std::string Vaarwegen;                // "Vaarwegen"
+  std::string Brug;                     // "Brug"
+  std::string Bruggen;                  // "Bruggen"
+  std::string BijwerkenBezig;           // "Gegevens worden bijgewerkt" (update running)
+  std::string KielspelingBijHW;         // "Kielspeling bij HW ="
+  std::string TeWeinig;                 // "te weinig" (keel clearance)
+  std::string Na;                       // "na" (time since HW)
+  std::string Voor;                     // "vóór" (time to HW)
+  std::string Bodem;                    // "Bodem"
+  std::string PasserenMogelijk;         // "passeren mogelijk"
+  std::string Mogelijk;                 // "mogelijk"
+  std::string PasserenNietMogelijk;     // "passeren niet mogelijk"
+  std::string PasserenAltijdMogelijk;   // "passeren altijd mogelijk"
+  std::string Droog;                    // "droog"
+  std::string Eind;                     // "eind"
+  std::string Waterniveau;              // "Waterniveau"
+  std::string Waterniveaus;             // "Waterniveaus"
+  std::string Vast;                     // "vast" (aground)
+  std::string Los;                      // "los" (afloat)
+  std::string MetGetijdentabel;         // "met getijdentabel"
+  std::string AfgeleidVan;              // "Afgeleid van"
+  std::string ValtGelijk;               // "valt gelijk" (derived location, same time)
+  std::string MinutenLater;             // "circa %s min. later"
+  std::string MinutenEerder;            // "circa %s min. eerder"
+  std::string GeenVerwachtingen;        // "Van deze locatie zijn geen actuele verwachtingen beschikbaar."
+  std::string HuidigeWaterdiepte;       // "Huidige waterdiepte (cm)"
+  std::string GetijMinutenLaterEerder;  // "Getij minuten later (+) / eerder (-)"
+  std::string TabNabij;                 // "Nabij" (nearby tab)
+  std::string KopGetijdelocaties;       // "Getijdelocaties" (station list heading)
+  std::string KopVaarwegOndiepte;       // "Vaarweg / Ondiepte" (shallow list heading)
+  std::string UpdateNiet;               // "Niet" (no automatic updates)
+  std::string UpdateAlleenWifi;         // "Alleen bij WiFi"
+  std::string UpdateElkeUur;            // "Elke %d uur"
+  std::string Taal;                     // "Taal"
+  std::string Nederlands;               // "Nederlands"
+  std::string Engels;                   // "Engels"
+  std::string Duits;                    // "Duits"
+  std::string GeenInternet;             // "geen internet"
+  std::string GebiedNL;                 // "Nederland" (area filter)
+  std::string GebiedDE;                 // "Duitsland" (area filter)
+  std::string GebiedOverig;             // "Overige" (area filter)
+  std::array<std::string, 6> WeerGebied;     // meteo areas 0-5, indexed by the setting WeerGebied
+  std::array<std::string, 10> StroomGebied;  // current-chart areas 0-9, indexed by the setting Stroomkaart
+
+  // ---- Help texts (line breaks are "\r\n") ------------------------------------------
+  std::string HelpSpeling;    // keel and mast clearance help
+  std::string HelpBijwerken;  // update help
+
+  // ---- Composed entries --------------------------------------------------------------
+  std::string ResetUitleg;            // "Met de knop '" + reset caption + "' worden alle ... van je " + computer + " verwijderd. ..."
+  std::string WaterniveauPasseren;    // Waterniveau + " voor passeren"
+  std::string WaterniveauVastzetten;  // Waterniveau + " bij vastzetten"
+  std::string ResetVereistInternet;   // reset caption + " is alleen mogelijk als er internet-contact is."
+
+  // ---- Captions of screens, tabs, buttons and labels ----------------------------------
+  std::string StartBezig;                  // "Kelvaro wordt gereed gemaakt voor gebruik"
+  std::string Getijdentabel;               // "getijdentabel"
+  std::string Datum;                       // "Datum"
+  std::string AfwijkingKlein;              // "afwijking"
+  std::string Programmaversie;             // "Programmaversie"
+  std::string NieuweVersie;                // "Nieuw beschikbare versie"
+  std::string NuBijwerken;                 // "Nu bijwerken"
+  std::string TijdVanHW;                   // "Tijd van HW"
+  std::string TijdVanLW;                   // "Tijd van LW"
+  std::string TabGetij;                    // "Getij"
+  std::string TabPassage;                  // "Passage"
+  std::string TabVastLos;                  // "Vast/Los"
+  std::string TabDetails;                  // "Details"
+  std::string Instellingen;                // "Instellingen"
+  std::string MenuSelecteren;              // "Selecteren locatie"
+  std::string MenuMeteo;                   // "Meteo-overzicht"
+  std::string MenuStroomkaart;             // "Stroomkaart"
+  std::string MenuOverKelvaro;             // "Over Kelvaro"
+  std::string MenuVoorkeuren;              // "Voorkeuren"
+  std::string MenuBoot;                    // "Boot-instellingen"
+  std::string MenuBijwerken;               // "Bijwerken"
+  std::string MenuMiniScherm;              // "Mini-scherm"
+  std::string TabKaart;                    // "Kaart"
+  std::string MeteoGebiedLabel;            // "Gebied" (main window, meteo area)
+  std::string StroomGebiedLabel;           // "Gebied" (current chart screen)
+  std::string TijdstipVastzettenLoskomen;  // "Tijdstip vastzetten/loskomen"
+  std::string Droogvalduur;                // "Droogvalduur"
+  std::string TabBruggen;                  // "Bruggen"
+  std::string TabFavorieten;               // "Favorieten"
+  std::string FavGetijdelocaties;          // "Getijdelocaties"
+  std::string FavVaarwegOndiepte;          // "Vaarweg / Ondiepte"
+  std::string FavBruggen;                  // "Bruggen"
+  std::string TabAlles;                    // "Alles"
+  std::string BibGetijdelocaties;          // "Getijdelocaties"
+  std::string BibVaarwegOndiepte;          // "Vaarweg / Ondiepte"
+  std::string BibBruggen;                  // "Bruggen"
+  std::string Selecteer;                   // "Selecteer"
+  std::string InstellenAfwijkendeDiepte;   // "Instellen afwijkende diepte"
+  std::string AfwijkendeDiepteIngesteld;   // "Afwijkende diepte ingesteld"
+  std::string PaginaVoorkeuren;            // "Voorkeuren"
+  std::string KopWaterniveaus;             // "Waterniveaus"
+  std::string Toon;                        // "Toon"
+  std::string WaarschuwenAfgeleid;         // "Waarschuwen bij afgeleide locaties"
+  std::string DikkeLetters;                // "Dikke letters"
+  std::string ToonZoomKnoppen;             // "Toon zoom-knoppen"
+  std::string InclVerwachtingen;           // "Incl. verwachtingen (rode lijn)"
+  std::string VerhogingZelfInstellen;      // "Verhoging zelf instellen (groene lijn)"
+  std::string ZelfIngesteldeVerhoging;     // "Zelf ingestelde verhoging"
+  std::string Tijdinstelling;              // "Tijdinstelling"
+  std::string TijdinstellingUitleg;        // "Kelvaro gebruikt de tijdinstelling van je telefoon. ..."
+  std::string Boot;                        // "Boot"
+  std::string Bootgegevens;                // "Bootgegevens"
+  std::string Diepgang;                    // "Diepgang [m]"
+  std::string GewensteKielspeling;         // "Gewenste kielspeling [m]"
+  std::string Masthoogte;                  // "Masthoogte [m]"
+  std::string GewensteMastspeling;         // "Gewenste mastspeling [m]"
+  std::string Bevestig;                    // "Bevestig"
+  std::string PaginaBijwerken;             // "Bijwerken"
+  std::string BijwerkenVanGegevens;        // "Bijwerken van gegevens"
+  std::string BijgewerktOp;                // "Bijgewerkt op"
+  std::string AutomatischBijwerken;        // "Automatisch bijwerken"
+  std::string NuBijwerkenInstellingen;     // "Nu bijwerken" (settings screen)
+  std::string UpdateStatus;                // "Update status"
+  std::string GetijdeInformatie;           // "Getijde-informatie"
+  std::string GetijdenTotMet;              // "Getijden tot/met"
+  std::string Systeemgegevens;             // "Systeemgegevens"
+  std::string DataDirectoryLabel;          // "Data-directory"
+  std::string TerugzettenBasisInstelling;  // "Terugzetten basis-instelling" (the reset caption)
+  std::string LocatieInformatie;           // "Locatie-informatie"
+  std::string Positie;                     // "Positie"
+  std::string ActueleGegevens;             // "Actuele gegevens"
+  std::string StandVanHetGetij;            // "Stand van het getij"
+  std::string HuidigeWaterstand;           // "Huidige waterstand"
+  std::string Afleidingsdetails;           // "Afleidingsdetails"
+  std::string Afleiding;                   // "Afleiding"
+  std::string AfgeleidVanLabel;            // "Afgeleid van" (details screen)
+  std::string BrugInformatie;              // "Brug-informatie"
+  std::string BrughoogteLabel;             // "Brughoogte"
+  std::string DiepteInformatie;            // "Diepte-informatie"
+  std::string GelodeDiepte;                // "Gelode diepte"
+  std::string Bron;                        // "Bron"
+  std::string DatumVanLoden;               // "Datum van loden"
+  std::string Referentieniveau;            // "Referentieniveau"
+  std::string VerhogingVerlaging;          // "Verhoging/Verlaging"
+  std::string Waarschuwing;                // "Waarschuwing"
+  std::string Tijdstip;                    // "Tijdstip"
+  std::string Afwijking;                   // "Afwijking"
+  std::string Handleiding;                 // "Handleiding"
+  std::string Handelsmerk;                 // About screen: trademark line naming the product
+  std::string Makerregel;                  // About screen: the maker's notice line
+  std::string ServiceMastHoogteMelding;    // main window: mast height set to the service value
+  // Selection screen tabs as that screen names them.
+  std::string TabDichtbij;                 // "Dichtbij"
+  std::string TabBibliotheek;              // "Bibliotheek"
+};
+
+// Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else
+// counts as English), composed entries included.
+TTeksten BouwTeksten(int taalIndex);
+
+// Every plain (not composed) entry with its three wordings, for checks and tools.
+struct TTekstRegel {
+  std::string TTeksten::*Veld;
+  const char* Naam;
+  const char* NL;
+  const char* EN;
+  const char* DE;
+};
+const TTekstRegel* TekstRegels(size_t& aantal);
+
+}  // namespace kelvaro
