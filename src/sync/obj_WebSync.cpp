@@ -1,0 +1,543 @@
+#include "sync/obj_WebSync.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/filereadstream.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+
+#include "core/file_utils.h"
+#include "core/ini_file.h"
+#include "core/platform.h"
+#include "core/svc_Logging.h"
+#include "core/svc_utilities.h"
+#include "sync/svc_InfoGlobals.h"
+#include "sync/svc_SyncOmgeving.h"
+#include "sync/zip_extract.h"
+
+namespace kelvaro {
+
+namespace {
+
+void Log(const std::string& tekst) { TLogger::Instance().LogStil(tekst); }
+
+constexpr int64_t kMinimaleArchiefGrootte = 1000000;
+
+void Markeer(const TCommunicationItemPtr& item, TCommunicationItemStatus status,
+             const std::string& tekst) {
+  if (!item) return;
+  item->SetStatus(status);
+  item->SetMessageText(tekst);
+}
+
+TCommunicationItemPtr NieuwItem(const std::string& naam, TCommunicationItemStatus status,
+                                bool metStartTijd) {
+  auto item = CommunicationMonitor().NewItem();
+  item->SetName(naam);
+  item->SetStatus(status);
+  if (metStartTijd) item->SetStartedAt(NuLokaal());
+  return item;
+}
+
+// A downloaded archive must be a zip archive larger than the given size.
+TValidateFunction ArchiefCheck(int64_t groterDan) {
+  return [groterDan](const std::string& pad) {
+    return BestandsGrootte(pad) > groterDan && IsZipArchief(pad);
+  };
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Tables and URLs
+
+const std::vector<std::string>& MeteoGebieden() {
+  static const std::vector<std::string> gebieden = {
+      "Nederland", "Nederland-duitsland", "Noordzee", "Duitse-bocht", "Oostzee", "Engeland"};
+  return gebieden;
+}
+
+const std::vector<std::string>& StroomkaartArchieven() {
+  static const std::vector<std::string> archieven = {
+      "NL_Wad_O.zip",     "NL_Wad_W.zip",     "NL_Noordzee.zip", "NL_Rivieren.zip",
+      "NL_Schelde_O.zip", "NL_Schelde_W.zip", "D_Bocht.zip",     "D_Wad_N.zip",
+      "D_Wad_O.zip",      "D_Wad_W.zip"};
+  return archieven;
+}
+
+std::string MeteoBestandsNaam(int gebied) {
+  if (gebied < 0 || gebied >= static_cast<int>(MeteoGebieden().size())) return "";
+  return MeteoGebieden()[static_cast<size_t>(gebied)] + ".meteo.html";
+}
+
+std::string MaakQueryUrl(const std::string& url, const std::vector<std::string>& keys,
+                         const std::vector<std::string>& values) {
+  std::string uit = url.substr(0, url.find('?'));
+  uit += '?';
+  size_t n = std::min(keys.size(), values.size());
+  for (size_t i = 0; i < n; ++i) {
+    uit += UrlEncode(keys[i]) + "=" + UrlEncode(values[i]) + "&";
+  }
+  uit.pop_back();
+  return uit;
+}
+
+std::string MaakRequestUrl(const std::string& url) {
+  return MaakQueryUrl(url, {"os", "version", "devicename", "language"},
+                      {OSNaam(), ProgramVersie(), ApparaatModel(), HuidigeTaalCode()});
+}
+
+std::string MaakErrorReportUrl(const std::string& url, const std::string& error,
+                               const std::string& context) {
+  return MaakRequestUrl(url) + "&error=" + UrlEncode(error) + "&errorcontext=" +
+         UrlEncode(context);
+}
+
+int VersieNummer(const std::string& s) {
+  long long uitkomst = 0;
+  size_t begin = 0;
+  while (begin <= s.size()) {
+    size_t eind = s.find('.', begin);
+    if (eind == std::string::npos) eind = s.size();
+    std::string deel = Trim(s.substr(begin, eind - begin));
+    long long waarde = 0;
+    bool getal = !deel.empty() && deel.size() <= 9 &&
+                 std::all_of(deel.begin(), deel.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (getal) waarde = std::stoll(deel);
+    uitkomst = uitkomst * 100 + waarde;
+    if (uitkomst > 2000000000LL) uitkomst = 2000000000LL;  // no overflow on nonsense
+    begin = eind + 1;
+  }
+  return static_cast<int>(uitkomst);
+}
+
+void MeldNieuweVersie() {
+  std::string melding = InfoGlobals().InfoMessage();
+  if (!melding.empty()) {
+    GiveMessage(0, 99, msInformative, melding);
+    return;
+  }
+  std::string nieuw = InfoGlobals().NewProgVersion();
+  if (VersieNummer(nieuw) > VersieNummer(ProgramVersie())) {
+    GiveMessage(0, 10, msInformative, nieuw);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// File checks
+
+bool ValideerKviBestand(const std::string& file) {
+  try {
+    if (!BestandBestaat(file)) return false;
+    TIniBestand ini;
+    if (!ini.LaadBestand(file)) return false;
+    bool soortGoed = file.find("Settings.kvi") != std::string::npos ||
+                     !ini.ReadString("ID", "Filetype", "").empty();
+    return soortGoed && ini.ReadSections().size() >= 5;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool HeeftIdKop(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::string regel;
+  if (!std::getline(in, regel)) return false;
+  if (regel.rfind("\xEF\xBB\xBF", 0) == 0) regel.erase(0, 3);
+  return Trim(regel) == "[ID]";
+}
+
+bool ValideerJson(const std::string& file) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  char buffer[65536];
+  rapidjson::FileReadStream stroom(f, buffer, sizeof(buffer));
+  rapidjson::BaseReaderHandler<> handler;
+  rapidjson::Reader reader;
+  // Iterative parsing: deep nesting cannot exhaust the stack.
+  rapidjson::ParseResult ok = reader.Parse<rapidjson::kParseIterativeFlag>(stroom, handler);
+  std::fclose(f);
+  return !ok.IsError();
+}
+
+// ---------------------------------------------------------------------------------------
+// Download register
+
+TDownloadManager& DownloadManager() {
+  static TDownloadManager manager;
+  return manager;
+}
+
+bool TDownloadManager::IsDownloading(const std::string& aFileIdentifier) const {
+  std::lock_guard<std::mutex> lock(fLock);
+  return std::find(FCurrentQueue.begin(), FCurrentQueue.end(), aFileIdentifier) != FCurrentQueue.end();
+}
+
+void TDownloadManager::StartDownload(const std::string& aFileIdentifier) {
+  std::lock_guard<std::mutex> lock(fLock);
+  FCurrentQueue.push_back(aFileIdentifier);
+}
+
+void TDownloadManager::FinishDownload(const std::string& aFileIdentifier) {
+  std::lock_guard<std::mutex> lock(fLock);
+  auto it = std::find(FCurrentQueue.begin(), FCurrentQueue.end(), aFileIdentifier);
+  if (it != FCurrentQueue.end()) FCurrentQueue.erase(it);
+}
+
+bool TDownloadManager::ProbeerStart(const std::string& aFileIdentifier) {
+  std::lock_guard<std::mutex> lock(fLock);
+  if (std::find(FCurrentQueue.begin(), FCurrentQueue.end(), aFileIdentifier) != FCurrentQueue.end())
+    return false;
+  FCurrentQueue.push_back(aFileIdentifier);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transfers
+
+bool TServerConnectie::FileRequest(const std::string& url, const std::string& FileName,
+                                   const TValidateFunction& ValidateFunction,
+                                   const TCommunicationItemPtr& item) {
+  // Check and register in one step, so two threads cannot both pass the check.
+  if (!DownloadManager().ProbeerStart(FileName)) {
+    Log("Download al bezig: " + FileName);
+    return false;
+  }
+  struct TAfmelden {
+    const std::string& naam;
+    ~TAfmelden() { DownloadManager().FinishDownload(naam); }
+  } afmelden{FileName};
+
+  const std::string temp = FileName + "_temp0";
+  try {
+    THttpAntwoord head = fHttp.Head(url);
+    if (!head.Verbonden) {
+      Markeer(item, ciException, head.Fout);
+      Log(head.Fout + " in FileRequest voor " + FileName);
+      return false;
+    }
+    if (head.Status != 200) {
+      Markeer(item, ciHTTPError, head.StatusTekst);
+      return false;
+    }
+
+    THttpAntwoord get = fHttp.GetNaarBestand(url, temp);
+    if (!get.Ok()) {
+      VerwijderBestand(temp);
+      if (get.Verbonden && get.Status != 200) {
+        Markeer(item, ciHTTPError, get.StatusTekst);
+      } else {
+        std::string fout = get.Fout.empty() ? get.StatusTekst : get.Fout;
+        Markeer(item, ciException, fout);
+        Log(fout + " in FileRequest voor " + FileName);
+      }
+      return false;
+    }
+
+    if (ValidateFunction && !ValidateFunction(temp)) {
+      VerwijderBestand(temp);
+      Markeer(item, ciException, "Downloaded file refused by its check: " + FileName);
+      Log("Controle mislukt in FileRequest voor " + FileName);
+      return false;
+    }
+
+    // Flush the new file and rename it over the old one in one step: the target is
+    // always either the old or the new file.
+    if (!VervangBestandAtomisch(temp, FileName)) {
+      VerwijderBestand(temp);
+      Markeer(item, ciException, "File cannot be replaced: " + FileName);
+      Log("Vervangen mislukt in FileRequest voor " + FileName);
+      return false;
+    }
+    return BestandBestaat(FileName);
+  } catch (const std::exception& e) {
+    VerwijderBestand(temp);
+    Markeer(item, ciException, e.what());
+    Log(std::string(e.what()) + " in FileRequest voor " + FileName);
+    return false;
+  } catch (...) {
+    VerwijderBestand(temp);
+    Markeer(item, ciException, "Unknown error");
+    Log("Unknown error in FileRequest voor " + FileName);
+    return false;
+  }
+}
+
+std::string TServerConnectie::StringRequest(const std::string& url) {
+  try {
+    THttpAntwoord antwoord;
+    for (int poging = 0; poging < 3; ++poging) {
+      antwoord = fHttp.GetTekst(url);
+      if (antwoord.Ok()) break;
+    }
+    if (!antwoord.Ok()) return "";
+    std::string tekst = antwoord.Body;
+    for (size_t p; (p = tekst.find("</a>")) != std::string::npos;) tekst.erase(p, 4);
+    tekst.erase(std::remove_if(tekst.begin(), tekst.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                tekst.end());
+    return tekst;
+  } catch (...) {
+    return "";
+  }
+}
+
+std::string TServerConnectie::NewProgVersion() const { return InfoGlobals().NewProgVersion(); }
+
+bool TServerConnectie::DownloadKviFile(const std::string& name, const TCommunicationItemPtr& item) {
+  try {
+    const std::string temp = DataPath() + name + "_temp1";
+    if (!FileRequest(InfoGlobals().DataUrl() + name, temp, ValideerKviBestand, item)) return false;
+    if (!VervangBestandAtomisch(temp, DataPath() + name)) {
+      VerwijderBestand(temp);
+      Markeer(item, ciException, "File cannot be replaced: " + name);
+      return false;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + "  in DownloadKviFile");
+    return false;
+  }
+}
+
+bool TServerConnectie::DownloadKviBestandenIfNeeded(const std::vector<TKvObjectType>& KvObjectTypes) {
+  bool result = true;
+  for (TKvObjectType soort : KvObjectTypes) {
+    if (soort == otUnknown) {
+      if (!BestandBestaat(DataPath() + "Settings.kvi")) {
+        result = DownloadKviFile("Settings.kvi", nullptr);
+        if (result && !SyncOmgeving().SettingsBestaan()) SyncOmgeving().MaakSettings();
+      }
+      continue;
+    }
+    if (soort < otStation || soort > otBrug) continue;
+    const std::string naam = ObjectBestandsNaam(soort);
+    const std::string pad = DataPath() + naam;
+    const TDateTime serverDatum = InfoGlobals().FileDate(soort);
+    if (BestandsDatum(pad) < serverDatum) {
+      result = DownloadKviFile(naam, nullptr);
+      if (result) ZetBestandsDatum(pad, serverDatum);
+    }
+    if (!HeeftIdKop(pad)) {
+      result = false;
+      StartReportError("Error", "Corrupt KVI-file");
+    }
+  }
+  return result;
+}
+
+bool TServerConnectie::DownloadObjectInfo(TKvObjectType soort, TDateTime fileDate, bool Always) {
+  auto item = NieuwItem("DownloadObjectInfo", ciNoCommNecessary, true);
+  if (soort < otStation || soort > otBrug) return false;
+  const TDateTime serverDatum = InfoGlobals().FileDate(soort);
+  if (!Always && serverDatum <= fileDate) return true;
+  if (!DownloadKviFile(ObjectBestandsNaam(soort), item)) return false;
+  ZetBestandsDatum(ObjectBestandsPad(soort), serverDatum);
+  return true;
+}
+
+void TServerConnectie::ActiveerObjectInfo(TKvObjectType soort) {
+  SyncOmgeving().ActiveerObjectInfo(soort);
+}
+
+bool TServerConnectie::DownloadGetijBestandIfNeeded() {
+  auto item = NieuwItem("DownloadGetijBestandIfNeeded", ciNoCommNecessary, false);
+  const TDateTime serverDatum = InfoGlobals().FileDate(otGetijData);
+  const std::string eemshvn = DataPath() + "EEMSHVN.kvnt";
+  if (BestandBestaat(eemshvn) && SyncOmgeving().LastTidalInfo() >= serverDatum) return true;
+
+  const std::string zip = DataPath() + "getijdata.kvz";
+  bool ok = false;
+  try {
+    ok = FileRequest(InfoGlobals().DataUrl() + "getijdata.kvz", zip,
+                     ArchiefCheck(kMinimaleArchiefGrootte), item);
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + "  in DownloadGetijBestandIfNeeded 1");
+    ok = false;
+  }
+  if (ok) {
+    try {
+      // Unpacked through a staging folder: a refused archive leaves every old file.
+      TUitpakResultaat res = PakZipUit(zip, DataDirectory());
+      if (res.Ok) {
+        SyncOmgeving().ZetLastTidalInfo(serverDatum);
+      } else {
+        ok = false;
+        Markeer(item, ciException, res.Fout);
+        Log(res.Fout + "  in DownloadGetijBestandIfNeeded 2");
+        VerwijderBestand(zip);
+      }
+    } catch (const std::exception& e) {
+      ok = false;
+      Markeer(item, ciException, e.what());
+      Log(std::string(e.what()) + "  in DownloadGetijBestandIfNeeded 2");
+    }
+  }
+  if (BestandBestaat(eemshvn)) ZetBestandsDatum(eemshvn, serverDatum);
+  if (ok) VerwijderBestand(zip);
+  return ok;
+}
+
+bool TServerConnectie::DownloadKaartIfNeeded() {
+  try {
+    const std::string pad = DataPath() + "map.png";
+    const TDateTime serverDatum = InfoGlobals().FileDate(otKaart);
+    if (!(BestandsDatum(pad) < serverDatum)) return true;
+    if (IsMainThread()) return false;
+    // The size check runs on the temporary file, so a short answer never replaces the map.
+    bool ok = FileRequest(InfoGlobals().DataUrl() + "map.png", pad,
+                          [](const std::string& temp) {
+                            return BestandsGrootte(temp) > kMinimaleArchiefGrootte;
+                          });
+    if (ok) ZetBestandsDatum(pad, serverDatum);
+    return ok;
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + "  in DownloadKaartIfNeeded");
+    return false;
+  }
+}
+
+bool TServerConnectie::DownloadMessagesIfNeeded() {
+  auto item = NieuwItem("DownloadMessagesIfNeeded", ciNoCommNecessary, false);
+  try {
+    const std::string pad = DataPath() + "Kelvaro.kms";
+    const TDateTime serverDatum = InfoGlobals().MessagesDate();
+    if (BestandBestaat(pad) && !(BestandsDatum(pad) < serverDatum)) return true;
+    bool ok = FileRequest(InfoGlobals().DataUrl() + "Kelvaro.kms", pad, nullptr, item);
+    // Only a new file gets the server date; an old one must stay out of date so that
+    // the next run tries again.
+    if (ok) ZetBestandsDatum(pad, serverDatum);
+    return ok;
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + "  in DownloadMessagesIfNeeded");
+    return false;
+  }
+}
+
+bool TServerConnectie::DownloadMeteoIfNeeded(int gebied, bool aBypassAgeCheck) {
+  auto item = NieuwItem("DownloadMeteoIfNeeded", ciUnknown, true);
+  try {
+    const std::string naam = MeteoBestandsNaam(gebied);
+    if (naam.empty()) return false;
+    const std::string url =
+        MaakQueryUrl(InfoGlobals().MeteoUrl(), {"area"}, {MeteoGebieden()[static_cast<size_t>(gebied)]});
+    const std::string pad = DataPath() + naam;
+    if (BestandBestaat(pad) && NuLokaal() <= BestandsDatum(pad) + 1.0 / 12.0 && !aBypassAgeCheck) {
+      item->SetStatus(ciNoCommNecessary);
+      return true;
+    }
+    // The meteo transfer never marks its item: an old page is good enough.
+    return FileRequest(url, pad, nullptr, nullptr) || BestandBestaat(pad);
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + "  in DownloadMeteoIfNeeded");
+    return false;
+  }
+}
+
+bool TServerConnectie::DownloadStroomkaartIfNeeded(int gebied) {
+  auto item = NieuwItem("DownloadStroomkaartIfNeeded", ciUnknown, false);
+  try {
+    if (gebied < 0 || gebied >= static_cast<int>(StroomkaartArchieven().size())) return false;
+    const std::string naam = StroomkaartArchieven()[static_cast<size_t>(gebied)];
+    const std::string pad = DataPath() + naam;
+    if (BestandBestaat(pad) && std::floor(BestandsDatum(pad)) >= std::floor(NuLokaal())) {
+      item->SetStatus(ciNoCommNecessary);
+      return true;
+    }
+    return FileRequest(InfoGlobals().DataUrl() + naam, pad, ArchiefCheck(0), item) ||
+           BestandBestaat(pad);
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + "  in DownloadStroomkaatIfNeeded");
+    return false;
+  }
+}
+
+bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
+  auto item = NieuwItem("DownloadActualsInfoIfNeeded", ciNoCommNecessary, false);
+  try {
+    const std::string json = DataPath() + "actuals.json";
+    const std::string zip = DataPath() + "actuals.json.zip";
+    const std::string backup = DataPath() + "actuals.json.backup";
+    const TDateTime serverDatum = InfoGlobals().FileDate(otActuals);
+
+    if (!Always && BestandsDatum(json) > serverDatum) return true;
+    bool overgedragen = false;
+    bool outcome = true;
+    if (!(BestandsDatum(json) > serverDatum)) {
+      outcome = FileRequest(MaakRequestUrl(InfoGlobals().DataUrl() + "actuals.json.zip"), zip,
+                            ArchiefCheck(0), item);
+      overgedragen = outcome;
+    }
+    if (!outcome) {
+      VerwijderBestand(zip);
+      Log("Download problem: actuals.json.zip");
+      StartReportError("Error", "Download problem: actuals.json.zip");
+      return false;
+    }
+
+    // Puts the previous actuals.json back (atomically), or removes the new one when there
+    // was none.
+    auto zetBackupTerug = [&] {
+      if (BestandBestaat(backup)) {
+        if (!VervangBestandAtomisch(backup, json)) Log("actuals.json.backup kan niet terug");
+      } else {
+        VerwijderBestand(json);
+      }
+    };
+
+    // The backup is a copy: actuals.json stays in place until the new one replaces it.
+    VerwijderBestand(backup);
+    if (BestandBestaat(json) && !KopieerBestand(json, backup)) {
+      Log("actuals.json.backup kan niet worden gemaakt");
+      return false;
+    }
+    TUitpakOpties opties;
+    opties.AlleenEntries = {"actuals.json"};
+    opties.BehoudTijd = true;  // the next age check relies on the entry's time
+    opties.MaxTotaalBytes = int64_t(256) << 20;
+    TUitpakResultaat res = PakZipUit(zip, DataDirectory(), opties);
+    if (!res.Ok) {
+      zetBackupTerug();
+      Log(res.Fout + "  in DownloadActualsInfoIfNeeded");
+      if (overgedragen) {
+        // A freshly fetched archive that cannot be unpacked is a failed download.
+        Markeer(item, ciException, res.Fout);
+        VerwijderBestand(zip);
+        return false;
+      }
+      return true;
+    }
+
+    if (!ValideerJson(json)) {
+      zetBackupTerug();
+      Log("File \"actuals.json\" incorrect");
+      StartReportError("Error", "File \"actuals.json\" incorrect");
+      return true;
+    }
+
+    VerwijderBestanden("*.kvna");
+    if (SyncOmgeving().ConverteerActuals(json)) {
+      VerwijderBestand(backup);
+    } else {
+      VerwijderBestanden("*.kvna");
+      zetBackupTerug();
+      if (BestandBestaat(json)) SyncOmgeving().ConverteerActuals(json);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + "  in DownloadActualsInfoIfNeeded");
+    return false;
+  }
+}
+
+void TServerConnectie::DoeDownloadLogging() {
+  const std::string url = InfoGlobals().LoggingUrl();
+  if (url.empty()) return;
+  StringRequest(MaakRequestUrl(url));
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,114 @@
+// All traffic with the data server: the request URLs, the staged and checked transfer of
+// one file, every "download when out of date" operation, and the register that stops two
+// threads from writing the same file at once.
+//
+// A transfer goes HEAD, then GET into "<target>_temp0" in the target's folder, then the
+// optional check, then an atomic rename over the target: a failed or refused download
+// always leaves the previous file in place.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/types.h"
+#include "sync/http_client.h"
+#include "sync/obj_CommunicationMonitor.h"
+
+namespace kelvaro {
+
+// Checks a downloaded temporary file; false refuses it.
+using TValidateFunction = std::function<bool(const std::string& FileName)>;
+
+// The six meteo areas, indexed by the WeerGebied setting.
+const std::vector<std::string>& MeteoGebieden();
+// The ten current-chart archives, indexed by chart area 0..9 ("NL_Wad_O.zip" ...).
+const std::vector<std::string>& StroomkaartArchieven();
+// The data-directory name of a meteo page: area name + ".meteo.html"; "" for a bad index.
+std::string MeteoBestandsNaam(int gebied);
+
+// url before its first "?", then "?" and key=value pairs joined by "&". Keys and values
+// are percent-encoded (RFC 3986).
+std::string MaakQueryUrl(const std::string& url, const std::vector<std::string>& keys,
+                         const std::vector<std::string>& values);
+// MaakQueryUrl with os, version, devicename and language.
+std::string MaakRequestUrl(const std::string& url);
+// The error-report request: MaakRequestUrl(url) + "&error=" + error + "&errorcontext=" +
+// context, both texts percent-encoded.
+std::string MaakErrorReportUrl(const std::string& url, const std::string& error,
+                               const std::string& context);
+
+// "3.5.4" -> 30504: the parts folded from the left as number * 100 + part (a part that is
+// not a number counts as 0).
+int VersieNummer(const std::string& s);
+// Shows the info file's message, or else the notice of a newer program version.
+void MeldNieuweVersie();
+
+// The file checks of the downloads.
+// An INI file with at least 5 sections whose [ID] Filetype is set (or whose name holds
+// "Settings.kvi").
+bool ValideerKviBestand(const std::string& file);
+// The first line, trimmed, is "[ID]" (a UTF-8 byte-order mark before it is allowed).
+bool HeeftIdKop(const std::string& file);
+// The whole text is one JSON value.
+bool ValideerJson(const std::string& file);
+
+// The register of files being downloaded right now (one per program).
+class TDownloadManager {
+ public:
+  bool IsDownloading(const std::string& aFileIdentifier) const;
+  void StartDownload(const std::string& aFileIdentifier);
+  void FinishDownload(const std::string& aFileIdentifier);
+  // Checks and adds in one step; false when the name was already there.
+  bool ProbeerStart(const std::string& aFileIdentifier);
+
+ private:
+  mutable std::mutex fLock;
+  std::vector<std::string> FCurrentQueue;
+};
+TDownloadManager& DownloadManager();
+
+// A synchronous connection to the data server. Each thread uses its own instance.
+class TServerConnectie {
+ public:
+  TServerConnectie() = default;
+  TServerConnectie(const TServerConnectie&) = delete;
+  TServerConnectie& operator=(const TServerConnectie&) = delete;
+
+  // Transfers in progress stop when *vlag becomes true (the owning thread is ending).
+  void ZetAfbreekVlag(const std::atomic<bool>* vlag) { fHttp.ZetAfbreekVlag(vlag); }
+
+  // The single file transfer. True when FileName now holds the checked new content.
+  // A failure marks the item: ciHTTPError with the status text when the HEAD or GET
+  // answer is not 200, ciException with the error text for transport errors or a refused
+  // check. The item is never set to ciSuccesful here.
+  bool FileRequest(const std::string& url, const std::string& FileName,
+                   const TValidateFunction& ValidateFunction = nullptr,
+                   const TCommunicationItemPtr& aCommunicationItem = nullptr);
+  // GET of a short text (at most three tries until status 200); "</a>", CR and LF removed.
+  // Empty on failure.
+  std::string StringRequest(const std::string& url);
+
+  bool DownloadKaartIfNeeded();
+  bool DownloadGetijBestandIfNeeded();
+  bool DownloadActualsInfoIfNeeded(bool Always);
+  bool DownloadMessagesIfNeeded();
+  bool DownloadMeteoIfNeeded(int gebied, bool aBypassAgeCheck);
+  bool DownloadStroomkaartIfNeeded(int gebied);
+  bool DownloadKviBestandenIfNeeded(const std::vector<TKvObjectType>& KvObjectTypes);
+  // The catalogue of a kind, when the server has a newer one than fileDate (the date the
+  // object read its catalogue file) or when Always.
+  bool DownloadObjectInfo(TKvObjectType soort, TDateTime fileDate, bool Always);
+  // Makes the current location re-read its catalogues. UI thread only.
+  static void ActiveerObjectInfo(TKvObjectType soort);
+  void DoeDownloadLogging();
+  std::string NewProgVersion() const;
+
+ private:
+  bool DownloadKviFile(const std::string& name, const TCommunicationItemPtr& item);
+  THttpClient fHttp;
+};
+
+}  // namespace kelvaro

@@ -1,0 +1,353 @@
+#include "sync/zip_extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace kelvaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kStagingPrefix = ".kv_uitpak_";
+
+struct TEntry {
+  zip_uint64_t index = 0;
+  std::string relatief;  // checked relative name
+  bool isMap = false;
+  time_t mtime = 0;
+  bool heeftTijd = false;
+};
+
+// Closes the archive (and with it its source) on every way out.
+struct TArchief {
+  zip_t* za = nullptr;
+  ~TArchief() {
+    if (za) zip_discard(za);
+  }
+};
+
+// Refuses a path inside the target folder that would pass through a link.
+bool PadZonderLinks(const fs::path& basis, const std::string& relatief, std::string& fout) {
+  fs::path huidig = basis;
+  fs::path rel(relatief);
+  for (auto it = rel.begin(); it != rel.end(); ++it) {
+    huidig /= *it;
+    std::error_code ec;
+    auto st = fs::symlink_status(huidig, ec);
+    if (ec) return true;  // does not exist yet: nothing below it can be a link
+    if (fs::is_symlink(st)) {
+      fout = "Link in the target path: " + huidig.string();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ZetTijd(const fs::path& pad, time_t t) {
+  struct timespec tijden[2];
+  tijden[0].tv_sec = t;
+  tijden[0].tv_nsec = 0;
+  tijden[1] = tijden[0];
+  return ::utimensat(AT_FDCWD, pad.c_str(), tijden, 0) == 0;
+}
+
+TUitpakResultaat PakUit(zip_t* za, const std::string& doelMap, const TUitpakOpties& opties) {
+  TUitpakResultaat res;
+  zip_int64_t aantal = zip_get_num_entries(za, 0);
+  if (aantal < 0) {
+    res.Fout = "Unreadable archive";
+    return res;
+  }
+  if (aantal > opties.MaxEntries) {
+    res.Fout = "Archive has too many entries (" + std::to_string(aantal) + ")";
+    return res;
+  }
+
+  // 1. Check every entry before anything is written.
+  std::vector<TEntry> entries;
+  std::set<std::string> gevonden;
+  int64_t opgegevenTotaal = 0;
+  for (zip_int64_t i = 0; i < aantal; ++i) {
+    const char* naam = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (!naam) {
+      res.Fout = "Entry without a name";
+      return res;
+    }
+    std::string ruw = naam;
+    if (!opties.AlleenEntries.empty()) {
+      bool gevraagd = false;
+      for (const auto& e : opties.AlleenEntries) gevraagd = gevraagd || e == ruw;
+      if (!gevraagd) continue;
+    }
+    TEntry e;
+    e.index = static_cast<zip_uint64_t>(i);
+    std::string rel;
+    if (!NormaliseerEntryNaam(ruw, rel)) {
+      res.Fout = "Unsafe entry name: " + ruw;
+      return res;
+    }
+    if (rel.rfind(kStagingPrefix, 0) == 0) {
+      res.Fout = "Reserved entry name: " + ruw;
+      return res;
+    }
+    e.isMap = rel.back() == '/';
+    if (e.isMap) rel.pop_back();
+    e.relatief = rel;
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributen = 0;
+    if (zip_file_get_external_attributes(za, e.index, 0, &opsys, &attributen) == 0 &&
+        opsys == ZIP_OPSYS_UNIX) {
+      unsigned soort = (attributen >> 16) & S_IFMT;
+      if (soort != 0 && soort != S_IFREG && soort != S_IFDIR) {
+        res.Fout = "Link or special file in archive: " + ruw;
+        return res;
+      }
+      if (soort == S_IFDIR) e.isMap = true;
+    }
+
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, e.index, 0, &st) != 0) {
+      res.Fout = "Unreadable entry: " + ruw;
+      return res;
+    }
+    if (!e.isMap && (st.valid & ZIP_STAT_SIZE)) {
+      if (st.size > static_cast<zip_uint64_t>(opties.MaxTotaalBytes) ||
+          opgegevenTotaal + static_cast<int64_t>(st.size) > opties.MaxTotaalBytes) {
+        res.Fout = "Archive unpacks to more than " + std::to_string(opties.MaxTotaalBytes) + " bytes";
+        return res;
+      }
+      opgegevenTotaal += static_cast<int64_t>(st.size);
+    }
+    if (st.valid & ZIP_STAT_MTIME) {
+      e.mtime = st.mtime;
+      e.heeftTijd = true;
+    }
+    gevonden.insert(ruw);
+    entries.push_back(e);
+  }
+  for (const auto& gevraagd : opties.AlleenEntries) {
+    if (!gevonden.count(gevraagd)) {
+      res.Fout = "Entry missing from archive: " + gevraagd;
+      return res;
+    }
+  }
+
+  // 2. Unpack into a staging folder inside the target folder (same file system).
+  std::error_code ec;
+  fs::path doel(doelMap);
+  fs::create_directories(doel, ec);
+  if (!fs::is_directory(doel, ec)) {
+    res.Fout = "Target folder cannot be made: " + doelMap;
+    return res;
+  }
+  static std::atomic<unsigned> teller{0};
+  fs::path staging = doel / (std::string(kStagingPrefix) + std::to_string(::getpid()) + "_" +
+                             std::to_string(teller.fetch_add(1)));
+  fs::remove_all(staging, ec);
+  if (!fs::create_directory(staging, ec)) {
+    res.Fout = "Staging folder cannot be made: " + staging.string();
+    return res;
+  }
+  struct TOpruimen {
+    fs::path p;
+    ~TOpruimen() {
+      std::error_code e;
+      fs::remove_all(p, e);
+    }
+  } opruimen{staging};
+
+  int64_t totaal = 0;
+  std::vector<char> buffer(64 * 1024);
+  for (const auto& e : entries) {
+    fs::path pad = staging / e.relatief;
+    if (e.isMap) {
+      fs::create_directories(pad, ec);
+      if (!fs::is_directory(pad, ec)) {
+        res.Fout = "Folder cannot be made: " + e.relatief;
+        return res;
+      }
+      continue;
+    }
+    fs::create_directories(pad.parent_path(), ec);
+    zip_file_t* zf = zip_fopen_index(za, e.index, 0);
+    if (!zf) {
+      res.Fout = "Entry cannot be opened: " + e.relatief + " (" + zip_strerror(za) + ")";
+      return res;
+    }
+    int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      zip_fclose(zf);
+      res.Fout = "File cannot be made: " + e.relatief + " (" + std::strerror(errno) + ")";
+      return res;
+    }
+    bool goed = true;
+    for (;;) {
+      zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+      if (n < 0) {
+        res.Fout = "Damaged entry: " + e.relatief + " (" + zip_file_strerror(zf) + ")";
+        goed = false;
+        break;
+      }
+      if (n == 0) break;
+      totaal += n;
+      if (totaal > opties.MaxTotaalBytes) {
+        res.Fout = "Archive unpacks to more than " + std::to_string(opties.MaxTotaalBytes) + " bytes";
+        goed = false;
+        break;
+      }
+      const char* p = buffer.data();
+      zip_int64_t rest = n;
+      while (rest > 0) {
+        ssize_t w = ::write(fd, p, static_cast<size_t>(rest));
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          res.Fout = "Write error: " + e.relatief + " (" + std::strerror(errno) + ")";
+          goed = false;
+          break;
+        }
+        p += w;
+        rest -= w;
+      }
+      if (!goed) break;
+    }
+    zip_fclose(zf);
+    if (goed && ::fsync(fd) != 0) {
+      res.Fout = "Write error: " + e.relatief;
+      goed = false;
+    }
+    if (::close(fd) != 0 && goed) {
+      res.Fout = "Write error: " + e.relatief;
+      goed = false;
+    }
+    if (!goed) return res;
+    if (opties.BehoudTijd && e.heeftTijd) ZetTijd(pad, e.mtime);
+  }
+
+  // 3. Move each unpacked file into place; a rename replaces the old file in one step.
+  for (const auto& e : entries) {
+    std::string fout;
+    if (!PadZonderLinks(doel, e.relatief, fout)) {
+      res.Fout = fout;
+      return res;
+    }
+  }
+  for (const auto& e : entries) {
+    fs::path naar = doel / e.relatief;
+    if (e.isMap) {
+      fs::create_directories(naar, ec);
+      continue;
+    }
+    fs::create_directories(naar.parent_path(), ec);
+    if (fs::is_directory(fs::symlink_status(naar, ec))) {
+      res.Fout = "A folder stands where a file goes: " + e.relatief;
+      return res;
+    }
+    fs::rename(staging / e.relatief, naar, ec);
+    if (ec) {
+      res.Fout = "File cannot be put in place: " + e.relatief + " (" + ec.message() + ")";
+      return res;
+    }
+    res.Bestanden.push_back(e.relatief);
+  }
+  // Make the renames durable.
+  int dfd = ::open(doel.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  res.Bytes = totaal;
+  res.Ok = true;
+  return res;
+}
+
+}  // namespace
+
+bool NormaliseerEntryNaam(const std::string& naam, std::string& relatief) {
+  relatief.clear();
+  if (naam.empty()) return false;
+  std::string s = naam;
+  for (char& c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return false;
+    if (c == '\\') c = '/';
+  }
+  if (s[0] == '/') return false;                // absolute
+  if (s.find(':') != std::string::npos) return false;  // drive letter or stream name
+  bool isMap = s.back() == '/';
+  std::string uit;
+  size_t begin = 0;
+  while (begin <= s.size()) {
+    size_t eind = s.find('/', begin);
+    if (eind == std::string::npos) eind = s.size();
+    std::string deel = s.substr(begin, eind - begin);
+    begin = eind + 1;
+    if (deel.empty() || deel == ".") continue;
+    if (deel == "..") return false;
+    if (!uit.empty()) uit += '/';
+    uit += deel;
+  }
+  if (uit.empty()) return false;
+  relatief = isMap ? uit + "/" : uit;
+  return true;
+}
+
+TUitpakResultaat PakZipUit(const std::string& zipPad, const std::string& doelMap,
+                           const TUitpakOpties& opties) {
+  int fout = 0;
+  TArchief a;
+  a.za = zip_open(zipPad.c_str(), ZIP_RDONLY, &fout);
+  if (!a.za) {
+    TUitpakResultaat res;
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, fout);
+    res.Fout = "Archive cannot be opened: " + zipPad + " (" + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return res;
+  }
+  return PakUit(a.za, doelMap, opties);
+}
+
+bool IsZipArchief(const std::string& pad) {
+  int fout = 0;
+  TArchief a;
+  a.za = zip_open(pad.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &fout);
+  return a.za != nullptr;
+}
+
+TUitpakResultaat PakZipUitGeheugen(const void* data, size_t grootte, const std::string& doelMap,
+                                   const TUitpakOpties& opties) {
+  TUitpakResultaat res;
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* bron = zip_source_buffer_create(data, grootte, 0, &ze);
+  if (!bron) {
+    res.Fout = "Archive cannot be read";
+    zip_error_fini(&ze);
+    return res;
+  }
+  TArchief a;
+  a.za = zip_open_from_source(bron, ZIP_RDONLY, &ze);
+  if (!a.za) {
+    zip_source_free(bron);
+    res.Fout = std::string("Archive cannot be opened (") + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return res;
+  }
+  zip_error_fini(&ze);
+  return PakUit(a.za, doelMap, opties);
+}
+
+}  // namespace kelvaro
