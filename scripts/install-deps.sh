@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake pkg-config git ca-certificates curl
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev libzip-dev
-  rapidjson-dev libsimpleini-dev libcpp-httplib-dev
+  rapidjson-dev libsimpleini-dev libicu-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev llvm
   openssl xvfb xauth
