@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <numeric>
 
 #include "core/svc_utilities.h"
 
@@ -23,6 +21,9 @@ inline uint32_t Utf16Sleutel(uint32_t cp) {
   if (cp >= 0x10000) return 0xD800 + (cp - 0x10000);
   return cp + 0x200000;
 }
+
+// A decimal as a position value; one that a Single cannot hold counts as unreadable (0).
+inline float NaarSingle(double v) { return std::fabs(v) <= 3.0e38 ? static_cast<float>(v) : 0.0f; }
 
 // Decodes one code point of UTF-8; a byte that starts no valid sequence counts as itself.
 inline uint32_t VolgendeCodepunt(std::string_view s, std::size_t& i) {
@@ -148,20 +149,7 @@ TAfleidingSoort AfleidingUitNaam(std::string_view naam) {
   return asGeenAfleiding;
 }
 
-std::string GradenMinuten(double waarde) {
-  if (!std::isfinite(waarde)) return "0° 0.000";
-  const double a = std::fabs(waarde);
-  double graden = std::floor(a);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", (a - graden) * 60.0);
-  if (std::string_view(buf) == "60.000") {  // 59.9996 minutes and more: the next degree
-    graden += 1;
-    std::snprintf(buf, sizeof buf, "%.3f", 0.0);
-  }
-  char uit[96];
-  std::snprintf(uit, sizeof uit, "%.0f\xC2\xB0 %s", graden, buf);
-  return uit;
-}
+std::string GradenMinuten(double waarde) { return GradenMinutenTekst(waarde, "%7.3f"); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -243,9 +231,9 @@ void TKelvaroObject::LeesObjectenBestand() {
       o.Prefixed = TKviBestand::LeesGeheelGetal(*w, v) && v != 0;
     }
     if ((w = TKviBestand::Waarde(sectie, "Lat")) && TKviBestand::LeesDecimaalGetal(*w, getal))
-      o.Position.PosLat = static_cast<float>(getal);
+      o.Position.PosLat = NaarSingle(getal);
     if ((w = TKviBestand::Waarde(sectie, "Lon")) && TKviBestand::LeesDecimaalGetal(*w, getal))
-      o.Position.PosLon = static_cast<float>(getal);
+      o.Position.PosLon = NaarSingle(getal);
     w = TKviBestand::Waarde(sectie, "Area");
     o.Area = w ? *w : "--";
     if ((w = TKviBestand::Waarde(sectie, "Reflocatie")) && IsVeiligObjectID(*w)) o.RefId = *w;
@@ -285,8 +273,8 @@ void TKelvaroObject::LeesObjectInfo(const std::string& id) {
   fObjectInfo.Prefixed = LeesGetal("Prefix", 0) != 0;
   fDatum = LeesTekst("Datum", "");
   fBron = LeesTekst("Bron", "");
-  fObjectInfo.Position.PosLat = static_cast<float>(LeesDecimaal("Lat", "0"));
-  fObjectInfo.Position.PosLon = static_cast<float>(LeesDecimaal("Lon", "0"));
+  fObjectInfo.Position.PosLat = NaarSingle(LeesDecimaal("Lat", "0"));
+  fObjectInfo.Position.PosLon = NaarSingle(LeesDecimaal("Lon", "0"));
   fToelichting = LeesTekst("Toelichting", "");
   fWaarschuwing = LeesTekst("Waarschuwing", "");
   fAltRefNapVerschil = LeesGetal("AltRef", kNietOpgegeven);

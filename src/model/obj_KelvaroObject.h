@@ -37,7 +37,7 @@ std::string AfleidingNaam(TAfleidingSoort soort);
 TAfleidingSoort AfleidingUitNaam(std::string_view naam);
 
 // Degrees-and-minutes text of a position value: "53° 27.402" (sign not shown; minutes that
-// round to 60.000 carry into the degrees).
+// round to 60.000 carry into the degrees): GradenMinutenTekst(waarde, "%7.3f").
 std::string GradenMinuten(double waarde);
 
 // One entry of a list. Lists hold independent copies.
