@@ -23,7 +23,6 @@ std::function<void(const TInfoWaarden&)> gHook;
 std::string gInfoUrl;
 std::string gStandaardInfoUrl = "http://127.0.0.1:8787/kelvaro/3.1/kelvaro_info.php";
 std::string gTestServerBasis = "http://127.0.0.1:8787/";
-std::atomic<int> gRunStatus{0};
 
 constexpr const char* kInfoPadDeel = "kelvaro/3.1/kelvaro_info.php";
 constexpr int64_t kMinInfoGrootte = 800;
@@ -252,8 +251,5 @@ std::string OntbrekendBestandMelding(const std::string& bestanden) {
   if (taal < 0 || taal > 2) taal = 0;
   return VervangScheidingen(VulMeldingIn(kTekst[taal], bestanden, "", ""));
 }
-
-int RunStatus() { return gRunStatus.load(); }
-void ZetRunStatus(int status) { gRunStatus = status; }
 
 }  // namespace kelvaro

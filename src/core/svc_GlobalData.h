@@ -83,8 +83,4 @@ bool TestSchrijfbaarheid();
 // the file list and "//" with the white space around it turned into line breaks.
 std::string OntbrekendBestandMelding(const std::string& bestanden);
 
-// The run status: 2 starting, 1 running, 0 closed.
-int RunStatus();
-void ZetRunStatus(int status);
-
 }  // namespace kelvaro
