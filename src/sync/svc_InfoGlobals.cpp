@@ -1,74 +1,69 @@
 #include "sync/svc_InfoGlobals.h"
 
+#include "core/svc_GlobalData.h"
+
 namespace kelvaro {
+
+// The values live in the global data's TInfoWaarden, which the info-file check fills; this
+// class only reads and writes them there, so there is one copy of them in the program.
 
 TInfoGlobals& InfoGlobals() {
   static TInfoGlobals globals;
   return globals;
 }
 
-#define KV_STRING_VELD(Naam, veld)                            \
-  void TInfoGlobals::Zet##Naam(const std::string& waarde) {   \
-    std::lock_guard<std::mutex> lock(fLock);                  \
-    veld = waarde;                                            \
-  }                                                           \
-  std::string TInfoGlobals::Naam() const {                    \
-    std::lock_guard<std::mutex> lock(fLock);                  \
-    return veld;                                              \
-  }
+namespace {
+template <class F>
+void Wijzig(std::mutex& lock, F f) {
+  std::lock_guard<std::mutex> l(lock);  // read-modify-write of the shared copy
+  TInfoWaarden w = InfoWaarden();
+  f(w);
+  ZetInfoWaarden(w);
+}
+}  // namespace
 
-KV_STRING_VELD(LoggingUrl, fLoggingUrl)
-KV_STRING_VELD(ErrorLoggingUrl, fErrorLoggingUrl)
-KV_STRING_VELD(MeteoUrl, fMeteoUrl)
-KV_STRING_VELD(NewProgVersion, fNewProgVersion)
-KV_STRING_VELD(InfoMessage, fInfoMessage)
+#define KV_STRING_VELD(Naam)                                                   \
+  void TInfoGlobals::Zet##Naam(const std::string& waarde) {                    \
+    Wijzig(fLock, [&](TInfoWaarden& w) { w.Naam = waarde; });                  \
+  }                                                                            \
+  std::string TInfoGlobals::Naam() const { return InfoWaarden().Naam; }
+
+KV_STRING_VELD(LoggingUrl)
+KV_STRING_VELD(ErrorLoggingUrl)
+KV_STRING_VELD(MeteoUrl)
+KV_STRING_VELD(NewProgVersion)
+KV_STRING_VELD(InfoMessage)
 #undef KV_STRING_VELD
 
 void TInfoGlobals::ZetDataUrl(const std::string& url) {
-  std::lock_guard<std::mutex> lock(fLock);
-  fDataUrl = url;
-  if (!fDataUrl.empty() && fDataUrl.back() != '/') fDataUrl += '/';
+  std::string waarde = url;
+  if (!waarde.empty() && waarde.back() != '/') waarde += '/';
+  Wijzig(fLock, [&](TInfoWaarden& w) { w.DataUrl = waarde; });
 }
 
-std::string TInfoGlobals::DataUrl() const {
-  std::lock_guard<std::mutex> lock(fLock);
-  return fDataUrl;
-}
+std::string TInfoGlobals::DataUrl() const { return InfoWaarden().DataUrl; }
 
 void TInfoGlobals::ZetFileDate(TKvObjectType soort, TDateTime datum) {
   int i = static_cast<int>(soort);
-  if (i <= 0 || i >= static_cast<int>(fFileDates.size())) return;
-  std::lock_guard<std::mutex> lock(fLock);
-  fFileDates[static_cast<size_t>(i)] = datum;
+  if (i <= 0 || i >= 8) return;
+  Wijzig(fLock, [&](TInfoWaarden& w) { w.FileDates[static_cast<size_t>(i)] = datum; });
 }
 
 TDateTime TInfoGlobals::FileDate(TKvObjectType soort) const {
   int i = static_cast<int>(soort);
-  if (i <= 0 || i >= static_cast<int>(fFileDates.size())) return 0;
-  std::lock_guard<std::mutex> lock(fLock);
-  return fFileDates[static_cast<size_t>(i)];
+  if (i <= 0 || i >= 8) return 0;
+  return InfoWaarden().FileDates[static_cast<size_t>(i)];
 }
 
 void TInfoGlobals::ZetMessagesDate(TDateTime datum) {
-  std::lock_guard<std::mutex> lock(fLock);
-  fMessagesDate = datum;
+  Wijzig(fLock, [&](TInfoWaarden& w) { w.MessagesDate = datum; });
 }
 
-TDateTime TInfoGlobals::MessagesDate() const {
-  std::lock_guard<std::mutex> lock(fLock);
-  return fMessagesDate;
-}
+TDateTime TInfoGlobals::MessagesDate() const { return InfoWaarden().MessagesDate; }
 
 void TInfoGlobals::Wis() {
-  std::lock_guard<std::mutex> lock(fLock);
-  fDataUrl.clear();
-  fLoggingUrl.clear();
-  fErrorLoggingUrl.clear();
-  fMeteoUrl.clear();
-  fNewProgVersion.clear();
-  fInfoMessage.clear();
-  fFileDates.fill(0);
-  fMessagesDate = 0;
+  std::lock_guard<std::mutex> l(fLock);
+  ZetInfoWaarden(TInfoWaarden{});
 }
 
 }  // namespace kelvaro

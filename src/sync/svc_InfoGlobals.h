@@ -1,8 +1,9 @@
 // The values of the info file kelvaro_info.kvi that the downloads depend on: the server
-// addresses and the server date of every data file. The start-up code fills them when it
-// accepts an info file; the downloads read them. All are empty or 0 until then.
+// addresses and the server date of every data file. They are kept in the global data's
+// TInfoWaarden (core/svc_GlobalData.h), which AnalyzeInfoKvi fills when it accepts an info
+// file; this is the downloads' view of them, with setters for tools and tests.
+// All are empty or 0 until an info file has been accepted.
 #pragma once
-#include <array>
 #include <mutex>
 #include <string>
 
@@ -40,10 +41,7 @@ class TInfoGlobals {
   void Wis();
 
  private:
-  mutable std::mutex fLock;
-  std::string fDataUrl, fLoggingUrl, fErrorLoggingUrl, fMeteoUrl, fNewProgVersion, fInfoMessage;
-  std::array<TDateTime, 8> fFileDates{};
-  TDateTime fMessagesDate = 0;
+  std::mutex fLock;  // serialises the setters' read-modify-write
 };
 
 // The one instance of the program.

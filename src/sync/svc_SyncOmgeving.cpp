@@ -2,66 +2,89 @@
 
 #include <mutex>
 
-#include "core/svc_utilities.h"
+#include "model/obj_Waterstanden.h"
+#include "settings/obj_UISettings.h"
+#include "settings/svc_MultiLangText.h"
 
 namespace kelvaro {
 
 namespace {
 
-// The environment of a program without settings object or current location (tools):
-// the settings live in memory only.
+std::mutex gLock;
+std::shared_ptr<ISyncOmgeving> gOmgeving;
+TLocatieKoppeling gKoppeling;
+
+TLocatieKoppeling Koppeling() {
+  std::lock_guard<std::mutex> l(gLock);
+  return gKoppeling;
+}
+
+// Bound to the program's settings object and current location. Without a settings object
+// the dates live in memory only (command-line tools).
 class TStandaardSyncOmgeving : public ISyncOmgeving {
  public:
-  bool SettingsBestaan() override { return false; }
-  void MaakSettings() override {}
+  bool SettingsBestaan() override { return UISettings() != nullptr; }
+  void MaakSettings() override { MaakUISettings(); }
   TDateTime LastUpdate() override {
+    if (auto* s = UISettings()) return s->LastUpdate();
     std::lock_guard<std::mutex> l(fLock);
     return fLastUpdate;
   }
   void ZetLastUpdate(TDateTime waarde) override {
+    if (auto* s = UISettings()) return s->SetLastUpdate(waarde);
     std::lock_guard<std::mutex> l(fLock);
     fLastUpdate = waarde;
   }
   TDateTime LastTidalInfo() override {
+    if (auto* s = UISettings()) return s->LastTidalInfo();
     std::lock_guard<std::mutex> l(fLock);
     return fLastTidalInfo;
   }
   void ZetLastTidalInfo(TDateTime waarde) override {
+    if (auto* s = UISettings()) return s->SetLastTidalInfo(waarde);
     std::lock_guard<std::mutex> l(fLock);
     fLastTidalInfo = waarde;
   }
-  int UpdateSetting() override { return 0; }
-  int WeerGebied() override { return 0; }
-  bool ConverteerActuals(const std::string&) override { return false; }
-  TKvObjectType LocatieType() override { return otUnknown; }
-  bool ObjectFileDate(TKvObjectType, TDateTime& datum) override {
+  int UpdateSetting() override {
+    auto* s = UISettings();
+    return s ? s->UpdateSetting() : 0;
+  }
+  int WeerGebied() override {
+    auto* s = UISettings();
+    return s ? s->WeerGebied() : 0;
+  }
+  bool ConverteerActuals(const std::string& jsonPad) override {
+    return TWaterStanden::ConverteerActuals(jsonPad);
+  }
+  TKvObjectType LocatieType() override {
+    auto k = Koppeling();
+    return k.LocatieType ? k.LocatieType() : otUnknown;
+  }
+  bool ObjectFileDate(TKvObjectType soort, TDateTime& datum) override {
     datum = 0;
-    return false;
+    auto k = Koppeling();
+    return k.ObjectFileDate ? k.ObjectFileDate(soort, datum) : false;
   }
-  void ActiveerObjectInfo(TKvObjectType) override {}
-  std::string TekstVaarwegen() override { return Kies("Vaarwegen", "Fairways", "Fahrwege"); }
-  std::string TekstBruggen() override { return Kies("Bruggen", "Bridges", "Brücken"); }
-  std::string TekstWaterniveaus() override {
-    return Kies("Waterniveaus", "Water levels", "Wasserpegel");
+  void ActiveerObjectInfo(TKvObjectType soort) override {
+    auto k = Koppeling();
+    if (k.ActiveerObjectInfo) k.ActiveerObjectInfo(soort);
   }
+  std::string TekstVaarwegen() override { return Teksten().Vaarwegen; }
+  std::string TekstBruggen() override { return Teksten().Bruggen; }
+  std::string TekstWaterniveaus() override { return Teksten().Waterniveaus; }
 
  private:
-  static std::string Kies(const char* nl, const char* en, const char* de) {
-    switch (HuidigeTaalIndex()) {
-      case 1: return en;
-      case 2: return de;
-      default: return nl;
-    }
-  }
   std::mutex fLock;
   TDateTime fLastUpdate = 0;
   TDateTime fLastTidalInfo = 0;
 };
 
-std::mutex gLock;
-std::shared_ptr<ISyncOmgeving> gOmgeving;
-
 }  // namespace
+
+void ZetLocatieKoppeling(TLocatieKoppeling koppeling) {
+  std::lock_guard<std::mutex> l(gLock);
+  gKoppeling = std::move(koppeling);
+}
 
 ISyncOmgeving& SyncOmgeving() {
   std::lock_guard<std::mutex> l(gLock);

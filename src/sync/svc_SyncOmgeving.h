@@ -1,8 +1,11 @@
 // What the downloads and the background updater take from the rest of the program: the
 // user settings, the conversion of the actual levels, the current location and the texts.
-// The default implementation is bound to the program's globals (settings object, current
-// location, language table); tests and tools install their own with ZetSyncOmgeving.
+// The default implementation is bound to the program's globals: the settings object
+// (UISettings), the actual-level conversion (TWaterStanden::ConverteerActuals), the language
+// table, and the current location through ZetLocatieKoppeling. Tests install their own
+// with ZetSyncOmgeving.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,7 +45,18 @@ class ISyncOmgeving {
   virtual std::string TekstWaterniveaus() = 0;
 };
 
-// The environment in use; never null.
+// How the default environment reaches the current location. The owner of the current
+// location (the global data) installs it; without it there is no current location.
+struct TLocatieKoppeling {
+  std::function<TKvObjectType()> LocatieType;
+  // The file date of the catalogue object of a kind; false when there is none.
+  std::function<bool(TKvObjectType, TDateTime&)> ObjectFileDate;
+  // Makes the location re-read its catalogues (called on the UI thread).
+  std::function<void(TKvObjectType)> ActiveerObjectInfo;
+};
+void ZetLocatieKoppeling(TLocatieKoppeling koppeling);
+
+// The environment in use; never null. Install a replacement before worker threads run.
 ISyncOmgeving& SyncOmgeving();
 // Installs an environment (null: back to the default one).
 void ZetSyncOmgeving(std::shared_ptr<ISyncOmgeving> omgeving);
