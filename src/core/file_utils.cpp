@@ -246,20 +246,20 @@ bool VerwijderBestand(const std::string& pad) {
   return errno == ENOENT;
 }
 
-bool SchrijfBestandAtomisch(const std::string& pad, std::string_view inhoud) {
+bool SchrijfBestandAtomisch(const std::string& pad, std::string_view inhoud, bool naarSchijf) {
   if (pad.empty() || pad.back() == '/') return false;
   std::string temp = TijdelijkeNaam(pad);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = SchrijfAlles(fd, inhoud.data(), inhoud.size());
-  if (ok && ::fsync(fd) != 0) ok = false;
+  if (ok && naarSchijf && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(temp.c_str(), pad.c_str()) != 0) ok = false;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
-  SyncMap(MapVan(pad));
+  if (naarSchijf) SyncMap(MapVan(pad));
   return true;
 }
 

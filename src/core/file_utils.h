@@ -39,7 +39,10 @@ bool LeesBestand(const std::string& pad, std::string& inhoud,
 // Writes the contents to a temporary file in the target's folder, flushes it to disk and
 // renames it over the target, so that the target is either the old or the new file, never
 // a half-written one. False on any error; the temporary file is then removed.
-bool SchrijfBestandAtomisch(const std::string& pad, std::string_view inhoud);
+// naarSchijf = false skips the flush to disk (still safe when the program crashes, not
+// when the system does; for the log, which is rewritten at every line).
+bool SchrijfBestandAtomisch(const std::string& pad, std::string_view inhoud,
+                            bool naarSchijf = true);
 // Flushes an already written temporary file to disk and renames it over the target (in
 // the same folder). False on any error; the temporary file is then removed.
 bool VervangBestandAtomisch(const std::string& tempPad, const std::string& doelPad);

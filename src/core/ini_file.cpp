@@ -2,6 +2,7 @@
 
 // Bytes are taken as they are (UTF-8 is checked here before loading).
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION  // the templates are instantiated here, header-only
 #include <SimpleIni.h>
 
 #include <algorithm>
@@ -154,6 +155,11 @@ void TIniBestand::WriteString(const std::string& sectie, const std::string& sleu
                               const std::string& waarde) {
   std::string s = ZonderRegeleinden(sectie), k = ZonderRegeleinden(sleutel),
               w = ZonderRegeleinden(waarde);
+  // An existing key keeps its own spelling.
+  if (const CSimpleIniA::TKeyVal* sec = d->ini.GetSection(s.c_str())) {
+    auto it = sec->find(CSimpleIniA::Entry(k.c_str()));
+    if (it != sec->end() && it->first.pItem) k = it->first.pItem;
+  }
   d->ini.SetValue(s.c_str(), k.c_str(), w.c_str(), nullptr, true);
 }
 

@@ -36,7 +36,7 @@ void TLogger::Log(const std::string& aText) {
     inhoud += '\n';
   }
   const std::string pad = Pad();
-  if (!SchrijfBestandAtomisch(pad, inhoud))
+  if (!SchrijfBestandAtomisch(pad, inhoud, false))
     throw std::runtime_error("Kan het logbestand niet schrijven: " + pad);
 }
 

@@ -451,6 +451,8 @@ std::string BerekenDataDirectory() {
 }
 }  // namespace
 
+std::string DataDirectoryPad() { return BerekenDataDirectory(); }
+
 std::string DataDirectory() {
   std::string pad = BerekenDataDirectory();
   if (!MapBestaat(pad)) MaakMappen(pad);

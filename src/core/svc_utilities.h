@@ -115,6 +115,8 @@ std::string ProgramDirectory();  // no trailing separator
 // variable KELVARO_DATA_DIR, in test mode ProgramDirectory + "/data", else
 // $XDG_DATA_HOME (default ~/.local/share) + "/Varnox/KelvaroApp".
 std::string DataDirectory();
+// The path DataDirectory gives, without creating the folder.
+std::string DataDirectoryPad();
 std::string DataPath();  // DataDirectory + "/"
 // Overrides the data directory (tools and tests); an empty path removes the override.
 void ZetDataDirectory(const std::string& pad);
