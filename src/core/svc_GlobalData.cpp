@@ -242,14 +242,4 @@ bool TestSchrijfbaarheid() {
   return true;
 }
 
-std::string OntbrekendBestandMelding(const std::string& bestanden) {
-  static const char* const kTekst[] = {
-      "Niet alle benodigde bestanden zijn aanwezig. // Ontbrekend bestand: %s // Is er wel internet-contact?",
-      "Not all required files are present.// Missing file: %s// Is there internet access?",
-      "Erforderlichen Datei nicht vorhanden: %s // Gibt es Internetzugang?"};
-  int taal = HuidigeTaalIndex();
-  if (taal < 0 || taal > 2) taal = 0;
-  return VervangScheidingen(VulMeldingIn(kTekst[taal], bestanden, "", ""));
-}
-
 }  // namespace kelvaro

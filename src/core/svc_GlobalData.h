@@ -79,8 +79,4 @@ const std::array<const char*, 10>& WisMaskers();
 // message 0/99 with its text. True when the directory can be written.
 bool TestSchrijfbaarheid();
 
-// The missing-file message of the start-up in the current language, "%s" filled with
-// the file list and "//" with the white space around it turned into line breaks.
-std::string OntbrekendBestandMelding(const std::string& bestanden);
-
 }  // namespace kelvaro

@@ -1,0 +1,194 @@
+#include "app/form_Start.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "core/file_utils.h"
+#include "core/svc_GlobalData.h"
+#include "core/svc_Logging.h"
+#include "core/svc_utilities.h"
+#include "screens/form_Main.h"
+#include "settings/obj_UISettings.h"
+#include "settings/svc_MultiLangText.h"
+#include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_StartDownloads.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr int kPaneelHoogte = 51;
+constexpr double kWisNaDagen = 365.0;
+
+// The logo: a sea with a tide curve and the product name.
+QPixmap MaakLogo(int breedte, int hoogte) {
+  QPixmap pm(breedte, hoogte);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient lucht(0, 0, 0, hoogte);
+  lucht.setColorAt(0, QColor(0x0b, 0x3d, 0x6b));
+  lucht.setColorAt(1, QColor(0x1f, 0x7a, 0xb8));
+  p.fillRect(pm.rect(), lucht);
+  QPainterPath golf;
+  golf.moveTo(0, hoogte * 0.62);
+  for (int x = 0; x <= breedte; x += 4)
+    golf.lineTo(x, hoogte * 0.62 + std::sin(x / double(breedte) * 2 * M_PI * 1.5) * hoogte * 0.08);
+  golf.lineTo(breedte, hoogte);
+  golf.lineTo(0, hoogte);
+  p.fillPath(golf, QColor(255, 255, 255, 60));
+  p.setPen(QPen(Qt::white, 3));
+  QPainterPath lijn;
+  for (int x = 0; x <= breedte; x += 4) {
+    const double y = hoogte * 0.45 - std::sin(x / double(breedte) * 2 * M_PI) * hoogte * 0.12;
+    if (x == 0) lijn.moveTo(x, y); else lijn.lineTo(x, y);
+  }
+  p.drawPath(lijn);
+  QFont f = p.font();
+  f.setPointSize(30);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, int(hoogte * 0.12), breedte, int(hoogte * 0.2)), Qt::AlignCenter, QStringLiteral("Kelvaro"));
+  f.setPointSize(10);
+  f.setBold(false);
+  p.setFont(f);
+  p.drawText(QRect(0, int(hoogte * 0.28), breedte, 24), Qt::AlignCenter, QStringLiteral("Varnox"));
+  return pm;
+}
+
+}  // namespace
+
+TFormStart::TFormStart() : TFormStart(Opties{}) {}
+
+TFormStart::TFormStart(Opties opties) : QWidget(nullptr, Qt::FramelessWindowHint), fOpties(std::move(opties)) {
+  resize(368, 412);
+  imgVarnoxLogo = new QLabel(this);
+  imgVarnoxLogo->setAlignment(Qt::AlignCenter);
+  pnlInstallatie = new QWidget(this);
+  pnlInstallatie->setFixedHeight(kPaneelHoogte);
+  pnlInstallatie->setAutoFillBackground(true);
+  lblInstallatie = new QLabel(QStringLiteral("Kelvaro wordt gereed gemaakt..."), pnlInstallatie);
+  lblInstallatie->setAlignment(Qt::AlignCenter);
+  lblInstallatie->setWordWrap(true);
+  QFont f = lblInstallatie->font();
+  f.setPointSize(14);
+  lblInstallatie->setFont(f);
+  auto* paneel = new QVBoxLayout(pnlInstallatie);
+  paneel->setContentsMargins(8, 8, 8, 8);
+  paneel->addWidget(lblInstallatie);
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  lay->addWidget(imgVarnoxLogo, 1);
+  lay->addWidget(pnlInstallatie);
+  MaxWaitTimer.setSingleShot(true);
+  connect(&MaxWaitTimer, &QTimer::timeout, this, &TFormStart::MaxWaitTimerEvent);
+  FormCreate();
+}
+
+TFormStart::~TFormStart() { delete fHoofdvenster; }
+
+void TFormStart::ZetLabel() { lblInstallatie->setText(QString::fromStdString(Teksten().StartBezig)); }
+
+void TFormStart::FormCreate() {
+  try {
+    TLogger::Instance().Log("starten");
+  } catch (const std::exception&) {
+    // an unwritable data directory is reported by the write test of the main window
+  }
+  ZetRunStatus(2);
+  StartTijd = NuUtc();
+  fKlok.start();
+  resize(360, 360 + kPaneelHoogte);
+  imgVarnoxLogo->setPixmap(MaakLogo(360, 360));
+  if (QScreen* scherm = QGuiApplication::primaryScreen())
+    move(scherm->availableGeometry().center() - rect().center());
+  ZetLabel();
+  fHoofdvenster = nullptr;
+  const std::string settingsPad = DataPath() + "Settings.kvi";
+  if (BestandBestaat(settingsPad)) {
+    MaakUISettings()->PushProgramContext("Starting");
+  }
+  ZetLabel();
+  MaxWaitTimer.setInterval(30000);
+  if (IsTestMode()) MaxWaitTimer.start();
+  // A settings file that is missing or a year old means the data files are stale: they are
+  // fetched anew. Only the downloaded data files go; the user's own files stay.
+  const TDateTime datum = BestandsDatum(settingsPad);
+  if (datum < NuLokaal() - kWisNaDagen) WisDataBestanden();
+  if (fOpties.StartWorkers)
+    TDownloadKelvaroInfo::Start([] { DownloadInfoBestand(); }, [this] { KelvaroInfoGeladen(); });
+}
+
+void TFormStart::ToonOntbrekend(const std::string& bestanden) {
+  ToonMelding(VervangScheidingen(VulMeldingIn(Teksten().BestandenOntbrekenStart, bestanden, "", "")), msTermination);
+}
+
+void TFormStart::KelvaroInfoGeladen() {
+  QThread::msleep(10);
+  const std::string info = InfoBestandsPad();
+  const std::string backup = InfoBackupPad();
+  if (!AnalyzeInfoKvi(info)) {
+    if (BestandBestaat(backup)) KopieerBestand(backup, info);
+    if (!AnalyzeInfoKvi(info)) {
+      WisDataBestanden();
+      ToonOntbrekend("Kelvaro_info.kvi");
+      return;
+    }
+  }
+  KopieerBestand(info, backup);
+  if (fOpties.StartWorkers)
+    TDownloadBestanden::Start([] { GlobalDataMaakBestanden(); }, [this] { StartMainForm(); });
+}
+
+void TFormStart::StartMainForm() {
+  MaxWaitTimer.stop();
+  QThread::msleep(10);
+  if (fHoofdvenster) return;
+  OntbrekendBestand = OntbrekendeBestanden();
+  if (!OntbrekendBestand.empty()) {
+    ToonOntbrekend(OntbrekendBestand);
+    return;
+  }
+  if (!UISettings()) {
+    MaakUISettings();
+    ZetLabel();
+  }
+  if (fOpties.MaakHoofdvenster) {
+    fHoofdvenster = fOpties.MaakHoofdvenster();
+  } else {
+    auto* hoofd = new TformMain();
+    hoofd->OnGesloten = [this] { close(); };
+    fHoofdvenster = hoofd;
+  }
+  if (TUISettings* s = UISettings(); s && s->MainformWidth() > 0) {
+    const int top = s->MainformTop() + s->MainformHeight() / 2 - fHoofdvenster->height() / 2;
+    const int left = s->MainformLeft() + s->MainformWidth() / 2 - fHoofdvenster->width() / 2;
+    fHoofdvenster->move(left, top);
+  }
+  while (fKlok.elapsed() < fOpties.MinimaleToonMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  fHoofdvenster->show();
+  fGetoondNa = fKlok.elapsed();
+  hide();
+  if (TUISettings* s = UISettings()) {
+    s->PopProgramContext();
+    ZetRunStatus(1);
+    s->WriteIniFile();
+  } else {
+    ZetRunStatus(1);
+  }
+}
+
+void TFormStart::MaxWaitTimerEvent() {
+  MaxWaitTimer.stop();
+  StartMainForm();
+}
+
+}  // namespace kelvaro

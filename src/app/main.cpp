@@ -1,0 +1,58 @@
+// The program's entry: one instance per user, the start screen, the event loop.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/form_Start.h"
+#include "app/qt_platform.h"
+#include "app/single_instance.h"
+#include "core/svc_GlobalData.h"
+#include "core/svc_utilities.h"
+#include "settings/obj_UISettings.h"
+#include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_StartDownloads.h"
+
+#ifndef KELVARO_TEST_SERVER_BASE
+#define KELVARO_TEST_SERVER_BASE "http://127.0.0.1:8787/"
+#endif
+
+int main(int argc, char** argv) {
+  using namespace kelvaro;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+  ZetProgramParameters(argc, argv);
+
+  // The info address: the build's default, or KELVARO_INFO_URL for a run against another server.
+  const char* infoUrl = std::getenv("KELVARO_INFO_URL");
+  ZetStandaardInfoUrl(infoUrl && *infoUrl ? infoUrl : KELVARO_DEFAULT_INFO_URL, KELVARO_TEST_SERVER_BASE);
+
+  const bool vervang = !ParamValue("/LOC:").empty() || !ParamValue("/POS:").empty();
+  TEnkeleInstantie instantie;
+  switch (instantie.Start(vervang)) {
+    case TEnkeleInstantie::Uitkomst::AndereDraait:
+      return 0;  // another instance runs: end silently
+    case TEnkeleInstantie::Uitkomst::Mislukt:
+      std::fprintf(stderr, "Kelvaro: the running instance could not be replaced (%s)\n",
+                   qPrintable(instantie.Map()));
+      return 1;
+    default:
+      break;
+  }
+
+  InstalleerQtPlatform();
+  InstalleerReportErrorSender();
+  InstalleerInfoKoppeling();
+  ZetWisDataBestandenHook([] { WisDataBestanden(); });
+
+  TFormStart start;
+  instantie.OnSluitVerzoek = [&start] {
+    if (QWidget* hoofd = start.Hoofdvenster()) hoofd->close();
+    else QCoreApplication::exit(0);
+  };
+  start.show();
+  app.setProperty("kelvaroLoopRunning", true);
+  const int rc = app.exec();
+  app.setProperty("kelvaroLoopRunning", false);
+  StopWorkers(std::chrono::milliseconds(2000));
+  return rc;
+}

@@ -1,0 +1,32 @@
+#include "screens/svc_GlobalDataObjects.h"
+
+#include "core/svc_GlobalData.h"
+#include "settings/obj_UISettings.h"
+
+namespace kelvaro {
+
+namespace {
+std::unique_ptr<TLocatieInfo> gLocatie;
+}
+
+TLocatieInfo* HuidigeLocatie() { return gLocatie.get(); }
+
+void GlobalDataCreate() {
+  if (TUISettings* s = UISettings()) s->PushProgramContext("in GlobalDataCreate");
+  TestSchrijfbaarheid();
+  KiesInfoUrl();
+  gLocatie = std::make_unique<TLocatieInfo>(/*update=*/true, /*OnderdrukWaarschuwing=*/false);
+  if (TUISettings* s = UISettings()) s->PopProgramContext();
+}
+
+void GlobalDataDestroy() {
+  gLocatie.reset();
+  ZetRunStatus(0);
+  if (TUISettings* s = UISettings()) {
+    s->ClearProgramContext();
+    s->PushProgramContext("Closed");
+    VernietigUISettings();
+  }
+}
+
+}  // namespace kelvaro
