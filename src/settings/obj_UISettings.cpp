@@ -31,6 +31,13 @@ std::vector<std::string> LeesExpanders(const std::string& tekst) {
   return lijst;
 }
 
+// True when the text holds at least one named section: an INI file of some kind.
+bool HeeftSecties(const TIniBestand& ini) {
+  for (const std::string& sectie : ini.ReadSections())
+    if (!sectie.empty()) return true;
+  return false;
+}
+
 int Begrens(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
@@ -267,14 +274,19 @@ void TUISettings::OpenIniFileLocked() {
   try {
     fIni = std::make_unique<TIniBestand>();
     if (BestandBestaat(pad)) {
+      std::string inhoud;
       bool utf8 = true;
-      leesbaar = fIni->LaadBestand(pad, &utf8, true);
+      // Too large to be a settings file, unreadable, or binary (a NUL byte): unreadable.
+      leesbaar = LeesBestand(pad, inhoud, TIniBestand::kMaxGrootte) &&
+                 inhoud.find('\0') == std::string::npos && fIni->LaadTekst(inhoud, &utf8, true);
       if (leesbaar && !utf8) {
-        // Read with the default (Windows-1252) encoding instead; the write below stores it
-        // as UTF-8, so the original bytes are kept next to it first.
+        // Read with the default (Windows-1252) encoding instead.
         NaOntgrendelen([] { GiveMessage(0, 3, msInformative, "Settings.kvi"); });
-        KopieerBestand(pad, pad + ".bad");
       }
+      // The write below rewrites the file: when it was not UTF-8, or held text but no
+      // section at all, the user's bytes are kept next to it first.
+      if (leesbaar && (!utf8 || (!Trim(inhoud).empty() && !HeeftSecties(*fIni))))
+        KopieerBestand(pad, pad + ".bad");
     } else if (MapBestaat(pad)) {
       leesbaar = false;  // something that is no plain file: never written over
     }
