@@ -1,0 +1,453 @@
+#include "model/obj_GetijdestationInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/file_utils.h"
+#include "model/kv_services.h"
+#include "settings/obj_UISettings.h"
+#include "settings/svc_MultiLangText.h"
+
+namespace kelvaro {
+
+namespace {
+
+// New moon of 29 November 2016 12:18 (UTC) and half a synodic month, in days.
+constexpr double kNieuweMaanReferentie = 42703.5125;
+constexpr double kHalveSynodischeMaand = 14.765294;
+
+// Round to the nearest whole number, halves to the even neighbour.
+double RondHalfEven(double x) {
+  const double f = std::floor(x);
+  const double rest = x - f;
+  if (rest > 0.5) return f + 1;
+  if (rest < 0.5) return f;
+  return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
+}  // namespace
+
+TGetijdestation::TGetijdestation(bool update)
+    : fAstroStanden(std::make_unique<TWaterStanden>(snAstro)),
+      fActueleStanden(std::make_unique<TWaterStanden>(snActuals)),
+      fAstroExtrema(std::make_unique<TExtrema>()),
+      fActueleExtrema(std::make_unique<TExtrema>()),
+      fUpdate(update) {
+  if (TUISettings* s = UISettings()) fIsNAP = s->PreferenceNAP();
+  fStation = std::make_unique<TStation>();
+  if (fUpdate) {
+    if (TUISettings* s = UISettings())
+      s->Abonneer(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
+  }
+  SetSoortGrafiek(sgAstro);
+}
+
+TGetijdestation::~TGetijdestation() {
+  // Subscribers are known by their method alone: only the object that subscribed (the
+  // program's current location) may cancel, or it would cancel the current location's.
+  if (fUpdate) {
+    if (TUISettings* s = UISettings())
+      s->Opzeggen(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Selecting a station
+
+std::string TGetijdestation::GetijdestationID() const { return fStation->ID(); }
+
+void TGetijdestation::SetGetijdestationID(const std::string& waarde) {
+  std::string value = waarde;
+  if (!value.empty() && value == fStation->ID() && !fStationVergeten) return;
+  fStationVergeten = false;
+
+  fStation->SetID(value);
+  bool kvx = fAstroExtrema->LeesKvx(value);
+  bool kvn = fAstroStanden->LeesKvn(value, snAstro);
+  if (!kvx && !kvn) {
+    // A station of the catalogue without its files means the tide data in use is
+    // incomplete: forget its date so that the next start fetches it again instead of
+    // stopping here at every start.
+    if (fStation->IdExists(value)) KvWisLastTidalInfo();
+    GiveMessage(2, 0, msTermination, value);
+    value = "EEMSHVN";
+    fStation->SetID(value);
+    kvx = fAstroExtrema->LeesKvx(value);
+    kvn = fAstroStanden->LeesKvn(value, snAstro);
+  }
+  if (!kvn && kvx) fAstroExtrema->MaakWaterstanden(*fAstroStanden);
+  if (!kvx && kvn) fAstroExtrema->BepaalExtrema(*fAstroStanden);
+
+  fTijdBegin = fAstroStanden->BeginTijd();
+  fTijdEind = fAstroStanden->EindTijd();
+
+  if (fActueleStanden->LeesKvn(value, snActuals)) {
+    fActueleExtrema->BepaalExtrema(*fActueleStanden);
+  } else {
+    fActueleStanden->SetAantalstanden(0);
+    fActueleExtrema->SetAantalExtrema(0);
+  }
+}
+
+std::string TGetijdestation::Getijdestation() const { return fStation->Naam(); }
+
+void TGetijdestation::SetGetijdestation(const std::string& naam) {
+  SetGetijdestationID(fStation->GetObjectID(naam));
+}
+
+void TGetijdestation::SetSoortGrafiek(TSoortGrafiek value) {
+  fSoortGrafiek = value;
+  if ((value == sgActueel || value == sgCombi) && fActueleStanden->Beschikbaar()) {
+    fCurrentStanden = fActueleStanden.get();
+    fCurrentExtrema = fActueleExtrema.get();
+  } else {
+    fCurrentStanden = fAstroStanden.get();
+    fCurrentExtrema = fAstroExtrema.get();
+  }
+}
+
+void TGetijdestation::Refresh() { fAbonnementen.Verzenden(); }
+
+void TGetijdestation::Reload() {
+  const std::string id = fStation->ID();
+  if (fActueleStanden->LeesKvn(id, snActuals)) {
+    fActueleExtrema->BepaalExtrema(*fActueleStanden);
+  } else {
+    // The series is empty after a failed read; its extremes must not outlive it.
+    fActueleExtrema->SetAantalExtrema(0);
+  }
+  if (IsMainThread()) Refresh();
+}
+
+void TGetijdestation::InstellingenGewijzigd() {
+  fStation->ReloadObjectenBestand();
+  if (TUISettings* s = UISettings()) {
+    fIsNAP = s->PreferenceNAP();
+    fVerhoging = Begrens16(s->IngesteldeVerhoging());
+    // Set directly: the current pair stays until the next SetSoortGrafiek.
+    fSoortGrafiek = s->SoortGrafiek();
+  }
+  if (IsMainThread()) Refresh();
+}
+
+bool TGetijdestation::ExpectedAvailable() const { return fStation->ActualsAvailable(); }
+
+TDateTime TGetijdestation::LastUpdate() const {
+  const std::string id = fStation->ID();
+  if (id.empty()) return 0;
+  return BestandsDatum(DataPath() + id + ".kvna");
+}
+
+// ---------------------------------------------------------------------------------------
+// Reference level and scale
+
+int32_t TGetijdestation::AltRefVerschilMetNAP() const { return fStation->LatNapVerschil(); }
+
+std::string TGetijdestation::RefNiveauNaam() const {
+  return fIsNAP ? Teksten().NapNaam : AltRefNiveauNaam();
+}
+
+std::string TGetijdestation::AltRefNiveauNaam() const {
+  const std::string& naam = fStation->AltRefNaam();
+  if (naam == "LAT" || naam == "ALAT") return Teksten().LatNaam;
+  return naam;
+}
+
+int16_t TGetijdestation::Begrens16(int64_t v) {
+  return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+}
+
+namespace {
+TSoortGrafiek SchaalSoort(TSoortGrafiek eigen) {
+  if (TUISettings* s = UISettings()) return s->SoortGrafiek();
+  return eigen;
+}
+}  // namespace
+
+int32_t TGetijdestation::StandMax() const {
+  int64_t m;
+  switch (SchaalSoort(fSoortGrafiek)) {
+    case sgAstro: m = fCurrentExtrema->MaxHW(); break;
+    case sgVerhoogd: m = int64_t{fCurrentExtrema->MaxHW()} + std::max<int>(fVerhoging, 0); break;
+    default:
+      m = fActueleStanden->Beschikbaar()
+              ? std::max(fAstroExtrema->MaxHW(), fActueleExtrema->MaxHW())
+              : fAstroExtrema->MaxHW();
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(m - VerschilMetNAP(), INT32_MIN, INT32_MAX));
+}
+
+int32_t TGetijdestation::StandMin() const {
+  int64_t m;
+  switch (SchaalSoort(fSoortGrafiek)) {
+    case sgAstro: m = fCurrentExtrema->MinLW(); break;
+    case sgVerhoogd: m = int64_t{fCurrentExtrema->MinLW()} + std::min<int>(fVerhoging, 0); break;
+    default:
+      m = fActueleStanden->Beschikbaar()
+              ? std::min(fAstroExtrema->MinLW(), fActueleExtrema->MinLW())
+              : fCurrentExtrema->MinLW();
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(m - VerschilMetNAP(), INT32_MIN, INT32_MAX));
+}
+
+int16_t TGetijdestation::GemHW() const {
+  return Begrens16(int64_t{fCurrentExtrema->GemHW()} - VerschilMetNAP());
+}
+
+int16_t TGetijdestation::GemLW() const {
+  return Begrens16(int64_t{fCurrentExtrema->GemLW()} - VerschilMetNAP());
+}
+
+float TGetijdestation::PosLAT() const { return fStation->PosLat(); }
+float TGetijdestation::PosLON() const { return fStation->PosLon(); }
+void TGetijdestation::SetPosLAT(float v) { fStation->SetPosLat(v); }
+void TGetijdestation::SetPosLON(float v) { fStation->SetPosLon(v); }
+std::string TGetijdestation::PosLatS() const { return GradenMinuten(fStation->PosLat()); }
+std::string TGetijdestation::PosLonS() const { return GradenMinuten(fStation->PosLon()); }
+
+// ---------------------------------------------------------------------------------------
+// Levels
+
+int16_t TGetijdestation::Waterstand(TDateTime t, TSoortGrafiek sg) {
+  const int64_t v = VerschilMetNAP();
+  switch (sg) {
+    case sgAstro: return Begrens16(int64_t{fAstroStanden->Waterstand(t)} - v);
+    case sgVerhoogd: return Begrens16(int64_t{fAstroStanden->Waterstand(t)} + fVerhoging - v);
+    case sgActueel:
+    case sgCombi:
+      if (fActueleStanden->Beschikbaar(t)) return Begrens16(int64_t{fActueleStanden->Waterstand(t)} - v);
+      return Begrens16(int64_t{fAstroStanden->Waterstand(t)} - v);
+  }
+  return kOnbekendNiveau;
+}
+
+void TGetijdestation::WaterstandRij(TDateTime Start, TDateTime Eind, TTime Interval,
+                                    TSoortGrafiek sg, TWaterstandenRij& rij, float GetijLater) {
+  rij.clear();
+  if (!(Interval > 0)) return;
+  const TDateTime s = std::max(Start, fTijdBegin);
+  const TDateTime e = std::min(Eind, fTijdEind);
+  // A whole multiple of the interval must not lose its last step to rounding of the
+  // instants: allow a millionth of an interval.
+  const double q = (e - s) / Interval;
+  const int64_t n = q > 0 ? static_cast<int64_t>(q + 1e-6) : 0;
+  rij.resize(static_cast<size_t>(n));
+  const double later = GetijLater;
+  for (int64_t i = 0; i < n; ++i) {
+    TWaterstandInfo& w = rij[static_cast<size_t>(i)];
+    w.Tijdstip = s + static_cast<double>(i) * Interval;
+    w.Niveau = Waterstand(w.Tijdstip - later, sg);
+  }
+}
+
+TArrayOfDateTime TGetijdestation::MatchWaterLevel(TDateTime StartTime, TDateTime EndTime,
+                                                  int WaterLevel, TSoortGrafiek sg,
+                                                  float GetijLater) {
+  TArrayOfDateTime uit;
+  const double later = GetijLater;
+  TDateTime t = StartTime;
+  bool boven = Waterstand(t - later, sg) >= WaterLevel;
+  bool grof = true;
+  constexpr double kVijfMinuten = 5.0 / 1440.0;
+  while (t < EndTime) {
+    t = grof ? t + kVijfMinuten : t - kMinuut;
+    if (t > EndTime) break;
+    const bool nu = Waterstand(t - later, sg) >= WaterLevel;
+    if (nu == boven) continue;
+    if (grof) {
+      // A crossing lies in the last five minutes: walk back minute by minute.
+      boven = nu;
+      grof = false;
+    } else {
+      // Back on the old side: this is the last minute before the crossing.
+      uit.push_back(t);
+      t += kMinuut;
+      grof = true;
+    }
+  }
+  return uit;
+}
+
+bool TGetijdestation::Beschikbaar(TDateTime t) {
+  return Waterstand(t, fSoortGrafiek) != kOnbekendNiveau;
+}
+
+int TGetijdestation::AfwijkingWaterstand(TDateTime t) {
+  if (!fActueleStanden->Beschikbaar(t)) return 0;
+  return Waterstand(t, sgActueel) - Waterstand(t, sgAstro);
+}
+
+// ---------------------------------------------------------------------------------------
+// Extremes of the station
+
+TExtrema& TGetijdestation::LijstVoor(TDateTime t) {
+  return fCurrentExtrema->Beschikbaar(t) ? *fCurrentExtrema : *fAstroExtrema;
+}
+
+TExtreemInfo TGetijdestation::PasAan(TExtreemInfo e) const {
+  int64_t w = int64_t{e.Waterstand} - VerschilMetNAP();
+  if (fSoortGrafiek == sgVerhoogd) w += fVerhoging;
+  e.Waterstand = static_cast<int32_t>(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX));
+  return e;
+}
+
+TExtreemInfo TGetijdestation::ExtreemVoor(TDateTime Tijdstip) {
+  const TDateTime t = std::min(Tijdstip, fTijdEind);
+  TExtrema& lijst = LijstVoor(t);
+  if (!lijst.SetVorigExtreem(t)) lijst.SetVolgendExtreem(t);
+  TExtreemInfo e = lijst.Extreem();
+  if (std::fabs(t - e.Tijdstip) < kSeconde) {
+    lijst.SetVorigExtreem(e.Tijdstip - 2 * kUur);
+    e = lijst.Extreem();
+  }
+  return PasAan(e);
+}
+
+TExtreemInfo TGetijdestation::ExtreemNa(TDateTime Tijdstip) {
+  const TDateTime t = std::max(Tijdstip, fTijdBegin);
+  TExtrema& lijst = LijstVoor(t);
+  lijst.SetVolgendExtreem(t);
+  TExtreemInfo e = lijst.Extreem();
+  if (std::fabs(t - e.Tijdstip) < kSeconde) {
+    lijst.SetVolgendExtreem(e.Tijdstip + 2 * kUur);
+    e = lijst.Extreem();
+  }
+  return PasAan(e);
+}
+
+TExtreemInfo TGetijdestation::HwVoor(TDateTime t) {
+  TExtreemInfo e = ExtreemVoor(t);
+  if (e.SoortExtreem == seLW) e = ExtreemVoor(e.Tijdstip);
+  return e;
+}
+
+TExtreemInfo TGetijdestation::HwNa(TDateTime t) {
+  TExtreemInfo e = ExtreemNa(t);
+  if (e.SoortExtreem == seLW) e = ExtreemNa(e.Tijdstip);
+  return e;
+}
+
+TExtreemInfo TGetijdestation::LwVoor(TDateTime t) {
+  TExtreemInfo e = ExtreemVoor(t);
+  if (e.SoortExtreem == seHW) e = ExtreemVoor(e.Tijdstip);
+  return e;
+}
+
+TExtreemInfo TGetijdestation::LwNa(TDateTime t) {
+  TExtreemInfo e = ExtreemNa(t);
+  if (e.SoortExtreem == seHW) e = ExtreemNa(e.Tijdstip);
+  return e;
+}
+
+bool TGetijdestation::NaarHW(TDateTime t) { return ExtreemNa(t).SoortExtreem == seHW; }
+bool TGetijdestation::NaarLW(TDateTime t) { return ExtreemNa(t).SoortExtreem == seLW; }
+
+bool TGetijdestation::IsStijgend(TDateTime t) {
+  const int a = Waterstand(t, fSoortGrafiek);
+  for (int i = 1; i <= kIsStijgendMaxMinuten; ++i) {
+    const int b = Waterstand(t + i * kMinuut, fSoortGrafiek);
+    if (b != a) return b > a;
+  }
+  return false;
+}
+
+TTime TGetijdestation::TijdTovHoogwater(TDateTime t) {
+  const TExtreemInfo h = NaarHW(t) ? HwNa(t) : HwVoor(t);
+  return t - h.Tijdstip;
+}
+
+TTime TGetijdestation::TijdTovLaagwater(TDateTime t) {
+  const TExtreemInfo l = NaarLW(t) ? LwNa(t) : LwVoor(t);
+  return t - l.Tijdstip;
+}
+
+std::string TGetijdestation::UurMinuutTekst(TTime verschil) {
+  return FormatDatumTijd("h:nn", std::fabs(verschil));
+}
+
+std::string TGetijdestation::TijdTovHoogwaterStr(TDateTime t) {
+  const TTeksten& tk = Teksten();
+  if (NaarHW(t)) return UurMinuutTekst(HwNa(t).Tijdstip - t) + "h " + tk.Voor + " " + tk.HW;
+  return UurMinuutTekst(t - HwVoor(t).Tijdstip) + "h " + tk.Na + " " + tk.HW;
+}
+
+std::string TGetijdestation::TijdTovLaagwaterStr(TDateTime t) {
+  const TTeksten& tk = Teksten();
+  if (NaarLW(t)) return tk.LW + " - " + UurMinuutTekst(LwNa(t).Tijdstip - t);
+  return tk.LW + " + " + UurMinuutTekst(t - LwVoor(t).Tijdstip);
+}
+
+// ---------------------------------------------------------------------------------------
+// Range and spring/neap
+
+int TGetijdestation::Verval(TDateTime t) {
+  if (NaarHW(t)) return HwNa(t).Waterstand - LwVoor(t).Waterstand;
+  return HwVoor(t).Waterstand - LwNa(t).Waterstand;
+}
+
+int TGetijdestation::RelVerval(TDateTime t) {
+  const int maxV = fAstroExtrema->MaxVerval();
+  const int minV = fAstroExtrema->MinVerval();
+  // Without spread in the statistics (one tide, or none) there is nothing to compare.
+  if (maxV <= minV) return 0;
+  return (Verval(t) - minV) * 100 / (maxV - minV);
+}
+
+std::string TGetijdestation::RelVervalStr(TDateTime t) {
+  const int index = std::clamp(RelVerval(t) / 20, 0, 4);
+  return std::string(static_cast<size_t>(index) + 1, '*');
+}
+
+int TGetijdestation::DagenNaSpringtijVoor(TDateTime t, double SpringNaMaan) {
+  // Both steps are kept at single precision: the phase r, and the day count before it is
+  // rounded (so that exactly half-way rounds to even).
+  const float r = static_cast<float>((t - (kNieuweMaanReferentie + SpringNaMaan)) / kHalveSynodischeMaand);
+  const float x = static_cast<float>((static_cast<double>(r) - std::trunc(static_cast<double>(r))) *
+                                     kHalveSynodischeMaand);
+  int d = static_cast<int>(RondHalfEven(x));
+  if (d >= 14) d = 0;
+  if (d > 7) d -= 14;
+  return d;
+}
+
+int TGetijdestation::DagenNaSpringtij(TDateTime t) {
+  return DagenNaSpringtijVoor(t, fStation->SpringNaMaan());
+}
+
+int TGetijdestation::DagenNaDoodtij(TDateTime t) {
+  const int d = DagenNaSpringtij(t);
+  return d > 0 ? d - 7 : d + 7;
+}
+
+std::string TGetijdestation::DagenNaTekst(int d, const std::string& naam, const std::string& ander) {
+  const TTeksten& tk = Teksten();
+  if (d == 0) return naam;
+  if (d == 1) return tk.EenDagNa + " " + naam;
+  if (d >= 2 && d <= 6) return std::to_string(d) + " " + tk.DagenNa + " " + naam;
+  if (d == -1) return tk.EenDagVoor + " " + naam;
+  if (d >= -6 && d <= -2) return std::to_string(-d) + " " + tk.DagenVoor + " " + naam;
+  return ander;
+}
+
+std::string TGetijdestation::DagenNaSpringtijStr(TDateTime t) {
+  const TTeksten& tk = Teksten();
+  return DagenNaTekst(DagenNaSpringtij(t), tk.Springtij, tk.Doodtij);
+}
+
+std::string TGetijdestation::DagenNaDoodtijStr(TDateTime t) {
+  const TTeksten& tk = Teksten();
+  return DagenNaTekst(DagenNaDoodtij(t), tk.Doodtij, tk.Springtij);
+}
+
+// ---------------------------------------------------------------------------------------
+// Lists
+
+void TGetijdestation::ObjectLijstOpAfstand(TObjectLijst& Objecten) {
+  fStation->ObjectLijstAlphabetisch(Objecten);
+}
+
+void TGetijdestation::ObjectLijstAlphabetisch(TObjectLijst& Objecten) {
+  fStation->ObjectLijstAlphabetisch(Objecten);
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,563 @@
+#include "model/obj_LocatieInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "core/svc_Logging.h"
+#include "model/kv_services.h"
+#include "model/obj_Station.h"
+#include "settings/obj_UISettings.h"
+#include "settings/svc_MultiLangText.h"
+
+namespace kelvaro {
+
+namespace {
+
+// Pushes a text on the program context for the lifetime of the object.
+class TContext {
+ public:
+  explicit TContext(const std::string& tekst) : fGepusht(KvPushProgramContext(tekst)) {}
+  ~TContext() {
+    if (fGepusht) KvPopProgramContext();
+  }
+  TContext(const TContext&) = delete;
+  TContext& operator=(const TContext&) = delete;
+
+ private:
+  bool fGepusht;
+};
+
+// Whether the constructor's context was pushed (set while the base is made).
+thread_local bool tMaakContextGepusht = false;
+
+bool PushVoorBasis(bool update) {
+  // The context must be on the stack while the base (and its station catalogue) is made.
+  tMaakContextGepusht = KvPushProgramContext("Create LocatieInfo");
+  return update;
+}
+
+int32_t Verzadig32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+double RondHalfEven(double x) {
+  const double f = std::floor(x);
+  const double rest = x - f;
+  if (rest > 0.5) return f + 1;
+  if (rest < 0.5) return f;
+  return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
+}  // namespace
+
+TLocatieInfo::TLocatieInfo(bool update, bool OnderdrukWaarschuwing)
+    : TGetijdestation(PushVoorBasis(update)), fOnderdrukWaarschuwing(OnderdrukWaarschuwing) {
+  struct Pop {
+    bool gepusht;
+    ~Pop() {
+      if (gepusht) KvPopProgramContext();
+    }
+  } pop{tMaakContextGepusht};
+  fLocatie = fStation.get();
+  fSubLocatie = std::make_unique<TKelvaroObject>(otSublocatie);
+  fOndiepte = std::make_unique<TKelvaroObject>(otOndiepte);
+  fBrug = std::make_unique<TKelvaroObject>(otBrug);
+  SetArea(*fOndiepte);
+  SetArea(*fBrug);
+}
+
+TLocatieInfo::~TLocatieInfo() = default;
+
+// ---------------------------------------------------------------------------------------
+// Selection
+
+TKelvaroObject* TLocatieInfo::Catalogus(TKvObjectType soort) const {
+  switch (soort) {
+    case otStation: return fStation.get();
+    case otSublocatie: return fSubLocatie.get();
+    case otOndiepte: return fOndiepte.get();
+    case otBrug: return fBrug.get();
+    default: return nullptr;
+  }
+}
+
+TKvObjectType TLocatieInfo::ZoekSoort(const std::string& id, std::string& gevonden) const {
+  for (TKvObjectType soort : {otStation, otSublocatie, otOndiepte, otBrug}) {
+    if (const TObjectInfo* info = Catalogus(soort)->ZoekObjectInfo(id)) {
+      gevonden = info->ID;
+      return soort;
+    }
+  }
+  return otUnknown;
+}
+
+void TLocatieInfo::SetLocatieID(const std::string& waarde) {
+  TContext context("SetLocatieID = " + waarde);
+
+  // The ID as the catalogue spells it: it names the station's files, and file names are
+  // case-sensitive here.
+  std::string value;
+  TKvObjectType soort = ZoekSoort(waarde, value);
+  if (soort == otUnknown) {
+    if (TUISettings* s = UISettings()) soort = ZoekSoort(s->LastLocationID(), value);
+    if (soort == otUnknown) {
+      value = "EEMSHVN";
+      soort = otStation;
+    }
+  }
+  if (value == fLocatieID) return;
+
+  Selecteer(value, soort);
+
+  if (!fOnderdrukWaarschuwing) {
+    const std::string tekst = fLocatie->Waarschuwing();
+    if (!tekst.empty() && !fWaarschuwingGegeven && tekst != fLaatsteWaarschuwing) {
+      fWaarschuwingGegeven = true;
+      fLaatsteWaarschuwing = tekst;
+      GiveMessage(4, 10, msInformative, fLocatieNaam, tekst);
+    }
+  }
+  if (IsMainThread()) Refresh();
+}
+
+void TLocatieInfo::Selecteer(const std::string& value, TKvObjectType soort) {
+  fWaarschuwingGegeven = false;
+  fLocatieID = value;
+  fLocatieType = soort;
+  if (soort == otStation) {
+    SetGetijdestationID(value);
+    fLocatie = fStation.get();
+    fLocatieNaam = fStation->Naam();
+    fPosition = fStation->Position();
+    fAfleidingsoort = asGeenAfleiding;
+    fLaterHW2 = fLaterHW8 = fLaterLW2 = fLaterLW8 = 0;
+    fHogerHWs = fHogerHWn = fHogerLWs = fHogerLWn = 0;
+    fAltRefVerschilMetNAP = fStation->LatNapVerschil();
+    return;
+  }
+  TKelvaroObject* cat = Catalogus(soort);
+  cat->SetID(value);
+  fLocatie = cat;
+  fPosition = cat->Position();
+  VolgReferentieketen();
+}
+
+void TLocatieInfo::VolgReferentieketen() {
+  TKelvaroObject& cat = *fLocatie;
+  fLocatieNaam = cat.Naam();
+  fAfleidingsoort = cat.AfleidingSoort();
+
+  fLaterHW2 = cat.LaterHW2() / 1440.0;
+  fLaterHW8 = cat.LaterHW8() / 1440.0;
+  fLaterLW2 = cat.LaterLW2() / 1440.0;
+  fLaterLW8 = cat.LaterLW8() / 1440.0;
+  fHogerHWs = cat.HogerHWs();
+  fHogerHWn = cat.HogerHWn();
+  fHogerLWs = cat.HogerLWs();
+  fHogerLWn = cat.HogerLWn();
+  fTijLater = (fLaterHW2 + fLaterHW8 + fLaterLW2 + fLaterLW8) / 4;
+
+  // Walk the derived locations; a chain that comes back to an entry already visited ends
+  // there, and the repeated ID is then handled as a reference that is no station.
+  std::vector<std::string> bezocht;
+  if (fLocatieType == otSublocatie) bezocht.push_back(NaarKleineLetters(fLocatieID));
+  std::string ref = cat.RefLocatieID();
+  while (const TObjectInfo* link = fSubLocatie->ZoekObjectInfo(ref)) {
+    const std::string sleutel = NaarKleineLetters(link->ID);
+    if (std::find(bezocht.begin(), bezocht.end(), sleutel) != bezocht.end()) {
+      TLogger::Instance().LogStil("TLocatieInfo.VolgReferentieketen: kringverwijzing bij " + link->ID +
+                                  " voor locatie " + fLocatieID);
+      break;
+    }
+    bezocht.push_back(sleutel);
+    fSubLocatie->SetID(link->ID);
+    fLaterHW2 += fSubLocatie->LaterHW2() / 1440.0;
+    fLaterHW8 += fSubLocatie->LaterHW8() / 1440.0;
+    fLaterLW2 += fSubLocatie->LaterLW2() / 1440.0;
+    fLaterLW8 += fSubLocatie->LaterLW8() / 1440.0;
+    fHogerHWs += fSubLocatie->HogerHWs();
+    fHogerHWn += fSubLocatie->HogerHWn();
+    fHogerLWs += fSubLocatie->HogerLWs();
+    fHogerLWn += fSubLocatie->HogerLWn();
+    fTijLater += fSubLocatie->TijLater() / 1440.0;
+    ref = fSubLocatie->RefLocatieID();
+  }
+
+  if (const TObjectInfo* station = fStation->ZoekObjectInfo(ref)) ref = station->ID;
+  SetGetijdestationID(ref);
+  fAltRefVerschilMetNAP = Verzadig32(int64_t{fStation->LatNapVerschil()} + fHogerLWs);
+
+  if (fLaterHW2 == 0 && fLaterHW8 == 0 && fLaterLW2 == 0 && fLaterLW8 == 0 && fHogerHWs == 0 &&
+      fHogerHWn == 0 && fHogerLWs == 0 && fHogerLWn == 0)
+    fAfleidingsoort = asGeenAfleiding;
+
+  // The walk reused the derived-location catalogue; select the location's own entry
+  // again so that its warning, note, source and position texts are its own.
+  if (fLocatieType == otSublocatie && fSubLocatie->ID() != fLocatieID) fSubLocatie->SetID(fLocatieID);
+}
+
+void TLocatieInfo::SetLocatieNaam(const std::string& value) {
+  if (value.empty()) return;
+  for (TKvObjectType soort : {otStation, otSublocatie, otOndiepte, otBrug}) {
+    const std::string id = Catalogus(soort)->GetObjectID(value);
+    if (!id.empty()) {
+      SetLocatieID(id);
+      return;
+    }
+  }
+  GiveMessage(2, 4, msTermination, value);
+}
+
+void TLocatieInfo::SetArea(TKelvaroObject& KvObjects) {
+  const auto& lijst = KvObjects.ObjectenInfo();
+  for (std::size_t i = 0; i < lijst.size(); ++i) {
+    std::string area;
+    if (const TObjectInfo* s = fStation->ZoekObjectInfo(lijst[i].RefId)) area = s->Area;
+    if (area.empty()) {
+      if (const TObjectInfo* d = fSubLocatie->ZoekObjectInfo(lijst[i].RefId)) area = d->Area;
+    }
+    KvObjects.ZetObjectArea(i, area);
+  }
+}
+
+void TLocatieInfo::CombinedLijst(const TLatLon& p, TObjectLijst& lijst) const {
+  fStation->ObjectLijstOpAfstand(p, lijst);
+  fSubLocatie->ObjectLijstOpAfstand(p, lijst);
+  fOndiepte->ObjectLijstOpAfstand(p, lijst);
+}
+
+void TLocatieInfo::SetNearPosition(const TLatLon& p) {
+  TObjectLijst lijst;
+  CombinedLijst(p, lijst);
+  if (!lijst.empty()) SetLocatieID(lijst.front().ID);
+}
+
+void TLocatieInfo::SetNearPositionStr(const std::string& tekst) {
+  const auto streep = tekst.find('-');
+  if (streep == std::string::npos) return;
+  std::string eerste = tekst.substr(0, streep);
+  std::string tweede = tekst.substr(streep + 1);
+  const auto volgende = tweede.find('-');
+  if (volgende != std::string::npos) tweede.resize(volgende);
+
+  eerste.erase(std::remove(eerste.begin(), eerste.end(), 'N'), eerste.end());
+  const float lat = TekstNaarGetal(eerste);
+  if (lat == 0) return;
+  if (tweede.size() < 2) return;
+  float lon;
+  if (tweede.back() == 'E') lon = TekstNaarGetal(tweede.substr(0, tweede.size() - 1));
+  else if (tweede.back() == 'W') lon = -TekstNaarGetal(tweede.substr(0, tweede.size() - 1));
+  else lon = TekstNaarGetal(tweede);
+  if (lon != 0) SetNearPosition(TLatLon{lat, lon});
+}
+
+std::unique_ptr<TLocatieInfo> TLocatieInfo::LocatieVlakbij(const TLatLon& p, float InRange) {
+  TObjectLijst lijst;
+  CombinedLijst(p, lijst);
+  if (lijst.empty()) return nullptr;
+  if (!(InRange > static_cast<float>(lijst.front().Afstand))) return nullptr;
+  auto loc = std::make_unique<TLocatieInfo>(false, true);
+  loc->SetLocatieID(lijst.front().ID);
+  return loc;
+}
+
+std::string TLocatieInfo::LocatieInRechthoek(const TLatLon& lb, const TLatLon& ro) const {
+  for (TKvObjectType soort : {otOndiepte, otSublocatie, otStation}) {
+    for (const TObjectInfo& o : Catalogus(soort)->ObjectenInfo()) {
+      const TLatLon& p = o.Position;
+      if (ro.PosLat <= p.PosLat && p.PosLat <= lb.PosLat && lb.PosLon <= p.PosLon && p.PosLon <= ro.PosLon)
+        return o.Naam;
+    }
+  }
+  return "";
+}
+
+void TLocatieInfo::ObjectLijstOpAfstand(TObjectLijst& lijst, TKvObjectType soort) {
+  if (TKelvaroObject* cat = Catalogus(soort)) cat->ObjectLijstOpAfstand(fPosition, lijst);
+}
+
+void TLocatieInfo::ObjectLijstAlphabetisch(TObjectLijst& lijst, TKvObjectType soort) {
+  if (TKelvaroObject* cat = Catalogus(soort)) cat->ObjectLijstAlphabetisch(lijst);
+}
+
+std::string TLocatieInfo::ObjectNaam(const std::string& id, TKvObjectType soort) const {
+  if (TKelvaroObject* cat = Catalogus(soort)) {
+    for (const TObjectInfo& o : cat->ObjectenInfo())
+      if (o.ID == id) return o.Naam;
+  }
+  return "";
+}
+
+void TLocatieInfo::HerleesCatalogi() {
+  std::lock_guard<std::recursive_mutex> slot(fLock);
+  fStation->ReloadObjectenBestand();
+  fSubLocatie->ReloadObjectenBestand();
+  fOndiepte->ReloadObjectenBestand();
+  fBrug->ReloadObjectenBestand();
+  SetArea(*fOndiepte);
+  SetArea(*fBrug);
+  if (fLocatieID.empty()) return;
+  const std::string id = fLocatieID;
+  fLocatieID.clear();
+  VergeetStation();
+  SetLocatieID(id);
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts and values
+
+double TLocatieInfo::SpringNaMaan() const { return fStation->SpringNaMaan(); }
+
+std::string TLocatieInfo::Toelichting() const {
+  std::string tekst = fLocatie->Toelichting();
+  if (!ExpectedAvailable()) {
+    if (!tekst.empty()) tekst += "//";
+    tekst += Teksten().GeenVerwachtingen;
+  }
+  return tekst;
+}
+
+std::string TLocatieInfo::RefLocatie() const {
+  const std::string& id = fLocatie->RefLocatieID();
+  std::string naam = fStation->GetObjectNaam(id);
+  if (naam.empty()) naam = fSubLocatie->GetObjectNaam(id);
+  return naam;
+}
+
+std::string TLocatieInfo::SoortLocatie() const {
+  if (fAfleidingsoort != asGeenAfleiding) return Teksten().AfgeleidVan + " " + Getijdestation();
+  return Teksten().MetGetijdentabel;
+}
+
+std::string TLocatieInfo::TijLaterTekst(TSoortExtreem se) const {
+  int m = 0;
+  if (fAfleidingsoort == asTijdSchuif || fAfleidingsoort == asVanHwLw) {
+    const int64_t som = se == seHW ? int64_t{fLocatie->LaterHW2()} + fLocatie->LaterHW8()
+                                   : int64_t{fLocatie->LaterLW2()} + fLocatie->LaterLW8();
+    m = static_cast<int>(som / 2);
+  }
+  const TTeksten& tk = Teksten();
+  std::string tekst = (se == seHW ? tk.HW : tk.LW) + " ";
+  if (m == 0) return tekst + tk.ValtGelijk;
+  return tekst + VulMeldingIn(m > 0 ? tk.MinutenLater : tk.MinutenEerder, std::to_string(m < 0 ? -m : m), "", "");
+}
+
+bool TLocatieInfo::IsAfgeleid() const {
+  if (fLocatieType == otSublocatie) return true;
+  if (fLocatieType == otOndiepte || fLocatieType == otBrug)
+    return fAfleidingsoort == asTijdSchuif || fAfleidingsoort == asVanHwLw;
+  return false;
+}
+
+int32_t TLocatieInfo::VerschilMetNap() const { return Verzadig32(int64_t{VerschilMetNAP()} + fHogerLWs); }
+
+int32_t TLocatieInfo::DiepteLoding() const {
+  const int32_t d = fOndiepte->DiepteLoding();
+  if (d == kNietOpgegeven) return kNietOpgegeven;
+  return Verzadig32(int64_t{d} + VerschilMetNap());
+}
+
+int32_t TLocatieInfo::Brughoogte() const {
+  const int32_t b = fBrug->BrugHoogte();
+  if (b == kNietOpgegeven) return kNietOpgegeven;
+  return Verzadig32(int64_t{b} - VerschilMetNap());
+}
+
+int32_t TLocatieInfo::ActueleDiepte(TDateTime t) {
+  const int32_t d = fOndiepte->DiepteLoding();
+  if (d == kNietOpgegeven) return kNietOpgegeven;
+  return Verzadig32(int64_t{d} + Waterstand(t, fSoortGrafiek) + VerschilMetNap());
+}
+
+int32_t TLocatieInfo::ActueleBrugHoogte(TDateTime t) {
+  const int32_t b = Brughoogte();
+  if (b == kNietOpgegeven) return kNietOpgegeven;
+  return Verzadig32(int64_t{b} - Waterstand(t, fSoortGrafiek));
+}
+
+int16_t TLocatieInfo::StandMax() const { return Begrens16(int64_t{TGetijdestation::StandMax()} + fHogerHWs); }
+int16_t TLocatieInfo::StandMin() const { return Begrens16(int64_t{TGetijdestation::StandMin()} + fHogerLWs); }
+int16_t TLocatieInfo::GemHW() const {
+  return Begrens16(int64_t{TGetijdestation::GemHW()} + (int64_t{fHogerHWs} + fHogerHWn) / 2);
+}
+int16_t TLocatieInfo::GemLW() const {
+  return Begrens16(int64_t{TGetijdestation::GemLW()} + (int64_t{fHogerLWs} + fHogerLWn) / 2);
+}
+int16_t TLocatieInfo::MaxVerval() const { return Begrens16(int64_t{StandMax()} - StandMin()); }
+
+// ---------------------------------------------------------------------------------------
+// Derived tides
+
+TDateTime TLocatieInfo::VerschuifTijdstip(TDateTime t, TTime X2, TTime X8) {
+  // The clock time in quarters of a day counted from 02:00, at single precision.
+  const double a = t - 1.0 / 12.0;
+  float e = static_cast<float>((a - std::trunc(a)) * 4);
+  if (e > 2) e = e - 2.0f;
+  const float f = 1.0f - std::fabs(e - 1.0f);
+  return t + X2 + static_cast<double>(f) * (X8 - X2);
+}
+
+int32_t TLocatieInfo::HoogteVerschil(TDateTime t, int32_t h, int32_t S, int32_t N) {
+  if (S == 0 && N == 0) return h;
+  const int d = std::abs(DagenNaSpringtij(t));
+  return Verzadig32(int64_t{h} + S + (int64_t{N - S} * d) / 7);
+}
+
+TDateTime TLocatieInfo::VerschovenTijd(const TExtreemInfo& e) const {
+  return e.SoortExtreem == seHW ? VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8)
+                                : VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
+}
+
+TExtreemInfo TLocatieInfo::ExtreemSchuif(const TExtreemInfo& e) {
+  TExtreemInfo uit = e;
+  uit.Tijdstip = VerschovenTijd(e);
+  uit.Waterstand = e.SoortExtreem == seHW ? HoogteVerschil(e.Tijdstip, e.Waterstand, fHogerHWs, fHogerHWn)
+                                          : HoogteVerschil(e.Tijdstip, e.Waterstand, fHogerLWs, fHogerLWn);
+  return uit;
+}
+
+TExtreemInfo TLocatieInfo::ExtreemVoor(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::ExtreemNa(t);
+  if (VerschovenTijd(e) >= t) {
+    e = TGetijdestation::ExtreemVoor(e.Tijdstip);
+    if (VerschovenTijd(e) >= t) e = TGetijdestation::ExtreemVoor(e.Tijdstip);
+  }
+  return ExtreemSchuif(e);
+}
+
+TExtreemInfo TLocatieInfo::ExtreemNa(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::ExtreemVoor(t);
+  if (VerschovenTijd(e) <= t) {
+    e = TGetijdestation::ExtreemNa(e.Tijdstip);
+    if (VerschovenTijd(e) <= t) e = TGetijdestation::ExtreemNa(e.Tijdstip);
+  }
+  return ExtreemSchuif(e);
+}
+
+TExtreemInfo TLocatieInfo::ExtreemNabij(TDateTime t) {
+  const TExtreemInfo v = ExtreemVoor(t);
+  const TExtreemInfo n = ExtreemNa(t);
+  return n.Tijdstip - t > t - v.Tijdstip ? v : n;
+}
+
+TExtreemInfo TLocatieInfo::HwVoor(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::HwVoor(t);
+  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+  if (tijd > t - kMinuut) {
+    e = TGetijdestation::HwVoor(e.Tijdstip);
+    tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+  }
+  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn);
+  e.Tijdstip = tijd;
+  return e;
+}
+
+TExtreemInfo TLocatieInfo::HwNa(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::HwNa(t);
+  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+  if (tijd < t + kMinuut) {
+    e = TGetijdestation::HwNa(e.Tijdstip);
+    tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+  }
+  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn);
+  e.Tijdstip = tijd;
+  return e;
+}
+
+TExtreemInfo TLocatieInfo::LwVoor(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::LwVoor(t);
+  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
+  if (tijd > t - kMinuut) {
+    e = TGetijdestation::LwVoor(e.Tijdstip);
+    tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
+  }
+  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
+  e.Tijdstip = tijd;
+  return e;
+}
+
+TExtreemInfo TLocatieInfo::LwNa(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::LwNa(t);
+  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
+  if (tijd < t + kMinuut) {
+    e = TGetijdestation::LwNa(e.Tijdstip);
+    tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
+  }
+  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
+  e.Tijdstip = tijd;
+  return e;
+}
+
+TTime TLocatieInfo::TijdTovHoogwater(TDateTime t) {
+  const TExtreemInfo h = NaarHW(t) ? HwNa(t) : HwVoor(t);
+  return t - h.Tijdstip;
+}
+
+TTime TLocatieInfo::TijdTovLaagwater(TDateTime t) {
+  const TExtreemInfo l = NaarLW(t) ? LwNa(t) : LwVoor(t);
+  return t - l.Tijdstip;
+}
+
+std::string TLocatieInfo::TijdTovHoogwaterStr(TDateTime t) {
+  const TTeksten& tk = Teksten();
+  if (NaarHW(t)) return UurMinuutTekst(HwNa(t).Tijdstip - t) + "h " + tk.Voor + " " + tk.HW;
+  return UurMinuutTekst(t - HwVoor(t).Tijdstip) + "h " + tk.Na + " " + tk.HW;
+}
+
+std::string TLocatieInfo::TijdTovLaagwaterStr(TDateTime t) {
+  const TTeksten& tk = Teksten();
+  if (NaarLW(t)) return tk.LW + " - " + UurMinuutTekst(LwNa(t).Tijdstip - t);
+  return tk.LW + " + " + UurMinuutTekst(t - LwVoor(t).Tijdstip);
+}
+
+int16_t TLocatieInfo::Waterstand(TDateTime t, TSoortGrafiek sg) {
+  switch (fAfleidingsoort) {
+    case asGeenAfleiding: return TGetijdestation::Waterstand(t, sg);
+    case asTijdSchuif: return TGetijdestation::Waterstand(t - fTijLater, sg);
+    case asVanHwLw: return AfgeleideWaterstandVanHwLw(t - fTijLater, sg);
+    case asVanNiveaus: return AfgeleideWaterstandVanNiveaus(t, sg);
+  }
+  return kOnbekendNiveau;
+}
+
+int16_t TLocatieInfo::AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg) {
+  const TSoortGrafiek oud = fSoortGrafiek;
+  SetSoortGrafiek(sg);
+  const TExtreemInfo a = ExtreemVoor(t);
+  const TExtreemInfo b = ExtreemNa(a.Tijdstip);
+  double niveau = a.Waterstand;
+  if (a.Tijdstip < b.Tijdstip - kSeconde) {
+    const double fase = 0.5 - 0.5 * std::cos(M_PI * (t - a.Tijdstip) / (b.Tijdstip - a.Tijdstip));
+    niveau = RondHalfEven(a.Waterstand + (b.Waterstand - a.Waterstand) * fase);
+  }
+  SetSoortGrafiek(oud);
+  return Begrens16(static_cast<int64_t>(niveau));
+}
+
+int16_t TLocatieInfo::AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek sg) {
+  const TSoortGrafiek oud = fSoortGrafiek;
+  int16_t uit = 0;
+  try {
+    const TExtreemInfo a = TGetijdestation::ExtreemVoor(t);
+    TExtreemInfo b = TGetijdestation::ExtreemNa(a.Tijdstip);
+    if (a.SoortExtreem == b.SoortExtreem) b = TGetijdestation::ExtreemNa(t);
+    if (a.SoortExtreem != b.SoortExtreem) {
+      auto verschil = [this](const TExtreemInfo& e) { return VerschovenTijd(e) - e.Tijdstip; };
+      const double da = verschil(a);
+      const double db = verschil(b);
+      const double span = b.Tijdstip - a.Tijdstip;
+      const double d = span != 0 ? da + (db - da) * (t - a.Tijdstip) / span : da;
+      const int32_t dh =
+          (HoogteVerschil(a.Tijdstip, 0, fHogerHWs, fHogerHWn) + HoogteVerschil(b.Tijdstip, 0, fHogerLWs, fHogerLWn)) / 2;
+      const int16_t w = TGetijdestation::Waterstand(t - d, sg);
+      // "No level known" stays so: a height difference must not turn it into a level.
+      uit = w == kOnbekendNiveau ? kOnbekendNiveau : Begrens16(int64_t{dh} + w);
+    }
+  } catch (const std::exception& e) {
+    TLogger::Instance().LogStil(std::string("TLocatieInfo.AfgeleideWaterstandVanNiveaus Error ") + e.what());
+  }
+  SetSoortGrafiek(oud);
+  return uit;
+}
+
+}  // namespace kelvaro
