@@ -224,8 +224,9 @@ void TExtrema::MaakWaterstanden(TWaterStanden& Standen) {
   const double eind = std::floor(LaatsteTijdstip()) + 1;
   Standen.SetBeginTijd(begin);
   Standen.SetEindTijd(eind);
-  const long long dagen = static_cast<long long>(RondAf(eind - begin));
-  const long long aantal = std::clamp<long long>(dagen * 144, 0, kMaxAantalStanden);
+  // Whole days; a list spanning more than the series bound is cut at the bound.
+  const double dagen = std::clamp(RondAf(eind - begin), 0.0, double(kMaxAantalStanden) / 144);
+  const long long aantal = static_cast<long long>(dagen) * 144;
   std::vector<int16_t> standen(static_cast<size_t>(aantal));
   for (long long i = 0; i < aantal; ++i) {
     standen[static_cast<size_t>(i)] = Begrens16(WaterstandUitExtrema(begin + static_cast<double>(i) * 10.0 / 1440.0));

@@ -144,7 +144,7 @@ void TWaterStanden::Leeg() {
   fBeginTijd = 0;
   fEindTijd = 0;
   fWaterstanden.clear();
-  fLeegGemeld.store(false);
+  fLeegGemeld.v.store(false);
 }
 
 const char* TWaterStanden::SoortNiveauNaam(TSoortNiveau soort) {
@@ -342,7 +342,7 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
 // ---------------------------------------------------------------------------------------
 
 int16_t TWaterStanden::Waterstand(TDateTime Tijdstip) const {
-  if (fInterval == 0 && !fLeegGemeld.exchange(true)) {
+  if (fInterval == 0 && !fLeegGemeld.v.exchange(true)) {
     TReportFunctie f;
     {
       std::lock_guard<std::mutex> slot(gReportLock);

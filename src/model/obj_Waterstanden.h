@@ -95,8 +95,18 @@ class TWaterStanden {
   TDateTime fEindTijd = 0;
   int16_t fInterval = 0;
   std::vector<int16_t> fWaterstanden;
-  // Set once the "no levels" report has gone out for the loaded series.
-  mutable std::atomic<bool> fLeegGemeld{false};
+  // Set once the "no levels" report has gone out for the loaded series. Copies of a
+  // series carry the flag along.
+  struct TMeldVlag {
+    std::atomic<bool> v{false};
+    TMeldVlag() = default;
+    TMeldVlag(const TMeldVlag& o) : v(o.v.load()) {}
+    TMeldVlag& operator=(const TMeldVlag& o) {
+      v.store(o.v.load());
+      return *this;
+    }
+  };
+  mutable TMeldVlag fLeegGemeld;
 };
 
 }  // namespace kelvaro

@@ -11,6 +11,7 @@
 #include "model/kv_files.h"
 #include "model/obj_Waterstanden.h"
 #include "model/test_waterstanden_fixture.h"
+#include "settings/obj_UISettings.h"
 
 namespace kelvaro {
 namespace {
@@ -438,6 +439,33 @@ TEST_F(WaterstandenTest, ConverteerActualsStoptOpVerzoek) {
   EXPECT_TRUE(TWaterStanden::ConverteerActuals(Pad("actuals.json"), [&] { return ++gevraagd > 1; }));
   EXPECT_TRUE(Bestaat("A.kvna"));
   EXPECT_FALSE(Bestaat("B.kvna"));
+}
+
+// A damaged astronomical file must not lock the user out: it is removed and the date of
+// the tide data in use is cleared, so that the next start fetches the tide data again.
+TEST_F(WaterstandenTest, BeschadigdAstroBestandLaatDeGetijdataOpnieuwHalen) {
+  Schrijf("Settings.kvi", "[Updates]\nLast TidalInfo=01-03-2027 10:00:00\n");
+  TUISettings* s = MaakUISettings();
+  ASSERT_NE(s, nullptr);
+  s->SetLastTidalInfo(EncodeDate(2027, 3, 1));
+  ASSERT_NE(s->LastTidalInfo(), 0);
+
+  Schrijf("EEMSHVN.kvnt", MaakZip({{"2.0", "kort"}}));
+  TWaterStanden w(snAstro);
+  EXPECT_FALSE(w.LeesKvn("EEMSHVN", snAstro));
+  EXPECT_FALSE(Bestaat("EEMSHVN.kvnt"));
+  EXPECT_EQ(s->LastTidalInfo(), 0);
+  ASSERT_EQ(Meldingen().size(), 1u);
+  EXPECT_EQ(Meldingen()[0].ernst, msTermination);
+
+  // The program context pushed around a conversion is popped on every way out.
+  const auto contextVoor = s->ProgramContext();
+  TWaterStanden a(snActuals);
+  EXPECT_TRUE(a.MaakKvnaBestanden("CTX", Regels(kBegin, 10, {1, 2, 3})));
+  EXPECT_FALSE(a.MaakKvnaBestanden("CTX", Regels(kBegin, 20, {1, 2, 3})));
+  EXPECT_FALSE(a.MaakKvnaBestanden("CTX", {"x=1", "y=2"}));
+  EXPECT_EQ(s->ProgramContext(), contextVoor);
+  VernietigUISettings();
 }
 
 }  // namespace

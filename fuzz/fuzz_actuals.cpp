@@ -1,0 +1,55 @@
+// actuals.json: the conversion into actual-level files, in a private data directory.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/platform.h"
+#include "core/svc_utilities.h"
+#include "model/obj_Waterstanden.h"
+
+using namespace kelvaro;
+
+namespace {
+
+class StilleDialoog : public IMessageDialog {
+ public:
+  bool ShowModal(const std::string&, TMessageSeverity) override { return false; }
+  void ShowNonModal(const std::string&, TMessageSeverity) override {}
+  void EndProgram() override {}
+};
+
+std::string& Map() {
+  static std::string map = [] {
+    char sjabloon[] = "/tmp/kelvaro_fuzz_actuals_XXXXXX";
+    if (mkdtemp(sjabloon) == nullptr) abort();
+    ZetDataDirectory(sjabloon);
+    Platform::SetMessageDialog(std::make_shared<StilleDialoog>());
+    TWaterStanden::ZetReportFunctie([](const std::string&, const std::string&) {});
+    return std::string(sjabloon);
+  }();
+  return map;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& map = Map();
+  const std::string json = map + "/actuals.json";
+  {
+    std::ofstream uit(json, std::ios::binary | std::ios::trunc);
+    uit.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  TWaterStanden::ConverteerActuals(json);
+  // Nothing may appear outside the data directory; clean up inside it.
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(map, ec)) {
+    std::filesystem::remove_all(e.path(), ec);
+  }
+  return 0;
+}
