@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 
 #include "core/file_utils.h"
@@ -15,6 +16,7 @@
 #include "core/platform.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/svc_SyncOmgeving.h"
 #include "sync/zip_extract.h"
@@ -199,6 +201,8 @@ bool TDownloadManager::ProbeerStart(const std::string& aFileIdentifier) {
 
 // ---------------------------------------------------------------------------------------
 // Transfers
+
+TServerConnectie::TServerConnectie() { InstalleerReportErrorSender(); }
 
 bool TServerConnectie::FileRequest(const std::string& url, const std::string& FileName,
                                    const TValidateFunction& ValidateFunction,
@@ -490,10 +494,18 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
     };
 
     // The backup is a copy: actuals.json stays in place until the new one replaces it.
+    // It keeps the original's modification time, so a restored file is not taken for a
+    // current one by the next age check.
     VerwijderBestand(backup);
-    if (BestandBestaat(json) && !KopieerBestand(json, backup)) {
-      Log("actuals.json.backup kan niet worden gemaakt");
-      return false;
+    if (BestandBestaat(json)) {
+      std::error_code ec;
+      bool gekopieerd = KopieerBestand(json, backup);
+      if (gekopieerd) std::filesystem::last_write_time(backup, std::filesystem::last_write_time(json, ec), ec);
+      if (!gekopieerd || ec) {
+        VerwijderBestand(backup);
+        Log("actuals.json.backup kan niet worden gemaakt");
+        return false;
+      }
     }
     TUitpakOpties opties;
     opties.AlleenEntries = {"actuals.json"};

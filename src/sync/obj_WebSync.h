@@ -73,7 +73,8 @@ TDownloadManager& DownloadManager();
 // A synchronous connection to the data server. Each thread uses its own instance.
 class TServerConnectie {
  public:
-  TServerConnectie() = default;
+  // Also makes sure error reports (StartReportError) reach the server.
+  TServerConnectie();
   TServerConnectie(const TServerConnectie&) = delete;
   TServerConnectie& operator=(const TServerConnectie&) = delete;
 

@@ -13,18 +13,26 @@ TInfoGlobals& InfoGlobals() {
 }
 
 namespace {
+// Read-modify-write of the shared copy. f returns whether it changed anything; an
+// unchanged value is not written back, so a hook of ZetInfoWaarden that copies the values
+// here again (on the same thread, hence the recursive lock) ends at once.
 template <class F>
-void Wijzig(std::mutex& lock, F f) {
-  std::lock_guard<std::mutex> l(lock);  // read-modify-write of the shared copy
+void Wijzig(std::recursive_mutex& lock, F f) {
+  std::lock_guard<std::recursive_mutex> l(lock);
   TInfoWaarden w = InfoWaarden();
-  f(w);
-  ZetInfoWaarden(w);
+  if (f(w)) ZetInfoWaarden(w);
+}
+template <class T>
+bool Zet(T& veld, const T& waarde) {
+  if (veld == waarde) return false;
+  veld = waarde;
+  return true;
 }
 }  // namespace
 
 #define KV_STRING_VELD(Naam)                                                   \
   void TInfoGlobals::Zet##Naam(const std::string& waarde) {                    \
-    Wijzig(fLock, [&](TInfoWaarden& w) { w.Naam = waarde; });                  \
+    Wijzig(fLock, [&](TInfoWaarden& w) { return Zet(w.Naam, waarde); });                  \
   }                                                                            \
   std::string TInfoGlobals::Naam() const { return InfoWaarden().Naam; }
 
@@ -38,7 +46,7 @@ KV_STRING_VELD(InfoMessage)
 void TInfoGlobals::ZetDataUrl(const std::string& url) {
   std::string waarde = url;
   if (!waarde.empty() && waarde.back() != '/') waarde += '/';
-  Wijzig(fLock, [&](TInfoWaarden& w) { w.DataUrl = waarde; });
+  Wijzig(fLock, [&](TInfoWaarden& w) { return Zet(w.DataUrl, waarde); });
 }
 
 std::string TInfoGlobals::DataUrl() const { return InfoWaarden().DataUrl; }
@@ -46,7 +54,7 @@ std::string TInfoGlobals::DataUrl() const { return InfoWaarden().DataUrl; }
 void TInfoGlobals::ZetFileDate(TKvObjectType soort, TDateTime datum) {
   int i = static_cast<int>(soort);
   if (i <= 0 || i >= 8) return;
-  Wijzig(fLock, [&](TInfoWaarden& w) { w.FileDates[static_cast<size_t>(i)] = datum; });
+  Wijzig(fLock, [&](TInfoWaarden& w) { return Zet(w.FileDates[static_cast<size_t>(i)], datum); });
 }
 
 TDateTime TInfoGlobals::FileDate(TKvObjectType soort) const {
@@ -56,13 +64,13 @@ TDateTime TInfoGlobals::FileDate(TKvObjectType soort) const {
 }
 
 void TInfoGlobals::ZetMessagesDate(TDateTime datum) {
-  Wijzig(fLock, [&](TInfoWaarden& w) { w.MessagesDate = datum; });
+  Wijzig(fLock, [&](TInfoWaarden& w) { return Zet(w.MessagesDate, datum); });
 }
 
 TDateTime TInfoGlobals::MessagesDate() const { return InfoWaarden().MessagesDate; }
 
 void TInfoGlobals::Wis() {
-  std::lock_guard<std::mutex> l(fLock);
+  std::lock_guard<std::recursive_mutex> l(fLock);
   ZetInfoWaarden(TInfoWaarden{});
 }
 

@@ -41,7 +41,7 @@ class TInfoGlobals {
   void Wis();
 
  private:
-  std::mutex fLock;  // serialises the setters' read-modify-write
+  std::recursive_mutex fLock;  // serialises the setters' read-modify-write
 };
 
 // The one instance of the program.

@@ -15,6 +15,7 @@
 #include "sync/obj_CommunicationMonitor.h"
 #include "sync/obj_WebSync.h"
 #include "sync/svc_InfoGlobals.h"
+#include "sync/svc_StartDownloads.h"
 #include "sync/zip_extract.h"
 
 namespace kelvaro::test {
@@ -77,6 +78,8 @@ TEST(SyncUrl, VersieNummer) {
 }
 
 TEST(SyncUrl, DataUrlGetsTrailingSlash) {
+  // With the start-up's info hook installed, setting a value must not loop through it.
+  InstalleerInfoKoppeling();
   InfoGlobals().ZetDataUrl("http://h/data");
   EXPECT_EQ(InfoGlobals().DataUrl(), "http://h/data/");
   InfoGlobals().ZetDataUrl("http://h/data/");
