@@ -144,9 +144,25 @@ bool TKviBestand::LeesDecimaalGetal(std::string_view s, double& uit) {
   return true;
 }
 
+std::size_t TKviBestand::HashZonderHoofdletters::operator()(std::string_view s) const noexcept {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(Klein(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(h);
+}
+
 void TKviBestand::Wis() {
-  fSecties.clear();
   fIndex.clear();
+  fSecties.clear();
+  fExtra.clear();
+  fTekst.clear();
+}
+
+std::string_view TKviBestand::Bewaar(std::string_view tekst) {
+  fExtra.emplace_back(tekst);
+  return fExtra.back();
 }
 
 TKviBestand::TLeesResultaat TKviBestand::LeesBestand(const std::string& pad, std::size_t maxGrootte) {
@@ -178,18 +194,23 @@ TKviBestand::TLeesResultaat TKviBestand::LeesBestand(const std::string& pad, std
   if (fout) return TLeesResultaat::LeesFout;
   inhoud.resize(gelezen);
   if (std::memchr(inhoud.data(), '\0', inhoud.size()) != nullptr) return TLeesResultaat::GeenTekst;
-  return LeesTekst(inhoud) ? TLeesResultaat::Gelezen : TLeesResultaat::Herkodeerd;
+  return Ontleed(std::move(inhoud)) ? TLeesResultaat::Gelezen : TLeesResultaat::Herkodeerd;
 }
 
-bool TKviBestand::LeesTekst(std::string_view tekst) {
+bool TKviBestand::LeesTekst(std::string_view invoer) { return Ontleed(std::string(invoer)); }
+
+bool TKviBestand::Ontleed(std::string invoer) {
   Wis();
-  if (tekst.size() >= 3 && tekst.substr(0, 3) == "\xEF\xBB\xBF") tekst.remove_prefix(3);
-  std::string herkodeerd;
-  const bool utf8 = IsGeldigeUtf8(tekst);
-  if (!utf8) {
-    herkodeerd = Cp1252NaarUtf8(tekst);
-    tekst = herkodeerd;
-  }
+  std::size_t begin = 0;
+  if (invoer.size() >= 3 && std::string_view(invoer).substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
+  const bool utf8 = IsGeldigeUtf8(std::string_view(invoer).substr(begin));
+  if (!utf8)
+    fTekst = Cp1252NaarUtf8(std::string_view(invoer).substr(begin));
+  else if (begin == 0)
+    fTekst = std::move(invoer);
+  else
+    fTekst = invoer.substr(begin);
+  const std::string_view tekst = fTekst;
   Sectie* huidig = nullptr;
   std::size_t pos = 0;
   const std::size_t n = tekst.size();
@@ -202,14 +223,15 @@ bool TKviBestand::LeesTekst(std::string_view tekst) {
     if (pos < n && tekst[pos] == '\n') ++pos;
     if (regel.empty() || regel[0] == ';') continue;
     if (regel.front() == '[' && regel.back() == ']' && regel.size() >= 2) {
-      fSecties.push_back(Sectie{std::string(Trim(regel.substr(1, regel.size() - 2))), {}});
+      fSecties.push_back(Sectie{Trim(regel.substr(1, regel.size() - 2)), {}});
       huidig = &fSecties.back();
       continue;
     }
     if (!huidig) continue;
     const std::size_t is = regel.find('=');
     if (is == std::string_view::npos) continue;
-    huidig->Sleutels.push_back(Sleutel{std::string(Trim(regel.substr(0, is))), std::string(Trim(regel.substr(is + 1)))});
+    if (huidig->Sleutels.empty()) huidig->Sleutels.reserve(8);
+    huidig->Sleutels.push_back(Sleutel{Trim(regel.substr(0, is)), Trim(regel.substr(is + 1))});
   }
   BouwIndex();
   return utf8;
@@ -218,7 +240,7 @@ bool TKviBestand::LeesTekst(std::string_view tekst) {
 void TKviBestand::BouwIndex() {
   fIndex.clear();
   fIndex.reserve(fSecties.size());
-  for (std::size_t i = 0; i < fSecties.size(); ++i) fIndex.emplace(KleineLetters(fSecties[i].Naam), i);
+  for (std::size_t i = 0; i < fSecties.size(); ++i) fIndex.emplace(fSecties[i].Naam, i);
 }
 
 std::string TKviBestand::NaarTekst() const {
@@ -239,39 +261,28 @@ std::string TKviBestand::NaarTekst() const {
 }
 
 const TKviBestand::Sectie* TKviBestand::ZoekSectie(std::string_view naam) const {
-  // Short names are lowered on the stack to avoid an allocation per lookup.
-  char buf[64];
-  std::string groot;
-  std::string_view sleutel;
-  if (naam.size() <= sizeof buf) {
-    for (std::size_t i = 0; i < naam.size(); ++i) buf[i] = Klein(naam[i]);
-    sleutel = std::string_view(buf, naam.size());
-  } else {
-    groot = KleineLetters(naam);
-    sleutel = groot;
-  }
-  const auto it = fIndex.find(sleutel);
+  const auto it = fIndex.find(naam);
   return it == fIndex.end() ? nullptr : &fSecties[it->second];
 }
 
-const std::string* TKviBestand::Waarde(const Sectie& sectie, std::string_view sleutel) {
+const std::string_view* TKviBestand::Waarde(const Sectie& sectie, std::string_view sleutel) {
   for (const Sleutel& k : sectie.Sleutels)
     if (GelijkZonderHoofdletters(k.Naam, sleutel)) return &k.Waarde;
   return nullptr;
 }
 
-const std::string* TKviBestand::Waarde(std::string_view sectie, std::string_view sleutel) const {
+const std::string_view* TKviBestand::Waarde(std::string_view sectie, std::string_view sleutel) const {
   const Sectie* s = ZoekSectie(sectie);
   return s ? Waarde(*s, sleutel) : nullptr;
 }
 
 std::string TKviBestand::LeesString(std::string_view sectie, std::string_view sleutel, std::string_view standaard) const {
-  const std::string* w = Waarde(sectie, sleutel);
-  return w ? *w : std::string(standaard);
+  const std::string_view* w = Waarde(sectie, sleutel);
+  return std::string(w ? *w : standaard);
 }
 
 int32_t TKviBestand::LeesInteger(std::string_view sectie, std::string_view sleutel, int32_t standaard) const {
-  const std::string* w = Waarde(sectie, sleutel);
+  const std::string_view* w = Waarde(sectie, sleutel);
   int32_t v = standaard;
   if (w && LeesGeheelGetal(*w, v)) return v;
   return standaard;
@@ -284,16 +295,16 @@ bool TKviBestand::LeesBool(std::string_view sectie, std::string_view sleutel, bo
 void TKviBestand::SchrijfString(std::string_view sectie, std::string_view sleutel, std::string_view waarde) {
   Sectie* s = const_cast<Sectie*>(ZoekSectie(sectie));
   if (!s) {
-    fSecties.push_back(Sectie{std::string(sectie), {}});
-    fIndex.emplace(KleineLetters(sectie), fSecties.size() - 1);
+    fSecties.push_back(Sectie{Bewaar(sectie), {}});
+    BouwIndex();  // the section vector may have moved
     s = &fSecties.back();
   }
   for (Sleutel& k : s->Sleutels)
     if (GelijkZonderHoofdletters(k.Naam, sleutel)) {
-      k.Waarde = std::string(waarde);
+      if (k.Waarde != waarde) k.Waarde = Bewaar(waarde);
       return;
     }
-  s->Sleutels.push_back(Sleutel{std::string(sleutel), std::string(waarde)});
+  s->Sleutels.push_back(Sleutel{Bewaar(sleutel), Bewaar(waarde)});
 }
 
 void TKviBestand::SchrijfInteger(std::string_view sectie, std::string_view sleutel, int32_t waarde) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,16 +14,33 @@
 
 namespace kelvaro {
 
+// Names and values are views into text the document owns: they stay valid until the
+// document is read again, emptied or destroyed (a changed value gets new storage; the old
+// view stays valid too).
 class TKviBestand {
  public:
   struct Sleutel {
-    std::string Naam;
-    std::string Waarde;
+    std::string_view Naam;
+    std::string_view Waarde;
   };
   struct Sectie {
-    std::string Naam;
+    std::string_view Naam;
     std::vector<Sleutel> Sleutels;
   };
+
+  // Hash and equality of names without regard to (ASCII) case, for maps of views.
+  struct HashZonderHoofdletters {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept;
+  };
+  struct GelijkZonderHoofdlettersFn {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return GelijkZonderHoofdletters(a, b); }
+  };
+
+  TKviBestand() = default;
+  TKviBestand(const TKviBestand&) = delete;
+  TKviBestand& operator=(const TKviBestand&) = delete;
 
   // Outcome of LeesBestand.
   enum class TLeesResultaat {
@@ -55,8 +73,8 @@ class TKviBestand {
   bool SectieBestaat(std::string_view naam) const { return ZoekSectie(naam) != nullptr; }
 
   // The value of a key; nullptr when the section or the key does not exist.
-  const std::string* Waarde(std::string_view sectie, std::string_view sleutel) const;
-  static const std::string* Waarde(const Sectie& sectie, std::string_view sleutel);
+  const std::string_view* Waarde(std::string_view sectie, std::string_view sleutel) const;
+  static const std::string_view* Waarde(const Sectie& sectie, std::string_view sleutel);
 
   std::string LeesString(std::string_view sectie, std::string_view sleutel, std::string_view standaard) const;
   // A whole number in text (optional sign, decimal digits, fits in 32 bits); otherwise the default.
@@ -81,13 +99,14 @@ class TKviBestand {
   static std::string KleineLetters(std::string_view tekst);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  bool Ontleed(std::string tekst);
   void BouwIndex();
+  std::string_view Bewaar(std::string_view tekst);
+  std::string fTekst;               // the text read
+  std::deque<std::string> fExtra;   // names and values written since
   std::vector<Sectie> fSecties;
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> fIndex;  // lower-case name -> first section
+  // name (any case) -> first section of that name
+  std::unordered_map<std::string_view, std::size_t, HashZonderHoofdletters, GelijkZonderHoofdlettersFn> fIndex;
 };
 
 }  // namespace kelvaro

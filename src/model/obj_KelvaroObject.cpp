@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/svc_utilities.h"
 
@@ -55,8 +56,9 @@ inline uint32_t VolgendeCodepunt(std::string_view s, std::size_t& i) {
 // ascending order, of equal ones the later inserted first. So: find each new item's gap
 // by a binary search over the prefix maxima of the original list, sort the new items by
 // (gap, key ascending, insertion order descending), and merge.
-template <class Kleiner>
-void VoegInGesorteerd(TObjectLijst& lijst, std::vector<TObjectInfo> nieuw, Kleiner kleiner) {
+template <class Vergelijk>
+void VoegInGesorteerd(TObjectLijst& lijst, std::vector<TObjectInfo> nieuw, Vergelijk vergelijk) {
+  auto kleiner = [&](const TObjectInfo& a, const TObjectInfo& b) { return vergelijk(a, b) < 0; };
   if (nieuw.empty()) return;
   const std::size_t m = lijst.size();
   // maxIdx[i]: an index of a greatest item of lijst[0..i].
@@ -83,8 +85,8 @@ void VoegInGesorteerd(TObjectLijst& lijst, std::vector<TObjectInfo> nieuw, Klein
   }
   std::sort(plaats.begin(), plaats.end(), [&](const Plaats& a, const Plaats& b) {
     if (a.gat != b.gat) return a.gat < b.gat;
-    if (kleiner(nieuw[a.volgnummer], nieuw[b.volgnummer])) return true;
-    if (kleiner(nieuw[b.volgnummer], nieuw[a.volgnummer])) return false;
+    const int c = vergelijk(nieuw[a.volgnummer], nieuw[b.volgnummer]);
+    if (c != 0) return c < 0;
     return a.volgnummer > b.volgnummer;
   });
 
@@ -101,14 +103,24 @@ void VoegInGesorteerd(TObjectLijst& lijst, std::vector<TObjectInfo> nieuw, Klein
 }  // namespace
 
 int VergelijkUtf16(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    // Equal bytes are equal code units (both texts decode the same way from here).
-    if (a[i] == b[j] && static_cast<unsigned char>(a[i]) < 0x80) {
+  // Both texts decode alike over their common bytes: skip the decoding steps that lie (with
+  // every byte they look at) inside the common prefix, then compare code point by code point.
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t k = 0;
+  while (k < n && a[k] == b[k]) ++k;
+  std::size_t i = 0;
+  while (i < k) {
+    const auto c = static_cast<unsigned char>(a[i]);
+    if (c < 0x80) {
       ++i;
-      ++j;
       continue;
     }
+    const std::size_t lengte = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (i + lengte >= k) break;
+    VolgendeCodepunt(a, i);
+  }
+  std::size_t j = i;
+  while (i < a.size() && j < b.size()) {
     const uint32_t ka = Utf16Sleutel(VolgendeCodepunt(a, i));
     const uint32_t kb = Utf16Sleutel(VolgendeCodepunt(b, j));
     if (ka != kb) return ka < kb ? -1 : 1;
@@ -120,12 +132,12 @@ int VergelijkUtf16(std::string_view a, std::string_view b) {
 
 void VoegInOpAfstand(TObjectLijst& lijst, std::vector<TObjectInfo> nieuw) {
   VoegInGesorteerd(lijst, std::move(nieuw),
-                   [](const TObjectInfo& a, const TObjectInfo& b) { return a.Afstand < b.Afstand; });
+                   [](const TObjectInfo& a, const TObjectInfo& b) { return (a.Afstand > b.Afstand) - (a.Afstand < b.Afstand); });
 }
 
 void VoegInOpNaam(TObjectLijst& lijst, std::vector<TObjectInfo> nieuw) {
   VoegInGesorteerd(lijst, std::move(nieuw),
-                   [](const TObjectInfo& a, const TObjectInfo& b) { return VergelijkUtf16(a.Naam, b.Naam) < 0; });
+                   [](const TObjectInfo& a, const TObjectInfo& b) { return VergelijkUtf16(a.Naam, b.Naam); });
 }
 
 bool IsVeiligObjectID(std::string_view id) {
@@ -164,10 +176,10 @@ void TKelvaroObject::ReloadObjectenBestand() { LeesObjectenBestand(); }
 
 void TKelvaroObject::LeesObjectenBestand() {
   fSectie = nullptr;
-  fObjectBestand.reset();
-  fObjectenInfo.clear();
   fIndexOpID.clear();
   fIndexOpNaam.clear();
+  fObjectenInfo.clear();
+  fObjectBestand.reset();
   fOvergeslagen = 0;
 
   const std::string pad = ObjectBestandsPad(fKvObjectType);
@@ -215,17 +227,19 @@ void TKelvaroObject::LeesObjectenBestand() {
       ++fOvergeslagen;
       continue;
     }
-    const auto [it, nieuw] = fIndexOpID.try_emplace(TKviBestand::KleineLetters(sectie.Naam), fObjectenInfo.size());
+    const auto [it, nieuw] = fIndexOpID.try_emplace(sectie.Naam, fObjectenInfo.size());
     if (!nieuw) {  // the same name again: its keys would be read from the first one
       ++fOvergeslagen;
       continue;
     }
     TObjectInfo o;
-    o.ID = sectie.Naam;
+    o.ID = std::string(sectie.Naam);
     o.ObjectType = fKvObjectType;
     double getal = 0;
-    const std::string* w;
-    if ((w = TKviBestand::Waarde(sectie, "Naam"))) o.Naam = *w;
+    const std::string_view* w;
+    std::string_view naam;
+    if ((w = TKviBestand::Waarde(sectie, "Naam"))) naam = *w;
+    o.Naam = std::string(naam);
     if ((w = TKviBestand::Waarde(sectie, "Prefix"))) {
       int32_t v = 0;
       o.Prefixed = TKviBestand::LeesGeheelGetal(*w, v) && v != 0;
@@ -235,30 +249,30 @@ void TKelvaroObject::LeesObjectenBestand() {
     if ((w = TKviBestand::Waarde(sectie, "Lon")) && TKviBestand::LeesDecimaalGetal(*w, getal))
       o.Position.PosLon = NaarSingle(getal);
     w = TKviBestand::Waarde(sectie, "Area");
-    o.Area = w ? *w : "--";
-    if ((w = TKviBestand::Waarde(sectie, "Reflocatie")) && IsVeiligObjectID(*w)) o.RefId = *w;
+    o.Area = w ? std::string(*w) : std::string("--");
+    if ((w = TKviBestand::Waarde(sectie, "Reflocatie")) && IsVeiligObjectID(*w)) o.RefId = std::string(*w);
     if (o.Area == "DE") duits = true;
-    fIndexOpNaam[o.Naam] = fObjectenInfo.size();
+    fIndexOpNaam[naam] = fObjectenInfo.size();
     fObjectenInfo.push_back(std::move(o));
   }
   if (duits) GermanAreaPresent.store(true);
 }
 
 std::string TKelvaroObject::LeesTekst(std::string_view sleutel, std::string_view standaard) const {
-  const std::string* w = fSectie ? TKviBestand::Waarde(*fSectie, sleutel) : nullptr;
-  return w ? *w : std::string(standaard);
+  const std::string_view* w = fSectie ? TKviBestand::Waarde(*fSectie, sleutel) : nullptr;
+  return std::string(w ? *w : standaard);
 }
 
 int32_t TKelvaroObject::LeesGetal(std::string_view sleutel, int32_t standaard) const {
-  const std::string* w = fSectie ? TKviBestand::Waarde(*fSectie, sleutel) : nullptr;
+  const std::string_view* w = fSectie ? TKviBestand::Waarde(*fSectie, sleutel) : nullptr;
   int32_t v = standaard;
   return (w && TKviBestand::LeesGeheelGetal(*w, v)) ? v : standaard;
 }
 
 double TKelvaroObject::LeesDecimaal(std::string_view sleutel, std::string_view standaard) const {
-  const std::string* w = fSectie ? TKviBestand::Waarde(*fSectie, sleutel) : nullptr;
+  const std::string_view* w = fSectie ? TKviBestand::Waarde(*fSectie, sleutel) : nullptr;
   double v = 0;
-  return TKviBestand::LeesDecimaalGetal(w ? std::string_view(*w) : standaard, v) ? v : 0.0;
+  return TKviBestand::LeesDecimaalGetal(w ? *w : standaard, v) ? v : 0.0;
 }
 
 void TKelvaroObject::LeesObjectInfo(const std::string& id) {
@@ -328,12 +342,12 @@ int TKelvaroObject::DistanceTo(const TLatLon& OtherPosition) const {
 }
 
 std::string TKelvaroObject::GetObjectID(const std::string& Naam) const {
-  const auto it = fIndexOpNaam.find(Naam);
+  const auto it = fIndexOpNaam.find(std::string_view(Naam));
   return it == fIndexOpNaam.end() ? std::string() : fObjectenInfo[it->second].ID;
 }
 
 const TObjectInfo* TKelvaroObject::ZoekObjectInfo(const std::string& id) const {
-  const auto it = fIndexOpID.find(TKviBestand::KleineLetters(id));
+  const auto it = fIndexOpID.find(std::string_view(id));
   return it == fIndexOpID.end() ? nullptr : &fObjectenInfo[it->second];
 }
 

@@ -161,8 +161,11 @@ class TKelvaroObject {
   std::unique_ptr<TKviBestand> fObjectBestand;
   std::atomic<TDateTime> fFileDate{0};
   std::vector<TObjectInfo> fObjectenInfo;
-  std::unordered_map<std::string, std::size_t> fIndexOpID;    // lower-case ID -> first entry
-  std::unordered_map<std::string, std::size_t> fIndexOpNaam;  // exact name -> last entry
+  // Keys are views into fObjectBestand: cleared with it.
+  std::unordered_map<std::string_view, std::size_t, TKviBestand::HashZonderHoofdletters,
+                     TKviBestand::GelijkZonderHoofdlettersFn>
+      fIndexOpID;                                                  // ID (any case) -> first entry
+  std::unordered_map<std::string_view, std::size_t> fIndexOpNaam;  // exact name -> last entry
   int fOvergeslagen = 0;
   TObjectInfo fObjectInfo;
 

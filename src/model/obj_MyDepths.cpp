@@ -87,12 +87,12 @@ bool TMyDepths::Available(const std::string& DepthID) {
   const TKviBestand::Sectie* s = fBestand.ZoekSectie(DepthID);
   if (!s || DepthID.empty()) return false;
   fDepthID = DepthID;
-  const std::string* w = TKviBestand::Waarde(*s, "DiepteLoding");
+  const std::string_view* w = TKviBestand::Waarde(*s, "DiepteLoding");
   int32_t v = 0;
   fDepthSounding = (w && TKviBestand::LeesGeheelGetal(*w, v)) ? v : 0;
   TDateTime datum = 0;
   w = TKviBestand::Waarde(*s, "LodingDatum");
-  fDepthDate = (w && LeesDatum(*w, datum)) ? datum : 0;
+  fDepthDate = (w && LeesDatum(std::string(*w), datum)) ? datum : 0;
   w = TKviBestand::Waarde(*s, "Active");
   v = 0;
   fMyDepthActive = w && TKviBestand::LeesGeheelGetal(*w, v) && v != 0;

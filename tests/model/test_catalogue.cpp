@@ -29,6 +29,7 @@ class Catalogus : public ::testing::Test {
     fDialoog = std::make_shared<TRecordingMessageDialog>();
     Platform::SetMessageDialog(fDialoog);
     Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
+    ZetHuidigeTaalIndex(0);
     Schrijf("Kelvaro.kms",
             "[MsgGroup=0-NL]\n3=m0/3 %s\n[MsgGroup=2-NL]\n0=m2/0 %s\n2=m2/2 %s\n");
   }
