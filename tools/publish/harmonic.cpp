@@ -254,22 +254,29 @@ const TGetijVoorspeller::DagParameters& TGetijVoorspeller::Dag(long dag) const {
   fCacheVolgende = 1 - fCacheVolgende;
   const auto& tabel = Tabel();
   const Astro a0 = AstroOp(static_cast<double>(dag));
-  const Astro am = AstroOp(static_cast<double>(dag) + 0.5);
-  const auto knopen = BasisKnopen(am.N * kGraad, am.p * kGraad);
+  const Astro a1 = AstroOp(static_cast<double>(dag) + 1.0);
+  const auto knopen0 = BasisKnopen(a0.N * kGraad, a0.p * kGraad);
+  const auto knopen1 = BasisKnopen(a1.N * kGraad, a1.p * kGraad);
   const std::size_t n = fComponenten.size();
   p.a.resize(n);
+  p.da.resize(n);
   p.fase.resize(n);
   p.w.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const Definitie& d = tabel[fComponenten[i].index];
-    double f = 1, u = 0;
+    double f0 = 1, u0 = 0, f1 = 1, u1 = 0;
     for (const KnoopDeel& k : d.knoop) {
-      f *= std::pow(knopen[k.knoop].f, std::fabs(k.factor));
-      u += k.factor * knopen[k.knoop].u;
+      f0 *= std::pow(knopen0[k.knoop].f, std::fabs(k.factor));
+      u0 += k.factor * knopen0[k.knoop].u;
+      f1 *= std::pow(knopen1[k.knoop].f, std::fabs(k.factor));
+      u1 += k.factor * knopen1[k.knoop].u;
     }
-    p.a[i] = f * fComponenten[i].amplitude;
-    p.fase[i] = Mod2Pi((V0Van(d, a0) + u) * kGraad - fComponenten[i].faseRad);
-    p.w[i] = SnelheidVan(d) * 24.0 * kGraad;  // radians per day
+    // u changes by a fraction of a degree a day; take the short way round.
+    const double du = std::remainder(u1 - u0, 360.0);
+    p.a[i] = f0 * fComponenten[i].amplitude;
+    p.da[i] = (f1 - f0) * fComponenten[i].amplitude;
+    p.fase[i] = Mod2Pi((V0Van(d, a0) + u0) * kGraad - fComponenten[i].faseRad);
+    p.w[i] = (SnelheidVan(d) * 24.0 + du) * kGraad;  // radians per day
   }
   p.dag = dag;
   return p;
@@ -282,12 +289,14 @@ void TGetijVoorspeller::Evalueer(TDateTime t, double& h, double& h1, double& h2)
   const long dag = static_cast<long>(std::floor(t));
   const DagParameters& p = Dag(dag);
   const double dt = t - static_cast<double>(dag);
+  // term = A(t) cos(th(t)), A linear in t, th' = w.
   for (std::size_t i = 0; i < p.a.size(); ++i) {
     const double th = p.fase[i] + p.w[i] * dt;
     const double c = std::cos(th), s = std::sin(th);
-    h += p.a[i] * c;
-    h1 -= p.a[i] * p.w[i] * s;
-    h2 -= p.a[i] * p.w[i] * p.w[i] * c;
+    const double a = p.a[i] + p.da[i] * dt, w = p.w[i], da = p.da[i];
+    h += a * c;
+    h1 += da * c - a * w * s;
+    h2 += -2.0 * da * w * s - a * w * w * c;
   }
 }
 
@@ -328,8 +337,8 @@ void ReeksMetRecurrentie(const DagFn& dagFn, double z0, bool klaar, TDateTime be
     // Four constituents at a time: four independent rotation chains per sample.
     const std::size_t nc = p.a.size();
     for (std::size_t i0 = 0; i0 < nc; i0 += 4) {
-      double a[4] = {0, 0, 0, 0}, aw[4] = {0, 0, 0, 0}, c[4] = {1, 1, 1, 1}, s[4] = {0, 0, 0, 0};
-      double cd[4] = {1, 1, 1, 1}, sd[4] = {0, 0, 0, 0};
+      double a[4] = {0, 0, 0, 0}, da[4] = {0, 0, 0, 0}, w[4] = {0, 0, 0, 0};
+      double c[4] = {1, 1, 1, 1}, s[4] = {0, 0, 0, 0}, cd[4] = {1, 1, 1, 1}, sd[4] = {0, 0, 0, 0};
       for (std::size_t j = 0; j < 4 && i0 + j < nc; ++j) {
         const std::size_t i = i0 + j;
         const double th = p.fase[i] + p.w[i] * dt0;
@@ -337,16 +346,22 @@ void ReeksMetRecurrentie(const DagFn& dagFn, double z0, bool klaar, TDateTime be
         s[j] = std::sin(th);
         cd[j] = std::cos(p.w[i] * stap);
         sd[j] = std::sin(p.w[i] * stap);
-        a[j] = p.a[i];
-        aw[j] = p.a[i] * p.w[i];
+        a[j] = p.a[i] + p.da[i] * dt0;
+        da[j] = p.da[i];
+        w[j] = p.w[i];
       }
+      const double das[4] = {da[0] * stap, da[1] * stap, da[2] * stap, da[3] * stap};
       for (std::size_t k = 0; k < m; ++k) {
         u[k] += (a[0] * c[0] + a[1] * c[1]) + (a[2] * c[2] + a[3] * c[3]);
-        if (d) d[k] -= (aw[0] * s[0] + aw[1] * s[1]) + (aw[2] * s[2] + aw[3] * s[3]);
+        if (d) {
+          d[k] += (da[0] * c[0] - a[0] * w[0] * s[0] + da[1] * c[1] - a[1] * w[1] * s[1]) +
+                  (da[2] * c[2] - a[2] * w[2] * s[2] + da[3] * c[3] - a[3] * w[3] * s[3]);
+        }
         for (int j = 0; j < 4; ++j) {
           const double cn = c[j] * cd[j] - s[j] * sd[j];
           s[j] = s[j] * cd[j] + c[j] * sd[j];
           c[j] = cn;
+          a[j] += das[j];
         }
       }
     }

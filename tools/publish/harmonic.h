@@ -9,7 +9,7 @@
 // formulas for the basic constituents; compound and related constituents take the
 // corrections of their members). The astronomical arguments are taken at 00:00 UTC of
 // each day and advanced with the constituent's speed; the nodal corrections are taken at
-// 12:00 UTC of the day they apply to.
+// each midnight and interpolated linearly over the day, which keeps the curve continuous.
 //
 // Extremes are the zeros of the analytic derivative, bracketed on a 10-minute grid and
 // refined by safeguarded Newton steps to well under a second.
@@ -84,11 +84,13 @@ class TGetijVoorspeller {
     double amplitude = 0;
     double faseRad = 0;
   };
-  // Per day: for each constituent the effective amplitude f*A, the phase at 00:00 UTC of
-  // that day in radians and the speed in radians per day.
+  // Per day: for each constituent the effective amplitude f*A at 00:00 UTC and its change
+  // per day (da), the phase at 00:00 UTC in radians and the speed in radians per day
+  // including the day's change of u. The nodal corrections are taken at each midnight
+  // and vary linearly in between, so the curve is continuous from day to day.
   struct DagParameters {
     long dag = 0x7fffffff;
-    std::vector<double> a, fase, w;
+    std::vector<double> a, da, fase, w;
   };
   static constexpr double kRasterStap = 10.0 / 1440.0;  // search grid: 10 minutes
   const DagParameters& Dag(long dag) const;
