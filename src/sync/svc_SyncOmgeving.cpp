@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "model/obj_LocatieInfo.h"
 #include "model/obj_Waterstanden.h"
 #include "settings/obj_UISettings.h"
 #include "settings/svc_MultiLangText.h"
@@ -84,6 +85,35 @@ class TStandaardSyncOmgeving : public ISyncOmgeving {
 void ZetLocatieKoppeling(TLocatieKoppeling koppeling) {
   std::lock_guard<std::mutex> l(gLock);
   gKoppeling = std::move(koppeling);
+}
+
+void KoppelHuidigeLocatie(std::function<TLocatieInfo*()> bron) {
+  if (!bron) {
+    ZetLocatieKoppeling({});
+    return;
+  }
+  TLocatieKoppeling k;
+  k.LocatieType = [bron] {
+    TLocatieInfo* loc = bron();
+    return loc ? loc->LocatieType() : otUnknown;
+  };
+  k.ObjectFileDate = [bron](TKvObjectType soort, TDateTime& datum) {
+    datum = 0;
+    TLocatieInfo* loc = bron();
+    if (!loc) return false;
+    switch (soort) {
+      case otStation: datum = loc->Station().FileDate(); return true;
+      case otSublocatie: datum = loc->SubLocatie().FileDate(); return true;
+      case otOndiepte: datum = loc->Ondiepte().FileDate(); return true;
+      case otBrug: datum = loc->Brug().FileDate(); return true;
+      default: return false;
+    }
+  };
+  k.ActiveerObjectInfo = [bron](TKvObjectType) {
+    // Every catalogue is reloaded, whichever one changed.
+    if (TLocatieInfo* loc = bron()) loc->HerleesCatalogi();
+  };
+  ZetLocatieKoppeling(std::move(k));
 }
 
 ISyncOmgeving& SyncOmgeving() {

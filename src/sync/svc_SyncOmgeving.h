@@ -56,6 +56,13 @@ struct TLocatieKoppeling {
 };
 void ZetLocatieKoppeling(TLocatieKoppeling koppeling);
 
+class TLocatieInfo;
+// The usual koppeling: bron gives the program's current location (nullptr when there is
+// none, e.g. HuidigeLocatie). The catalogue objects are its station, sub-location, shallow
+// and bridge catalogues; re-reading is TLocatieInfo::HerleesCatalogi, which holds the
+// location's lock while it reloads the catalogues and selects the location again.
+void KoppelHuidigeLocatie(std::function<TLocatieInfo*()> bron);
+
 // The environment in use; never null. Install a replacement before worker threads run.
 ISyncOmgeving& SyncOmgeving();
 // Installs an environment (null: back to the default one).

@@ -505,7 +505,7 @@ class TlsTest : public ServerTest {
   std::string Host() const override { return "localhost"; }
   void ZetCa(const std::string& naam) {
     THttpInstellingen h = HttpInstellingen();
-    h.CaBundle = certs / naam;
+    h.CaBundle = naam.empty() ? "" : certs / naam;
     ZetHttpInstellingen(h);
   }
   TTempMap certs;
@@ -533,6 +533,14 @@ TEST_F(TlsTest, TrustedCertificateIsAcceptedOthersAreRefused) {
   EXPECT_TRUE(c.DownloadObjectInfo(otStation, 0, false));
   EXPECT_EQ(LeesAlles(DataBestand("Stations.kvi")), KviTekst(6, "server"));
   GeenRestanten();
+
+  // The test CA through the environment; verification stays on.
+  ZetCa("");
+  ::setenv("KELVARO_CA_BUNDLE", (certs / "ca.pem").c_str(), 1);
+  EXPECT_TRUE(c.DownloadObjectInfo(otStation, 0, true));
+  ::setenv("KELVARO_CA_BUNDLE", (certs / "ander.pem").c_str(), 1);
+  EXPECT_FALSE(c.DownloadObjectInfo(otStation, 0, true));
+  ::unsetenv("KELVARO_CA_BUNDLE");
 }
 
 TEST_F(TlsTest, RedirectsAreBoundedAndNeverGoFromHttpsToHttp) {
