@@ -440,73 +440,86 @@ TExtreemInfo TLocatieInfo::ExtreemNabij(TDateTime t) {
   return n.Tijdstip - t > t - v.Tijdstip ? v : n;
 }
 
-TExtreemInfo TLocatieInfo::HwVoor(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::HwVoor(t);
-  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+// The location's last HW (or LW) at least a minute before t. The station's HW before t
+// moves to the location; when that lands within the last minute or later, the one before
+// it is taken. With a negative time difference the station's next HW can land before t
+// as well: it is then the location's last one.
+TExtreemInfo TLocatieInfo::LocatieExtreemVoor(TDateTime t, bool hw) {
+  const TTime x2 = hw ? fLaterHW2 : fLaterLW2;
+  const TTime x8 = hw ? fLaterHW8 : fLaterLW8;
+  auto stationVoor = [&](TDateTime u) { return hw ? TGetijdestation::HwVoor(u) : TGetijdestation::LwVoor(u); };
+  TExtreemInfo e = stationVoor(t);
+  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
   if (tijd > t - kMinuut) {
-    e = TGetijdestation::HwVoor(e.Tijdstip);
-    tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+    e = stationVoor(e.Tijdstip);
+    tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
+  } else {
+    const TExtreemInfo n = hw ? TGetijdestation::HwNa(t) : TGetijdestation::LwNa(t);
+    const TDateTime tijdN = VerschuifTijdstip(n.Tijdstip, x2, x8);
+    if (tijdN <= t - kMinuut && tijdN > tijd) {
+      e = n;
+      tijd = tijdN;
+    }
   }
-  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn);
+  e.Waterstand = hw ? HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn)
+                    : HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
   e.Tijdstip = tijd;
   return e;
 }
 
-TExtreemInfo TLocatieInfo::HwNa(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::HwNa(t);
-  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+// The location's first HW (or LW) at least a minute after t; the mirror image: with a
+// positive time difference the station's HW before t can still lie ahead at the location.
+TExtreemInfo TLocatieInfo::LocatieExtreemNa(TDateTime t, bool hw) {
+  const TTime x2 = hw ? fLaterHW2 : fLaterLW2;
+  const TTime x8 = hw ? fLaterHW8 : fLaterLW8;
+  auto stationNa = [&](TDateTime u) { return hw ? TGetijdestation::HwNa(u) : TGetijdestation::LwNa(u); };
+  TExtreemInfo e = stationNa(t);
+  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
   if (tijd < t + kMinuut) {
-    e = TGetijdestation::HwNa(e.Tijdstip);
-    tijd = VerschuifTijdstip(e.Tijdstip, fLaterHW2, fLaterHW8);
+    e = stationNa(e.Tijdstip);
+    tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
+  } else {
+    const TExtreemInfo v = hw ? TGetijdestation::HwVoor(t) : TGetijdestation::LwVoor(t);
+    const TDateTime tijdV = VerschuifTijdstip(v.Tijdstip, x2, x8);
+    if (tijdV >= t + kMinuut && tijdV < tijd) {
+      e = v;
+      tijd = tijdV;
+    }
   }
-  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn);
+  e.Waterstand = hw ? HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn)
+                    : HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
   e.Tijdstip = tijd;
   return e;
 }
 
-TExtreemInfo TLocatieInfo::LwVoor(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::LwVoor(t);
-  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
-  if (tijd > t - kMinuut) {
-    e = TGetijdestation::LwVoor(e.Tijdstip);
-    tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
-  }
-  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
-  e.Tijdstip = tijd;
-  return e;
-}
+TExtreemInfo TLocatieInfo::HwVoor(TDateTime t) { return LocatieExtreemVoor(t, true); }
+TExtreemInfo TLocatieInfo::HwNa(TDateTime t) { return LocatieExtreemNa(t, true); }
+TExtreemInfo TLocatieInfo::LwVoor(TDateTime t) { return LocatieExtreemVoor(t, false); }
+TExtreemInfo TLocatieInfo::LwNa(TDateTime t) { return LocatieExtreemNa(t, false); }
 
-TExtreemInfo TLocatieInfo::LwNa(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::LwNa(t);
-  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
-  if (tijd < t + kMinuut) {
-    e = TGetijdestation::LwNa(e.Tijdstip);
-    tijd = VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
-  }
-  e.Waterstand = HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
-  e.Tijdstip = tijd;
-  return e;
-}
+// Whether HW or LW comes next is decided on the location's own extremes: with a time
+// difference the station's next extreme may already have passed at the location.
+bool TLocatieInfo::LocatieNaarHW(TDateTime t) { return ExtreemNa(t).SoortExtreem == seHW; }
 
 TTime TLocatieInfo::TijdTovHoogwater(TDateTime t) {
-  const TExtreemInfo h = NaarHW(t) ? HwNa(t) : HwVoor(t);
+  const TExtreemInfo h = LocatieNaarHW(t) ? HwNa(t) : HwVoor(t);
   return t - h.Tijdstip;
 }
 
 TTime TLocatieInfo::TijdTovLaagwater(TDateTime t) {
-  const TExtreemInfo l = NaarLW(t) ? LwNa(t) : LwVoor(t);
+  const TExtreemInfo l = !LocatieNaarHW(t) ? LwNa(t) : LwVoor(t);
   return t - l.Tijdstip;
 }
 
 std::string TLocatieInfo::TijdTovHoogwaterStr(TDateTime t) {
   const TTeksten& tk = Teksten();
-  if (NaarHW(t)) return UurMinuutTekst(HwNa(t).Tijdstip - t) + "h " + tk.Voor + " " + tk.HW;
+  if (LocatieNaarHW(t)) return UurMinuutTekst(HwNa(t).Tijdstip - t) + "h " + tk.Voor + " " + tk.HW;
   return UurMinuutTekst(t - HwVoor(t).Tijdstip) + "h " + tk.Na + " " + tk.HW;
 }
 
 std::string TLocatieInfo::TijdTovLaagwaterStr(TDateTime t) {
   const TTeksten& tk = Teksten();
-  if (NaarLW(t)) return tk.LW + " - " + UurMinuutTekst(LwNa(t).Tijdstip - t);
+  if (!LocatieNaarHW(t)) return tk.LW + " - " + UurMinuutTekst(LwNa(t).Tijdstip - t);
   return tk.LW + " + " + UurMinuutTekst(t - LwVoor(t).Tijdstip);
 }
 

@@ -148,10 +148,14 @@ class TLocatieInfo : public TGetijdestation {
   TExtreemInfo ExtreemVoor(TDateTime Tijdstip);
   TExtreemInfo ExtreemNa(TDateTime Tijdstip);
   TExtreemInfo ExtreemNabij(TDateTime Tijdstip);
+  // The location's last HW at least a minute before / first HW at least a minute after
+  // the instant (likewise LW).
   TExtreemInfo HwVoor(TDateTime Tijdstip);
   TExtreemInfo HwNa(TDateTime Tijdstip);
   TExtreemInfo LwVoor(TDateTime Tijdstip);
   TExtreemInfo LwNa(TDateTime Tijdstip);
+  // Relative to the location's HW / LW; whether HW or LW comes next is decided on the
+  // location's own next extreme. NaarHW / NaarLW (of the base) answer for the station.
   TTime TijdTovHoogwater(TDateTime Tijdstip);
   TTime TijdTovLaagwater(TDateTime Tijdstip);
   std::string TijdTovHoogwaterStr(TDateTime Tijdstip);
@@ -174,6 +178,9 @@ class TLocatieInfo : public TGetijdestation {
   void CombinedLijst(const TLatLon& p, TObjectLijst& lijst) const;
   int16_t AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg);
   int16_t AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek sg);
+  TExtreemInfo LocatieExtreemVoor(TDateTime t, bool hw);
+  TExtreemInfo LocatieExtreemNa(TDateTime t, bool hw);
+  bool LocatieNaarHW(TDateTime t);
   // The moved instant of a station extreme, by its kind.
   TDateTime VerschovenTijd(const TExtreemInfo& e) const;
 

@@ -48,7 +48,7 @@ class TLocatieOmgeving {
 
   // The standard fixture: stations EEMSHVN, ALPHA, BETA (with actual levels), GAMMA (no
   // files); derived locations SCHUIF, HWLW, NIVEAUS, KETEN1 -> KETEN2 -> ALPHA, LUS1 <->
-  // LUS2, NUL, WARN1..3; shallows ONDIEP, DREMPEL; bridge BRUG; message catalogue.
+  // LUS2, TIJ, NIVEAUS2, NUL, WARN1..3; shallows ONDIEP, DREMPEL; bridge BRUG; message catalogue.
   void SchrijfStandaard() const;
 
  private:

@@ -1,0 +1,340 @@
+// Locations: selection by ID, name and position, reference chains (also cyclic ones),
+// depths and bridge clearances, warnings shown once, texts, subscribers and the reload of
+// the catalogues under the lock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "model/obj_LocatieInfo.h"
+#include "settings/obj_UISettings.h"
+#include "settings/svc_MultiLangText.h"
+#include "support_locations_fixture.h"
+
+namespace kelvaro {
+namespace {
+
+using testloc::Begin;
+
+TDateTime T(int dag, int uur, int minuut = 0) { return Begin() + dag + uur / 24.0 + minuut / 1440.0; }
+
+class LocatieTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZetTaalIndexVoorTest(kTaalNL);
+    omgeving.SchrijfStandaard();
+  }
+  void TearDown() override {
+    VernietigUISettings();
+    ZetTaalIndexVoorTest(kTaalEN);
+  }
+
+  std::unique_ptr<TLocatieInfo> Kies(const std::string& id, bool onderdruk = false) {
+    auto loc = std::make_unique<TLocatieInfo>(false, onderdruk);
+    loc->SetIsNAP(true);
+    loc->SetLocatieID(id);
+    return loc;
+  }
+
+  testloc::TLocatieOmgeving omgeving;
+};
+
+TEST_F(LocatieTest, KiezenOpIdInElkeSchrijfwijze) {
+  struct Geval {
+    const char* invoer;
+    const char* id;
+    TKvObjectType soort;
+    const char* station;
+  };
+  for (const Geval& g : {Geval{"alpha", "ALPHA", otStation, "ALPHA"}, Geval{"Schuif", "SCHUIF", otSublocatie, "ALPHA"},
+                         Geval{"ondiep", "ONDIEP", otOndiepte, "ALPHA"}, Geval{"BRUG", "BRUG", otBrug, "ALPHA"},
+                         Geval{"keten1", "KETEN1", otSublocatie, "ALPHA"}}) {
+    auto loc = Kies(g.invoer);
+    EXPECT_EQ(g.id, loc->LocatieID()) << g.invoer;
+    EXPECT_EQ(g.soort, loc->LocatieType()) << g.invoer;
+    EXPECT_EQ(g.station, loc->GetijdestationID()) << g.invoer;
+  }
+  EXPECT_TRUE(omgeving.Meldingen().empty() ||
+              omgeving.Meldingen() == std::vector<std::string>{"G4C10:Keten een|Keten-waarschuwing"});
+}
+
+TEST_F(LocatieTest, OnbekendIdKiestLaatsteLocatieEnAndersEemshaven) {
+  EXPECT_EQ("EEMSHVN", Kies("ONBEKEND")->LocatieID());
+  omgeving.SchrijfTekst("Settings.kvi", "[Voorkeur]\nLast LocationID=BETA\n");
+  ASSERT_NE(nullptr, MaakUISettings());
+  EXPECT_EQ("BETA", Kies("ONBEKEND")->LocatieID());
+  UISettings()->SetLastLocationID("OOK-ONBEKEND");
+  EXPECT_EQ("EEMSHVN", Kies("ONBEKEND")->LocatieID());
+}
+
+TEST_F(LocatieTest, KetenTeltDeVerschillenOp) {
+  // KETEN1 (TijdSchuif, 10 min) -> KETEN2 (Van HwLW, 20 min, +5 cm, Tij later 6) -> ALPHA.
+  auto loc = Kies("KETEN1");
+  EXPECT_EQ("Keten een", loc->LocatieNaam());
+  EXPECT_EQ(asTijdSchuif, loc->Afleidingsoort());
+  for (TTime x : {loc->LaterHW2(), loc->LaterHW8(), loc->LaterLW2(), loc->LaterLW8()})
+    EXPECT_NEAR(30 * kMinuut, x, 1e-12);
+  for (int h : {loc->HogerHWs(), loc->HogerHWn(), loc->HogerLWs(), loc->HogerLWn()}) EXPECT_EQ(5, h);
+  EXPECT_NEAR(16 * kMinuut, loc->TijLater(), 1e-12);  // mean of its own four + the link's Tij later
+  // The location's own entry answers for its texts and position, not the last link.
+  EXPECT_EQ("Keten1-noot//" + Teksten().GeenVerwachtingen, loc->Toelichting());
+  EXPECT_EQ("Keten-waarschuwing", loc->Waarschuwing());
+  EXPECT_EQ("Keten twee", loc->RefLocatie());
+  EXPECT_FLOAT_EQ(54.0f, loc->Position().PosLat);
+  EXPECT_EQ("54° 0.000 N -- 6° 0.000 E", loc->PositionStr());
+  EXPECT_EQ("Afgeleid van Alpha", loc->SoortLocatie());
+  EXPECT_TRUE(loc->IsAfgeleid());
+  // TijdSchuif: the station's level 16 minutes earlier.
+  EXPECT_EQ(loc->TGetijdestation::Waterstand(T(1, 3), sgAstro), loc->Waterstand(T(1, 3, 16), sgAstro));
+}
+
+TEST_F(LocatieTest, OndiepteViaAfgeleideLocatieNaarStation) {
+  // DREMPEL (Van HwLW, 10 min, HW +1, LW +2 cm) -> KETEN2 (20 min, +5 cm) -> ALPHA.
+  auto loc = Kies("DREMPEL");
+  EXPECT_EQ(otOndiepte, loc->LocatieType());
+  EXPECT_EQ("ALPHA", loc->GetijdestationID());
+  EXPECT_EQ(asVanHwLw, loc->Afleidingsoort());
+  EXPECT_NEAR(30 * kMinuut, loc->LaterHW2(), 1e-12);
+  EXPECT_EQ(6, loc->HogerHWs());
+  EXPECT_EQ(7, loc->HogerLWn());
+  EXPECT_NEAR(16 * kMinuut, loc->TijLater(), 1e-12);
+  EXPECT_TRUE(loc->IsAfgeleid());
+  EXPECT_EQ("--", loc->Ondiepte().ObjectenInfo()[1].Area);  // area of a derived reference
+
+  // Depths: NAP, then chart datum (ALPHA's chart datum 150 below NAP, plus HogerLWs).
+  EXPECT_EQ(7, loc->VerschilMetNap());
+  EXPECT_EQ(-80 + 7, loc->DiepteLoding());
+  loc->SetIsNAP(false);
+  EXPECT_EQ(-150 + 7, loc->VerschilMetNAP());
+  EXPECT_EQ(-143 + 7, loc->VerschilMetNap());
+  EXPECT_EQ(-80 - 136, loc->DiepteLoding());
+  EXPECT_EQ(-80 + loc->Waterstand(T(1, 5), sgAstro) - 136, loc->ActueleDiepte(T(1, 5)));
+}
+
+TEST_F(LocatieTest, OndiepteEnBrugTegenNapEnKaartnul) {
+  auto ondiep = Kies("ONDIEP");
+  EXPECT_EQ(asGeenAfleiding, ondiep->Afleidingsoort());
+  EXPECT_FALSE(ondiep->IsAfgeleid());
+  EXPECT_EQ("NL", ondiep->Ondiepte().ObjectenInfo()[0].Area);  // area of its station
+  ondiep->SetSoortGrafiek(sgAstro);
+  EXPECT_EQ(-150, ondiep->DiepteLoding());
+  EXPECT_EQ(-150 + 100, ondiep->ActueleDiepte(T(1, 2)));
+  ondiep->SetIsNAP(false);
+  EXPECT_EQ(-300, ondiep->DiepteLoding());
+  EXPECT_EQ(-150 + 250 - 150, ondiep->ActueleDiepte(T(1, 2)));
+
+  auto brug = Kies("BRUG");
+  brug->SetSoortGrafiek(sgAstro);
+  EXPECT_EQ(1200, brug->Brughoogte());
+  EXPECT_EQ(1100, brug->ActueleBrugHoogte(T(1, 2)));
+  brug->SetIsNAP(false);
+  EXPECT_EQ(1350, brug->Brughoogte());
+  EXPECT_EQ(1350 - 250, brug->ActueleBrugHoogte(T(1, 2)));
+  // A shallow without a sounding keeps "not given".
+  EXPECT_EQ(2147483647, Kies("BRUG")->DiepteLoding());
+}
+
+TEST_F(LocatieTest, AfgeleideLocatieZonderVerschillenGedraagtZichAlsStation) {
+  auto loc = Kies("NUL");
+  EXPECT_EQ(asGeenAfleiding, loc->Afleidingsoort());
+  EXPECT_EQ(otSublocatie, loc->LocatieType());
+  EXPECT_TRUE(loc->IsStation());
+  EXPECT_TRUE(loc->IsAfgeleid());
+  EXPECT_EQ("met getijdentabel", loc->SoortLocatie());
+  EXPECT_EQ(100, loc->Waterstand(T(1, 2), sgAstro));
+}
+
+TEST_F(LocatieTest, KringverwijzingEindigt) {
+  auto loc = Kies("LUS1");  // LUS1 -> LUS2 -> LUS1
+  EXPECT_EQ("LUS1", loc->LocatieID());
+  // The repeated reference is no station: reported and replaced like any such reference.
+  EXPECT_EQ(std::vector<std::string>{"G2C0:LUS1|"}, omgeving.Meldingen());
+  EXPECT_EQ("EEMSHVN", loc->GetijdestationID());
+  EXPECT_NEAR(10 * kMinuut, loc->LaterHW2(), 1e-12);  // each entry counted once
+  auto twee = Kies("LUS2");
+  EXPECT_EQ("EEMSHVN", twee->GetijdestationID());
+}
+
+TEST_F(LocatieTest, WaarschuwingEenmaal) {
+  auto loc = std::make_unique<TLocatieInfo>(false, false);
+  const std::vector<std::pair<const char*, int>> stappen = {
+      {"WARN1", 1}, {"WARN1", 1},  // the same ID: nothing happens
+      {"ALPHA", 1}, {"WARN1", 1},  // same text as the last one shown
+      {"WARN2", 1},                // another location, same text
+      {"WARN3", 2},                // another text
+      {"WARN1", 3},                // A differs from the last one (B)
+  };
+  for (const auto& [id, aantal] : stappen) {
+    loc->SetLocatieID(id);
+    EXPECT_EQ(static_cast<size_t>(aantal), omgeving.Meldingen().size()) << id;
+  }
+  EXPECT_EQ("G4C10:Warn een|Let op A", omgeving.Meldingen()[0]);
+  EXPECT_EQ("G4C10:Warn drie|Let op B", omgeving.Meldingen()[1]);
+  EXPECT_EQ("Let op A", loc->LaatsteWaarschuwing());
+  EXPECT_TRUE(loc->WaarschuwingGegeven());
+
+  omgeving.Dialoog().Wis();
+  auto stil = Kies("WARN3", /*onderdruk=*/true);
+  stil->SetLocatieID("WARN1");
+  EXPECT_TRUE(omgeving.Meldingen().empty());
+}
+
+TEST_F(LocatieTest, KiezenOpNaam) {
+  auto loc = Kies("ALPHA");
+  loc->SetLocatieNaam("Keten twee");
+  EXPECT_EQ("KETEN2", loc->LocatieID());
+  loc->SetLocatieNaam("");
+  EXPECT_EQ("KETEN2", loc->LocatieID());
+  loc->SetLocatieNaam("Brug");
+  EXPECT_EQ("BRUG", loc->LocatieID());
+  omgeving.Dialoog().Wis();
+  loc->SetLocatieNaam("Nergens");
+  EXPECT_EQ(std::vector<std::string>{"G2C4:Nergens|"}, omgeving.Meldingen());
+}
+
+TEST_F(LocatieTest, KiezenOpPositie) {
+  auto loc = Kies("EEMSHVN");
+  loc->SetNearPositionStr("53.1N-5.1E");
+  EXPECT_EQ("SCHUIF", loc->LocatieID());
+  loc->SetNearPositionStr("52.9N-4.9");
+  EXPECT_EQ("ONDIEP", loc->LocatieID());
+  loc->SetNearPositionStr("53.1N 5.1E");  // no hyphen: nothing happens
+  EXPECT_EQ("ONDIEP", loc->LocatieID());
+  loc->SetNearPositionStr("51.0N-3.0W");  // west: nearest to 51 N 3 W is GAMMA (51 N 3 E)
+  EXPECT_EQ("GAMMA", loc->LocatieID());
+  // Bridges are not among the candidates.
+  loc->SetNearPosition(TLatLon{52.5f, 4.5f});
+  EXPECT_NE("BRUG", loc->LocatieID());
+
+  EXPECT_EQ(nullptr, loc->LocatieVlakbij(TLatLon{53.05f, 5.05f}, 100));
+  auto vlakbij = loc->LocatieVlakbij(TLatLon{53.0f, 5.0f}, 10);
+  ASSERT_NE(nullptr, vlakbij);
+  EXPECT_EQ("ALPHA", vlakbij->LocatieID());
+  EXPECT_TRUE(vlakbij->OnderdrukWaarschuwing());
+
+  EXPECT_EQ("Ondiep", loc->LocatieInRechthoek(TLatLon{53.0f, 4.8f}, TLatLon{52.8f, 5.0f}));
+  EXPECT_EQ("Alpha", loc->LocatieInRechthoek(TLatLon{53.01f, 4.99f}, TLatLon{52.99f, 5.01f}));
+  EXPECT_EQ("", loc->LocatieInRechthoek(TLatLon{10.0f, 0.0f}, TLatLon{9.0f, 1.0f}));
+}
+
+TEST_F(LocatieTest, LijstenEnNamen) {
+  auto loc = Kies("ALPHA");
+  TObjectLijst lijst;
+  loc->ObjectLijstOpAfstand(lijst, otSublocatie);
+  ASSERT_FALSE(lijst.empty());
+  EXPECT_EQ("SCHUIF", lijst.front().ID);  // nearest to Alpha
+  lijst.clear();
+  loc->ObjectLijstAlphabetisch(lijst, otBrug);
+  ASSERT_EQ(1u, lijst.size());
+  lijst.clear();
+  loc->ObjectLijstOpAfstand(lijst, otKaart);
+  EXPECT_TRUE(lijst.empty());
+  EXPECT_EQ("Keten een", loc->ObjectNaam("KETEN1", otSublocatie));
+  EXPECT_EQ("", loc->ObjectNaam("keten1", otSublocatie));  // compared with case
+}
+
+TEST_F(LocatieTest, TeksteVanDeLocatie) {
+  EXPECT_EQ(Teksten().GeenVerwachtingen, Kies("EEMSHVN")->Toelichting());
+  EXPECT_EQ("", Kies("BETA")->Toelichting());
+  EXPECT_EQ("HW circa 12 min. later", Kies("TIJ")->TijLaterTekst(seHW));
+  EXPECT_EQ("LW circa 10 min. eerder", Kies("TIJ")->TijLaterTekst(seLW));
+  EXPECT_EQ("HW valt gelijk", Kies("ALPHA")->TijLaterTekst(seHW));
+  EXPECT_EQ("HW valt gelijk", Kies("NIVEAUS")->TijLaterTekst(seHW));
+  EXPECT_EQ("LW circa 30 min. later", Kies("SCHUIF")->TijLaterTekst(seLW));
+  ZetTaalIndexVoorTest(kTaalDE);
+  EXPECT_EQ("NW fällt 10 Min. früher", Kies("TIJ")->TijLaterTekst(seLW));
+}
+
+TEST_F(LocatieTest, SchaalwaardenVanDeLocatie) {
+  auto loc = Kies("HWLW");  // HW +10, LW -20 cm
+  loc->SetSoortGrafiek(sgAstro);
+  EXPECT_EQ(110, loc->StandMax());
+  EXPECT_EQ(-120, loc->StandMin());
+  EXPECT_EQ(230, loc->MaxVerval());
+  EXPECT_EQ(110, loc->GemHW());
+  EXPECT_EQ(-120, loc->GemLW());
+}
+
+TEST_F(LocatieTest, AbonneesHorenEenNieuweLocatie) {
+  auto loc = Kies("ALPHA");
+  struct Teller {
+    int n = 0;
+    void Tel() { ++n; }
+  } teller;
+  loc->Abonneer(MaakCallback<&Teller::Tel>(&teller));
+  loc->SetLocatieID("BETA");
+  EXPECT_EQ(1, teller.n);
+  loc->SetLocatieID("BETA");  // the current one: nothing
+  EXPECT_EQ(1, teller.n);
+  loc->Opzeggen(MaakCallback<&Teller::Tel>(&teller));
+  loc->SetLocatieID("ALPHA");
+  EXPECT_EQ(1, teller.n);
+}
+
+TEST_F(LocatieTest, HerleesCatalogiOnderHetSlot) {
+  auto loc = Kies("SCHUIF");
+  struct Teller {
+    int n = 0;
+    void Tel() { ++n; }
+  } teller;
+  loc->Abonneer(MaakCallback<&Teller::Tel>(&teller));
+  ASSERT_NEAR(30 * kMinuut, loc->LaterHW2(), 1e-12);
+  std::filesystem::remove(omgeving.Map() + "BETA.kvna");
+  omgeving.SchrijfTekst("Sublocaties.kvi",
+                        "[ID]\nFileType=Sublocaties\n[SCHUIF]\nNaam=Schuif nieuw\nAfleiding=TijdSchuif\n"
+                        "Reflocatie=BETA\nHW later=40\nLW later=40\n");
+
+  // While another thread holds the lock the reload waits.
+  std::atomic<bool> vrij{false};
+  std::thread houder([&] {
+    std::lock_guard<TLocatieInfo> slot(*loc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    vrij = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  loc->HerleesCatalogi();
+  EXPECT_TRUE(vrij);
+  houder.join();
+
+  EXPECT_EQ("Schuif nieuw", loc->LocatieNaam());
+  EXPECT_EQ("BETA", loc->GetijdestationID());
+  EXPECT_NEAR(40 * kMinuut, loc->LaterHW2(), 1e-12);
+  EXPECT_EQ(1, teller.n);
+  loc->Opzeggen(MaakCallback<&Teller::Tel>(&teller));
+}
+
+TEST_F(LocatieTest, StationGegevensWordenBijHerlezenOpnieuwGelezen) {
+  auto loc = Kies("BETA");
+  ASSERT_TRUE(loc->ActueleStanden().Beschikbaar());
+  std::filesystem::remove(omgeving.Map() + "BETA.kvna");
+  loc->HerleesCatalogi();
+  EXPECT_EQ("BETA", loc->LocatieID());
+  EXPECT_FALSE(loc->ActueleStanden().Beschikbaar());
+}
+
+TEST_F(LocatieTest, StationZonderBestandenWistDeDatumVanDeGetijdata) {
+  omgeving.SchrijfTekst("Settings.kvi", "[Updates]\nLast TidalInfo=01-01-2027 00:00:00\n");
+  ASSERT_NE(nullptr, MaakUISettings());
+  ASSERT_NE(0, UISettings()->LastTidalInfo());
+  Kies("ALPHA");
+  EXPECT_NE(0, UISettings()->LastTidalInfo());
+  Kies("GAMMA");  // in the catalogue, but its files are missing
+  EXPECT_EQ(0, UISettings()->LastTidalInfo());
+}
+
+TEST_F(LocatieTest, BeschadigdAstronomischBestandWistDeDatumVanDeGetijdata) {
+  omgeving.SchrijfTekst("Settings.kvi", "[Updates]\nLast TidalInfo=01-01-2027 00:00:00\n");
+  ASSERT_NE(nullptr, MaakUISettings());
+  omgeving.SchrijfTekst("ALPHA.kvnt", "PK\x03\x04 kapot");
+  Kies("ALPHA");
+  EXPECT_EQ(0, UISettings()->LastTidalInfo());
+  EXPECT_FALSE(std::filesystem::exists(omgeving.Map() + "ALPHA.kvnt"));
+  EXPECT_EQ(1u, omgeving.Meldingen().size());
+}
+
+}  // namespace
+}  // namespace kelvaro
