@@ -1,0 +1,309 @@
+// kelvaro-cli, run as a program on a small data directory written here with the model's
+// writers: a station with a regular 12-hour tide (HW +100 cm NAP at 00:00 and 12:00 UTC,
+// LW -100 cm at 06:00 and 18:00), a derived location one hour later, a shallow and a bridge.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli.h"
+#include "core/datetime.h"
+#include "model/obj_Extrema.h"
+#include "model/obj_Waterstanden.h"
+
+using namespace kelvaro;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Uitvoer {
+  int rc = -1;
+  std::string uit, fout;
+};
+
+std::string LeesAlles(const std::string& pad) {
+  std::ifstream f(pad, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string Citeer(const std::string& a) {
+  std::string r = "'";
+  for (char c : a) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char sjabloon[] = "/tmp/kelvaro_cli_XXXXXX";
+    sMap = ::mkdtemp(sjabloon);
+    Schrijf("Stations.kvi",
+            "[ID]\nFileType=Stations\n"
+            "[TSTA]\nNaam=Teststation\nLat=53.40\nLon=6.20\nArea=NL\nAltRef=-200\nAltRefNaam=LAT\n"
+            "Toelichting=Eerste regel // tweede regel\nBron=Test \"bron\"\n");
+    Schrijf("Sublocaties.kvi",
+            "[ID]\nFileType=Sublocaties\n"
+            "[TSUB]\nNaam=Later\nLat=53.50\nLon=6.30\nReflocatie=TSTA\nAfleiding=TijdSchuif\nHW later=60\n"
+            "LW later=60\nWaarschuwing=Let op\n");
+    Schrijf("Ondieptes.kvi",
+            "[ID]\nFileType=Ondieptes\n[TOND]\nNaam=Drempel\nLat=53.41\nLon=6.21\nReflocatie=TSTA\nDiepte=-50\n");
+    Schrijf("Bruggen.kvi",
+            "[ID]\nFileType=Bruggen\n[TBRUG]\nNaam=Hoge brug\nLat=53.0\nLon=6.0\nReflocatie=TSTA\nBrughoogte=1200\n");
+    Schrijf("Settings.kvi", "[UserInfo]\nRunStatus=0\n[Boat]\nDraught=150\n");
+    // Levels every 10 minutes and the extremes, 1-1-2027 to 8-1-2027 (UTC).
+    const TDateTime begin = EncodeDate(2027, 1, 1);
+    std::vector<int16_t> standen;
+    for (int i = 0; i <= 7 * 144; ++i)
+      standen.push_back(static_cast<int16_t>(std::lround(100 * std::cos(2 * M_PI * i / 72.0))));
+    ASSERT_TRUE(TWaterStanden::SchrijfKvnBestand(sMap + "/TSTA.kvnt", begin, 10, standen));
+    std::vector<TExtreemInfo> extrema;
+    for (int k = 0; k <= 28; ++k)
+      extrema.push_back(TExtreemInfo{begin + k * 0.25, k % 2 ? seLW : seHW, k % 2 ? -100 : 100});
+    ASSERT_TRUE(TExtrema::SchrijfKvxtBestand(sMap + "/TSTA.kvxt", extrema));
+  }
+  static void TearDownTestSuite() { fs::remove_all(sMap); }
+  static void Schrijf(const std::string& naam, const std::string& inhoud) {
+    std::ofstream(sMap + "/" + naam, std::ios::binary) << inhoud;
+  }
+
+  // Runs the program with --data-dir and --lang NL before the given arguments.
+  static Uitvoer Voer(const std::vector<std::string>& args, bool metDataMap = true) {
+    std::string cmd = Citeer(KELVARO_CLI);
+    if (metDataMap) cmd += " --data-dir " + Citeer(sMap) + " --lang NL";
+    for (const auto& a : args) cmd += " " + Citeer(a);
+    const std::string foutPad = sMap + "/../kelvaro_cli_stderr_" + std::to_string(::getpid());
+    cmd += " 2>" + Citeer(foutPad);
+    Uitvoer u;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) u.uit.append(buf, n);
+    const int status = ::pclose(p);
+    u.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    u.fout = LeesAlles(foutPad);
+    fs::remove(foutPad);
+    return u;
+  }
+  static std::string sMap;
+};
+std::string Cli::sMap;
+
+TEST_F(Cli, ExtremesAsJsonInUtcAgainstTheChosenDatum) {
+  Uitvoer u = Voer({"extremes", "TSTA", "2027-01-02T00:00Z", "2027-01-02T23:59Z", "--datum", "nap", "--graph",
+                    "astro", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit,
+            "[\n  {\"time\":\"2027-01-02T00:00Z\",\"kind\":\"HW\",\"level\":100},\n"
+            "  {\"time\":\"2027-01-02T06:00Z\",\"kind\":\"LW\",\"level\":-100},\n"
+            "  {\"time\":\"2027-01-02T12:00Z\",\"kind\":\"HW\",\"level\":100},\n"
+            "  {\"time\":\"2027-01-02T18:00Z\",\"kind\":\"LW\",\"level\":-100}\n]\n");
+  // Chart datum (LAT 200 cm below NAP), an offset in the period, and the derived location an hour later.
+  u = Voer({"extremes", "tsta", "2027-01-02T01:00+01:00", "2027-01-02T07:00+01:00", "--datum", "chart",
+            "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit, "[\n  {\"time\":\"2027-01-02T00:00Z\",\"kind\":\"HW\",\"level\":300},\n"
+                   "  {\"time\":\"2027-01-02T06:00Z\",\"kind\":\"LW\",\"level\":100}\n]\n");
+  u = Voer({"extremes", "Later", "2027-01-02T00:00Z", "2027-01-02T12:00Z", "--datum", "nap", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit, "[\n  {\"time\":\"2027-01-02T01:00Z\",\"kind\":\"HW\",\"level\":100},\n"
+                   "  {\"time\":\"2027-01-02T07:00Z\",\"kind\":\"LW\",\"level\":-100}\n]\n");
+}
+
+TEST_F(Cli, ExtremesAsTextInLocalTime) {
+  const Uitvoer u = Voer({"extremes", "TSTA", "2027-01-02T00:00Z", "2027-01-02T06:00Z", "--datum", "nap"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit, "02-01-2027 01:00  HW   100 cm NAP\n02-01-2027 07:00  LW  -100 cm NAP\n");
+}
+
+TEST_F(Cli, LevelsAndCrossings) {
+  Uitvoer u = Voer({"levels", "TSTA", "2027-01-02T00:00Z", "2027-01-02T01:00Z", "--step", "30", "--datum", "nap",
+                    "--graph", "astro", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit, "[\n  {\"time\":\"2027-01-02T00:00Z\",\"level\":100},\n"
+                   "  {\"time\":\"2027-01-02T00:30Z\",\"level\":97}\n]\n");
+  u = Voer({"levels", "TSTA", "2027-01-02T00:00Z", "2027-01-02T00:20Z", "--datum", "chart", "--surge", "30",
+            "--graph", "verhoogd", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("{\"time\":\"2027-01-02T00:00Z\",\"level\":330}"), std::string::npos) << u.uit;
+
+  u = Voer({"crossings", "TSTA", "0", "2027-01-02T00:00Z", "2027-01-02T12:00Z", "--datum", "nap", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit, "[\"2027-01-02T03:00Z\", \"2027-01-02T08:59Z\"]\n");
+  u = Voer({"crossings", "TSTA", "500", "2027-01-02T00:00Z", "2027-01-02T12:00Z", "--format", "json"});
+  EXPECT_EQ(u.uit, "[]\n");
+}
+
+TEST_F(Cli, NowGivesTheModelsTexts) {
+  const Uitvoer u = Voer({"now", "TSTA", "--at", "2027-01-02T03:00Z", "--datum", "nap", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("\"time\": \"2027-01-02T03:00Z\""), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"level\": 0,"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"TijdTovHoogwaterStr\": \"3:00h na HW\""), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"Verval\": 200,"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"RelVervalStr\": \""), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"DagenNaSpringtijStr\": \""), std::string::npos) << u.uit;
+}
+
+TEST_F(Cli, InfoOfAShallowWithTheBoat) {
+  Uitvoer u = Voer({"info", "TOND", "--datum", "nap", "--draught", "150", "--keel", "30", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("\"kind\": \"ondiepte\""), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"depth_cm\": -50,"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"min_level_to_pass_cm\": 230,"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"bridge_clearance_cm\": null,"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"station_id\": \"TSTA\""), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"lat_text\": \"53\xC2\xB0 24.600 N\""), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"data_from\": \"2027-01-01T00:00Z\""), std::string::npos) << u.uit;
+
+  u = Voer({"info", "TSTA", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("\"source\": \"Test \\\"bron\\\"\""), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"chart_datum_nap_cm\": -200,"), std::string::npos) << u.uit;
+
+  u = Voer({"info", "TSUB"});  // text, Dutch
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("Later (TSUB)"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("HW circa 60 min. later"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("Let op"), std::string::npos) << u.uit;
+  EXPECT_EQ(u.fout, "");  // the warning is data here, not a message
+}
+
+TEST_F(Cli, LocationsByNameNearAndFiltered) {
+  Uitvoer u = Voer({"locations", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit.find("{\"id\":\"TOND\",\"name\":\"Drempel\",\"kind\":\"ondiepte\",\"lat\":53.41,\"lon\":6.21,"
+                       "\"area\":\"NL\",\"distance_m\":null}"),
+            u.uit.find("{\"id\":\"TOND\"")) << u.uit;
+  EXPECT_LT(u.uit.find("Drempel"), u.uit.find("Hoge brug"));
+  EXPECT_LT(u.uit.find("Hoge brug"), u.uit.find("Later"));
+  u = Voer({"locations", "--near", "53.41,6.21", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit.rfind("[\n  {\"id\":\"TOND\"", 0), 0u) << u.uit;
+  EXPECT_NE(u.uit.find("\"distance_m\":0}"), std::string::npos) << u.uit;
+  u = Voer({"locations", "--kind", "brug", "--format", "json"});
+  EXPECT_EQ(u.uit, "[\n  {\"id\":\"TBRUG\",\"name\":\"Hoge brug\",\"kind\":\"brug\",\"lat\":53,\"lon\":6,"
+                   "\"area\":\"NL\",\"distance_m\":null}\n]\n");
+  u = Voer({"locations", "--filter", "LATER"});
+  EXPECT_NE(u.uit.find("TSUB"), std::string::npos);
+  EXPECT_EQ(u.uit.find("TSTA"), std::string::npos);
+}
+
+TEST_F(Cli, TableExports) {
+  Uitvoer u = Voer({"table", "TSTA", "2027-01-02T00:00Z", "2027-01-02T23:59Z", "--datum", "nap", "--format", "csv"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit.rfind("date,time,utc,kind,level_cm,reference\r\n2027-01-02,01:00,2027-01-02T00:00Z,HW,100,NAP\r\n", 0),
+            0u)
+      << u.uit;
+
+  u = Voer({"table", "TSTA", "2027-01-02T00:00Z", "2027-01-02T23:59Z", "--format", "ical"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  const std::string& ics = u.uit;
+  EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
+  EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+  size_t events = 0, pos = 0;
+  while ((pos = ics.find("BEGIN:VEVENT\r\n", pos)) != std::string::npos) ++events, ++pos;
+  EXPECT_EQ(events, 4u);
+  EXPECT_NE(ics.find("DTSTART:20270102T000000Z\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("UID:tsta-hw-20270102T000000Z@kelvaro\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("DTSTAMP:"), std::string::npos);
+  // Every line ends CRLF, none is longer than 75 octets, no bare LF.
+  size_t begin = 0;
+  while (begin < ics.size()) {
+    const size_t eind = ics.find("\r\n", begin);
+    ASSERT_NE(eind, std::string::npos);
+    EXPECT_LE(eind - begin, 75u);
+    EXPECT_EQ(ics.substr(begin, eind - begin).find('\n'), std::string::npos);
+    begin = eind + 2;
+  }
+
+  u = Voer({"table", "TSTA", "2027-01-02T00:00Z", "2027-01-02T06:00Z", "--datum", "nap", "--format", "json"});
+  EXPECT_EQ(u.uit, "[\n  {\"time\":\"2027-01-02T00:00Z\",\"local\":\"2027-01-02T01:00+01:00\",\"kind\":\"HW\",\"level\":100},\n"
+                   "  {\"time\":\"2027-01-02T06:00Z\",\"local\":\"2027-01-02T07:00+01:00\",\"kind\":\"LW\",\"level\":-100}\n]\n");
+  u = Voer({"table", "TSTA", "2027-01-02T00:00Z", "2027-01-02T06:00Z", "--datum", "nap"});
+  EXPECT_EQ(u.uit, "Teststation (NAP)\n02-01-2027  01:00  HW   100 cm\n            07:00  LW  -100 cm\n");
+}
+
+// One clear line on stderr and a non-zero exit, nothing on stdout.
+TEST_F(Cli, ErrorsExitNonZero) {
+  struct Geval {
+    std::vector<std::string> args;
+    bool metDataMap;
+    int rc;
+    std::string tekst;
+  };
+  const std::vector<Geval> gevallen = {
+      {{"info", "NERGENS"}, true, 1, "unknown location: NERGENS"},
+      {{"extremes", "TSTA", "2027-13-01T00:00Z", "2027-01-02T00:00Z"}, true, 2, "bad time: 2027-13-01T00:00Z"},
+      {{"extremes", "TSTA", "morgen", "2027-01-02T00:00Z"}, true, 2, "bad time: morgen"},
+      {{"levels", "TSTA", "2027-01-03T00:00Z", "2027-01-02T00:00Z"}, true, 2, "the end lies before the start"},
+      {{"--data-dir", "/nonexistent/kelvaro", "info", "TSTA"}, false, 1, "data directory not found: /nonexistent/kelvaro"},
+      {{"--data-dir", "/tmp", "info", "TSTA"}, false, 1, "not a Kelvaro data directory"},
+      {{"vertel"}, true, 2, "unknown command: vertel"},
+      {{"info", "TSTA", "--datum", "lat"}, true, 2, "bad value for --datum: lat"},
+      {{"info", "TSTA", "--format", "ical"}, true, 2, "--format csv and ical are for the table command"},
+      {{"info"}, true, 2, "usage: kelvaro-cli info LOC"},
+  };
+  for (const Geval& g : gevallen) {
+    const Uitvoer u = Voer(g.args, g.metDataMap);
+    EXPECT_EQ(u.rc, g.rc) << g.tekst;
+    EXPECT_EQ(u.uit, "") << g.tekst;
+    EXPECT_EQ(u.fout.rfind("kelvaro-cli: " + g.tekst, 0), 0u) << u.fout;
+  }
+}
+
+// A station without tide files is a termination message of the model: the program ends
+// with an error instead of answering for another station.
+TEST_F(Cli, MissingTideDataIsAnError) {
+  Schrijf("Sublocaties.kvi", LeesAlles(sMap + "/Sublocaties.kvi") + "[TLEEG]\nNaam=Leeg\nReflocatie=GEENDATA\n"
+                                                                       "Afleiding=TijdSchuif\nHW later=5\n");
+  const Uitvoer u = Voer({"extremes", "TLEEG", "2027-01-02T00:00Z", "2027-01-02T12:00Z"});
+  EXPECT_EQ(u.rc, 1);
+  EXPECT_EQ(u.uit, "");
+  EXPECT_NE(u.fout.find("kelvaro-cli: "), std::string::npos);
+}
+
+TEST_F(Cli, NeverWritesTheSettingsFile) {
+  const std::string pad = sMap + "/Settings.kvi";
+  const std::string voor = LeesAlles(pad);
+  const auto tijd = fs::last_write_time(pad);
+  Voer({"info", "TSTA", "--datum", "nap", "--graph", "astro", "--surge", "20", "--draught", "90", "--keel", "10",
+        "--mast", "800", "--mast-clearance", "50", "--lang", "DE"});
+  Voer({"now", "TSTA", "--at", "2027-01-03T00:00Z"});
+  EXPECT_EQ(LeesAlles(pad), voor);
+  EXPECT_EQ(fs::last_write_time(pad), tijd);
+}
+
+TEST(CliHulp, IsoTimes) {
+  TDateTime t = 0;
+  const TDateTime basis = EncodeDate(2027, 1, 1);
+  struct Geval {
+    const char* tekst;
+    double minuten;  // from 1-1-2027 00:00 UTC
+  };
+  for (const Geval& g : {Geval{"2027-01-01T00:00Z", 0}, Geval{"2027-01-01T01:00+01:00", 0},
+                         Geval{"2027-01-01T00:00-0130", 90}, Geval{"2027-01-01T00:00:30Z", 0.5},
+                         Geval{"2027-01-01T05:00+05", 0}, Geval{"2027-01-01T01:00", 0}, Geval{"2027-01-01", -60}}) {
+    ASSERT_TRUE(cli::LeesIsoTijd(g.tekst, t)) << g.tekst;
+    EXPECT_NEAR((t - basis) * 1440, g.minuten, 1e-6) << g.tekst;
+  }
+  for (const char* fout : {"", "2027-1-1T00:00Z", "2027-01-01T24:00Z", "2027-02-30T00:00Z", "2027-01-01T00:00Q",
+                           "2027-01-01T00:00+1", "2027-01-01T00Z"})
+    EXPECT_FALSE(cli::LeesIsoTijd(fout, t)) << fout;
+}
+
+TEST(CliHulp, JsonAndIcalTexts) {
+  EXPECT_EQ(cli::JsonTekst("a\"b\\c\n\x01\xC3\xA9\xFF"), "\"a\\\"b\\\\c\\n\\u0001\xC3\xA9\xEF\xBF\xBD\"");
+  EXPECT_EQ(cli::IcalTekst("a,b;c\\d\ne"), "a\\,b\\;c\\\\d\\ne");
+  const std::string lang = "SUMMARY:" + std::string(70, 'x') + "\xC3\xA9" + "yy";
+  const std::string gevouwen = cli::IcalRegel(lang);
+  EXPECT_EQ(gevouwen, "SUMMARY:" + std::string(67, 'x') + "\r\n " + std::string(3, 'x') + "\xC3\xA9" + "yy\r\n");
+}
+
+}  // namespace
