@@ -1,6 +1,7 @@
 #include "sync/http_client.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -244,7 +245,10 @@ THttpAntwoord THttpClient::GetTekst(const std::string& url) {
 }
 
 THttpAntwoord THttpClient::GetNaarBestand(const std::string& url, const std::string& pad) {
-  FILE* f = std::fopen(pad.c_str(), "wb");
+  // A link planted where the temporary file goes is not followed.
+  int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!f && fd >= 0) ::close(fd);
   if (!f) {
     THttpAntwoord a;
     a.Fout = "Cannot create " + pad + ": " + std::strerror(errno);

@@ -11,6 +11,7 @@
 
 #include "core/file_utils.h"
 #include "core/platform.h"
+#include "core/platform_console.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "dataserver.h"
@@ -34,6 +35,8 @@ class ServerTest : public SyncTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
+    // The test's main thread is the UI thread; steps from workers run directly.
+    Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
     THttpInstellingen h;
     h.ConnectTimeoutSec = 5;
     h.LowSpeedSec = 5;
@@ -44,6 +47,7 @@ class ServerTest : public SyncTest {
   }
   void TearDown() override {
     server.reset();
+    Platform::SetUiThread(nullptr);
     ZetHttpInstellingen(THttpInstellingen{});
     SyncTest::TearDown();
   }
@@ -165,6 +169,44 @@ TEST_F(ServerTest, CatalogueDownloadsReplaceOrRefuse) {
   EXPECT_TRUE(c.DownloadKviBestandenIfNeeded({otUnknown}));
   EXPECT_TRUE(BestandBestaat(DataBestand("Settings.kvi")));
   EXPECT_TRUE(omgeving->Settings.load());
+  GeenRestanten();
+}
+
+TEST_F(ServerTest, MapAndMessageCatalogue) {
+  Lokaal("map.png", "oude kaart");
+  Lokaal("Kelvaro.kms", "[oud]");
+  TServerConnectie c;
+  // The map is never fetched on the UI thread (here: the test's main thread).
+  EXPECT_FALSE(c.DownloadKaartIfNeeded());
+  EXPECT_EQ(server->RequestCount("/map.png"), 0);
+  auto kaart = [&c] {
+    bool ok = false;
+    std::thread t([&] { ok = c.DownloadKaartIfNeeded(); });
+    t.join();
+    return ok;
+  };
+  // A map of 1,000,000 bytes or less is refused before it replaces the old one.
+  SchrijfAlles(root / "map.png", RuisBytes(1000000, 6));
+  EXPECT_FALSE(kaart());
+  EXPECT_GT(server->RequestCount("/map.png"), 0);
+  EXPECT_EQ(LeesAlles(DataBestand("map.png")), "oude kaart");
+  EXPECT_NEAR(BestandsDatum(DataBestand("map.png")), kOudeDatum, 1e-5);
+  SchrijfAlles(root / "map.png", RuisBytes(1000001, 6));
+  EXPECT_TRUE(kaart());
+  EXPECT_EQ(BestandsGrootte(DataBestand("map.png")), 1000001);
+  EXPECT_NEAR(BestandsDatum(DataBestand("map.png")), kServerDatum, 1e-5);
+
+  // A failed message-catalogue transfer keeps the old file out of date (tried again).
+  server->SetFault("/Kelvaro.kms", MaakFault("get-status=500"));
+  CommunicationMonitor().Start();
+  EXPECT_FALSE(c.DownloadMessagesIfNeeded());
+  EXPECT_EQ(LaatsteItem().Status(), ciHTTPError);
+  EXPECT_EQ(LeesAlles(DataBestand("Kelvaro.kms")), "[oud]");
+  EXPECT_NEAR(BestandsDatum(DataBestand("Kelvaro.kms")), kOudeDatum, 1e-5);
+  server->ClearFaults();
+  EXPECT_TRUE(c.DownloadMessagesIfNeeded());
+  EXPECT_EQ(LeesAlles(DataBestand("Kelvaro.kms")), LeesAlles(root / "Kelvaro.kms"));
+  EXPECT_NEAR(BestandsDatum(DataBestand("Kelvaro.kms")), kServerDatum, 1e-5);
   GeenRestanten();
 }
 
@@ -482,6 +524,7 @@ class TlsTest : public ServerTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
+    Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
     THttpInstellingen h;
     h.ConnectTimeoutSec = 5;
     h.KortTimeoutSec = 10;

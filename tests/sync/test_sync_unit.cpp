@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/platform.h"
+#include "core/platform_console.h"
 #include "core/svc_utilities.h"
 #include "support_sync.h"
 #include "sync/obj_BackGroundThread.h"
@@ -85,6 +86,32 @@ TEST(SyncUrl, DataUrlGetsTrailingSlash) {
   InfoGlobals().ZetDataUrl("http://h/data/");
   EXPECT_EQ(InfoGlobals().DataUrl(), "http://h/data/");
   InfoGlobals().Wis();
+}
+
+TEST_F(SyncTest, MeldNieuweVersieShowsTheInfoMessageOrANewerVersion) {
+  SchrijfAlles(DataBestand("Kelvaro.kms"),
+               "[MsgGroup=0-NL]\r\n99=Bericht: %s\r\n10=Nieuwe versie %s\r\n"
+               "[MsgGroup=0-EN]\r\n99=Bericht: %s\r\n10=Nieuwe versie %s\r\n"
+               "[MsgGroup=0-DE]\r\n99=Bericht: %s\r\n10=Nieuwe versie %s\r\n");
+  auto dialoog = std::make_shared<TRecordingMessageDialog>();
+  Platform::SetMessageDialog(dialoog);
+  Platform::SetUiThread(std::make_shared<TConsoleUiThread>());
+
+  InfoGlobals().ZetInfoMessage("Let op");
+  InfoGlobals().ZetNewProgVersion("999.0.0");
+  MeldNieuweVersie();
+  InfoGlobals().ZetInfoMessage("");
+  MeldNieuweVersie();
+  InfoGlobals().ZetNewProgVersion("0.0.1");
+  MeldNieuweVersie();
+
+  auto meldingen = dialoog->Meldingen();
+  ASSERT_EQ(meldingen.size(), 2u);
+  EXPECT_EQ(meldingen[0].tekst, "Bericht: Let op");
+  EXPECT_EQ(meldingen[1].tekst, "Nieuwe versie 999.0.0");
+  EXPECT_EQ(meldingen[1].ernst, msInformative);
+  Platform::SetMessageDialog(nullptr);
+  Platform::SetUiThread(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
