@@ -402,8 +402,8 @@ int TGetijdestation::DagenNaSpringtijVoor(TDateTime t, double SpringNaMaan) {
   // Both steps are kept at single precision: the phase r, and the day count before it is
   // rounded (so that exactly half-way rounds to even).
   const float r = static_cast<float>((t - (kNieuweMaanReferentie + SpringNaMaan)) / kHalveSynodischeMaand);
-  const float x = static_cast<float>((static_cast<double>(r) - std::trunc(static_cast<double>(r))) *
-                                     kHalveSynodischeMaand);
+  const double heel = static_cast<double>(static_cast<int64_t>(r));  // trunc(r)
+  const float x = static_cast<float>((static_cast<double>(r) - heel) * kHalveSynodischeMaand);
   int d = static_cast<int>(RondHalfEven(x));
   if (d >= 14) d = 0;
   if (d > 7) d -= 14;

@@ -391,7 +391,8 @@ int16_t TLocatieInfo::MaxVerval() const { return Begrens16(int64_t{StandMax()} -
 TDateTime TLocatieInfo::VerschuifTijdstip(TDateTime t, TTime X2, TTime X8) {
   // The clock time in quarters of a day counted from 02:00, at single precision.
   const double a = t - 1.0 / 12.0;
-  float e = static_cast<float>((a - std::trunc(a)) * 4);
+  // frac(a); the integer conversion truncates toward zero like trunc, without a call.
+  float e = static_cast<float>((a - static_cast<double>(static_cast<int64_t>(a))) * 4);
   if (e > 2) e = e - 2.0f;
   const float f = 1.0f - std::fabs(e - 1.0f);
   return t + X2 + static_cast<double>(f) * (X8 - X2);

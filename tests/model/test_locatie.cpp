@@ -338,3 +338,43 @@ TEST_F(LocatieTest, BeschadigdAstronomischBestandWistDeDatumVanDeGetijdata) {
 
 }  // namespace
 }  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+TEST_F(LocatieTest, DeHuidigeLocatieVolgtDeInstellingen) {
+  omgeving.SchrijfTekst("Settings.kvi", "[Voorkeur]\nReference Level=1\nSoort Grafiek=1\nVerhoging=0\n");
+  ASSERT_NE(nullptr, MaakUISettings());
+  ASSERT_TRUE(UISettings()->PreferenceNAP());
+  {
+    TLocatieInfo huidig(/*update=*/true, false);
+    EXPECT_TRUE(huidig.IsNAP());
+    huidig.SetLocatieID("ALPHA");
+    struct Teller {
+      int n = 0;
+      void Tel() { ++n; }
+    } teller;
+    huidig.Abonneer(MaakCallback<&Teller::Tel>(&teller));
+
+    UISettings()->SetPreferenceNAP(false);
+    EXPECT_FALSE(huidig.IsNAP());
+    EXPECT_EQ(1, teller.n);
+    EXPECT_EQ(250, huidig.Waterstand(T(1, 2), sgAstro));
+    UISettings()->SetIngesteldeVerhoging(40);
+    EXPECT_EQ(40, huidig.Verhoging());
+    EXPECT_EQ(2, teller.n);
+    UISettings()->SetSoortGrafiek(sgActueel);
+    EXPECT_EQ(sgActueel, huidig.SoortGrafiek());
+    huidig.Opzeggen(MaakCallback<&Teller::Tel>(&teller));
+  }
+  // The location has gone and unsubscribed: a later change reaches nobody.
+  UISettings()->SetPreferenceNAP(true);
+  EXPECT_TRUE(UISettings()->PreferenceNAP());
+  // A temporary location (update = false) neither follows nor unsubscribes.
+  TLocatieInfo tijdelijk(false, true);
+  UISettings()->SetPreferenceNAP(false);
+  EXPECT_TRUE(tijdelijk.IsNAP());
+}
+
+}  // namespace
+}  // namespace kelvaro
