@@ -208,6 +208,15 @@ std::array<FU, kAantalKnopen> BasisKnopen(double N, double p) {
   return k;
 }
 
+// x^e for the exponents of the table (whole numbers and 1.5).
+double Macht(double x, double e) {
+  if (e == 1) return x;
+  if (e == 2) return x * x;
+  if (e == 3) return x * x * x;
+  if (e == 4) return (x * x) * (x * x);
+  return std::pow(x, e);
+}
+
 double Mod2Pi(double x) {
   x = std::fmod(x, 2 * kPi);
   return x < 0 ? x + 2 * kPi : x;
@@ -227,7 +236,7 @@ bool TGetijVoorspeller::Stel(const std::vector<THarmonischeComponent>& component
   fComponenten.clear();
   fKlaar = false;
   fZ0 = gemiddeld;
-  for (auto& c : fCache) c.dag = std::numeric_limits<long>::max();
+  fCache.clear();
   std::string onbekend;
   for (const auto& c : componenten) {
     const int i = ZoekComponent(c.Naam);
@@ -248,10 +257,9 @@ bool TGetijVoorspeller::Stel(const std::vector<THarmonischeComponent>& component
 }
 
 const TGetijVoorspeller::DagParameters& TGetijVoorspeller::Dag(long dag) const {
-  for (const auto& c : fCache)
-    if (c.dag == dag) return c;
-  DagParameters& p = fCache[fCacheVolgende];
-  fCacheVolgende = 1 - fCacheVolgende;
+  if (const auto it = fCache.find(dag); it != fCache.end()) return it->second;
+  if (fCache.size() > 2000) fCache.clear();
+  DagParameters& p = fCache[dag];
   const auto& tabel = Tabel();
   const Astro a0 = AstroOp(static_cast<double>(dag));
   const Astro a1 = AstroOp(static_cast<double>(dag) + 1.0);
@@ -266,9 +274,9 @@ const TGetijVoorspeller::DagParameters& TGetijVoorspeller::Dag(long dag) const {
     const Definitie& d = tabel[fComponenten[i].index];
     double f0 = 1, u0 = 0, f1 = 1, u1 = 0;
     for (const KnoopDeel& k : d.knoop) {
-      f0 *= std::pow(knopen0[k.knoop].f, std::fabs(k.factor));
+      f0 *= Macht(knopen0[k.knoop].f, std::fabs(k.factor));
       u0 += k.factor * knopen0[k.knoop].u;
-      f1 *= std::pow(knopen1[k.knoop].f, std::fabs(k.factor));
+      f1 *= Macht(knopen1[k.knoop].f, std::fabs(k.factor));
       u1 += k.factor * knopen1[k.knoop].u;
     }
     // u changes by a fraction of a degree a day; take the short way round.
@@ -278,7 +286,6 @@ const TGetijVoorspeller::DagParameters& TGetijVoorspeller::Dag(long dag) const {
     p.fase[i] = Mod2Pi((V0Van(d, a0) + u0) * kGraad - fComponenten[i].faseRad);
     p.w[i] = (SnelheidVan(d) * 24.0 + du) * kGraad;  // radians per day
   }
-  p.dag = dag;
   return p;
 }
 
@@ -409,9 +416,17 @@ bool TGetijVoorspeller::Verfijn(double a, double b, double da, double db, TRuwEx
       db = h1;
     }
     double xn = h2 != 0 ? x - h1 / h2 : 0.5 * (a + b);
-    if (!(xn > a && xn < b)) xn = 0.5 * (a + b);
-    // 1e-7 day is 9 ms; the level changes by far less than a micrometre over that step.
-    if (std::fabs(xn - x) < 1e-7 || (b - a) < 1e-7) break;
+    const bool newton = xn > a && xn < b;
+    if (!newton) xn = 0.5 * (a + b);
+    if ((b - a) < 1e-7) break;  // 9 ms
+    // A Newton step of less than a second lands within microseconds of the root (the
+    // error shrinks quadratically); the level there differs from h(x) by h'' dx^2 / 2,
+    // far below a micrometre, so the step is taken without evaluating again.
+    if (newton && std::fabs(xn - x) < 1e-5) {
+      h += 0.5 * h1 * (xn - x);
+      x = xn;
+      break;
+    }
     x = xn;
   }
   uit.Tijdstip = x;

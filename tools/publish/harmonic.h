@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/types.h"
@@ -43,6 +44,8 @@ bool IsBekendeComponent(const std::string& naam);
 // Speed of a known constituent in degrees per hour; 0 for an unknown name.
 double ComponentSnelheid(const std::string& naam);
 
+// Not for use by several threads at once (it caches per-day parameters); give each
+// thread its own predictor.
 class TGetijVoorspeller {
  public:
   TGetijVoorspeller() = default;
@@ -89,7 +92,6 @@ class TGetijVoorspeller {
   // including the day's change of u. The nodal corrections are taken at each midnight
   // and vary linearly in between, so the curve is continuous from day to day.
   struct DagParameters {
-    long dag = 0x7fffffff;
     std::vector<double> a, da, fase, w;
   };
   static constexpr double kRasterStap = 10.0 / 1440.0;  // search grid: 10 minutes
@@ -104,9 +106,8 @@ class TGetijVoorspeller {
   std::vector<Component> fComponenten;
   double fZ0 = 0;
   bool fKlaar = false;
-  // Small cache: root refinement near midnight alternates between two days.
-  mutable std::array<DagParameters, 2> fCache;
-  mutable int fCacheVolgende = 0;
+  // Day parameters computed so far (a year is ~370 entries; cleared beyond a few years).
+  mutable std::unordered_map<long, DagParameters> fCache;
 };
 
 // Same-kind extremes closer together than this belong to one tide (semi-diurnal tides

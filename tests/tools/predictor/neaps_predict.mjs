@@ -6,8 +6,8 @@
 //     up to and including <to>, then "E <unix ms> <H|L> <level cm>" for every extreme.
 //     Levels are the harmonic sum only (no datum), unrounded, in cm.
 //   node neaps_predict.mjs <neaps index.js> <data file> <from ISO> <to ISO> <ID> --time <runs>
-//     prints "NEAPS_MS <milliseconds per run>" for one station: the 10-minute levels plus
-//     the extremes over the period, median of <runs> runs after one warm-up run.
+//     prints "NEAPS_MS <wall ms> CPU_MS <cpu ms>" per run for one station: the 10-minute
+//     levels plus the extremes over the period, medians of <runs> runs after a warm-up.
 import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 
@@ -36,18 +36,24 @@ if (timeFlag === "--time") {
   const runs = Math.max(1, parseInt(runsText ?? "5", 10));
   const p = predictorFor(idList);
   const once = () => {
+    const c0 = process.cpuUsage();
     const t0 = process.hrtime.bigint();
     const levels = p.getTimelinePrediction({ start, end, timeFidelity: 600 });
     const extremes = p.getExtremesPrediction({ start, end });
     const t1 = process.hrtime.bigint();
+    const c1 = process.cpuUsage(c0);
     if (levels.length === 0 || extremes.length === 0) throw new Error("no prediction");
-    return Number(t1 - t0) / 1e6;
+    return { wall: Number(t1 - t0) / 1e6, cpu: (c1.user + c1.system) / 1e3 };
   };
   once();
-  const times = [];
-  for (let i = 0; i < runs; i++) times.push(once());
-  times.sort((a, b) => a - b);
-  console.log("NEAPS_MS " + times[Math.floor(times.length / 2)].toFixed(3));
+  const walls = [], cpus = [];
+  for (let i = 0; i < runs; i++) {
+    const r = once();
+    walls.push(r.wall);
+    cpus.push(r.cpu);
+  }
+  const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  console.log("NEAPS_MS " + median(walls).toFixed(3) + " CPU_MS " + median(cpus).toFixed(3));
 } else {
   const out = [];
   for (const id of idList.split(",")) {
