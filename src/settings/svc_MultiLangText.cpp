@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/platform.h"
+
 namespace kelvaro {
 
 namespace {
@@ -100,6 +102,13 @@ void ZetTaal(const std::string& code) {
     if (gTaalIndex.load() == nieuw) return;
     gTaalIndex.store(nieuw, std::memory_order_release);
     ZetHuidigeTaalIndex(nieuw);
+  }
+  // The subscribers rebuild screen captions: they run on the UI thread. A worker thread
+  // (the settings created after their download) hands them over and waits.
+  IUiThread* ui = Platform::UiThread();
+  if (ui && !ui->IsMainThread()) {
+    ui->RunOnUiThreadAndWait([] { TaalAbonnementen().Verzenden(); });
+    return;
   }
   TaalAbonnementen().Verzenden();
 }

@@ -48,8 +48,9 @@ std::string KiesTekst(const std::string& nl, const std::string& en, const std::s
 
 // Switches to the language with this code ("NL", "EN", "DE", any case). An unknown or
 // empty code changes nothing. When the language really changes, the message catalogue
-// follows (ZetHuidigeTaalIndex) and every subscriber of TaalAbonnementen runs, on the
-// calling thread. Switching to the language in use runs no subscriber.
+// follows (ZetHuidigeTaalIndex) and every subscriber of TaalAbonnementen runs on the UI
+// thread (a worker thread hands them to it and waits). Switching to the language in use
+// runs no subscriber.
 void ZetTaal(const std::string& code);
 // Index of a language code ("nl", "EN", ...), -1 when it is none of the three.
 int TaalIndexVanCode(const std::string& code);

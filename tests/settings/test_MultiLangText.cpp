@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "core/platform.h"
+#include "core/platform_console.h"
 
 #include "core/svc_utilities.h"
 #include "settings/svc_MultiLangText.h"
@@ -169,6 +175,36 @@ TEST_F(TaalTest, SwitchChangesTextsNotifiesAndMessagesFollow) {
   ZetTaal("NL");
   EXPECT_EQ(teller.n, 2);
   EXPECT_EQ(Teksten().Getijdestation, "Getijdestation");
+}
+
+struct DraadTeller {
+  int n = 0;
+  std::thread::id draad;
+  void Tel() {
+    ++n;
+    draad = std::this_thread::get_id();
+  }
+};
+
+TEST_F(TaalTest, SubscribersRunOnTheUiThreadWhenAWorkerSwitches) {
+  auto ui = std::make_shared<TConsoleUiThread>(false);  // this thread; steps queued
+  Platform::SetUiThread(ui);
+  static DraadTeller teller;
+  teller = DraadTeller{};
+  auto cb = MaakCallback<&DraadTeller::Tel>(&teller);
+  TaalAbonnementen().Abonneer(cb);
+  std::atomic<bool> klaar{false};
+  std::thread werker([&] {
+    ZetTaal("DE");
+    klaar = true;
+  });
+  while (!klaar.load()) ui->WachtEnVerwerk(10);
+  werker.join();
+  EXPECT_EQ(teller.n, 1);
+  EXPECT_EQ(teller.draad, std::this_thread::get_id());
+  EXPECT_EQ(TaalCode(), "DE");
+  TaalAbonnementen().Opzeggen(cb);
+  Platform::SetUiThread(nullptr);
 }
 
 TEST(TaalCodes, IndexOfCode) {
