@@ -16,6 +16,7 @@
 #include "core/platform.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "model/obj_KelvaroObject.h"
 #include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/svc_SyncOmgeving.h"
@@ -220,7 +221,7 @@ bool TServerConnectie::FileRequest(const std::string& url, const std::string& Fi
   const std::string temp = FileName + "_temp0";
   try {
     THttpAntwoord head = fHttp.Head(url);
-    if (!head.Verbonden) {
+    if (!head.Verbonden || !head.Fout.empty()) {
       Markeer(item, ciException, head.Fout);
       Log(head.Fout + " in FileRequest voor " + FileName);
       return false;
@@ -342,6 +343,14 @@ bool TServerConnectie::DownloadObjectInfo(TKvObjectType soort, TDateTime fileDat
   if (!DownloadKviFile(ObjectBestandsNaam(soort), item)) return false;
   ZetBestandsDatum(ObjectBestandsPad(soort), serverDatum);
   return true;
+}
+
+bool TServerConnectie::DownloadObjectInfo(const TKelvaroObject& KelvaroObject, bool Always) {
+  return DownloadObjectInfo(KelvaroObject.KvObjectType(), KelvaroObject.FileDate(), Always);
+}
+
+void TServerConnectie::ActiveerObjectInfo(const TKelvaroObject& KelvaroObject) {
+  ActiveerObjectInfo(KelvaroObject.KvObjectType());
 }
 
 void TServerConnectie::ActiveerObjectInfo(TKvObjectType soort) {

@@ -19,6 +19,8 @@
 
 namespace kelvaro {
 
+class TKelvaroObject;
+
 // Checks a downloaded temporary file; false refuses it.
 using TValidateFunction = std::function<bool(const std::string& FileName)>;
 
@@ -102,8 +104,12 @@ class TServerConnectie {
   // The catalogue of a kind, when the server has a newer one than fileDate (the date the
   // object read its catalogue file) or when Always.
   bool DownloadObjectInfo(TKvObjectType soort, TDateTime fileDate, bool Always);
-  // Makes the current location re-read its catalogues. UI thread only.
+  // The same for a catalogue object: its kind and the FileDate it recorded.
+  bool DownloadObjectInfo(const TKelvaroObject& KelvaroObject, bool Always);
+  // Makes the current location re-read its catalogues (whichever kind changed). UI thread
+  // only; goes through SyncOmgeving().ActiveerObjectInfo.
   static void ActiveerObjectInfo(TKvObjectType soort);
+  static void ActiveerObjectInfo(const TKelvaroObject& KelvaroObject);
   void DoeDownloadLogging();
   std::string NewProgVersion() const;
 
