@@ -736,6 +736,10 @@ std::vector<std::string> TUISettings::FavorieteBruggen() const {
 // The program's one settings object
 
 namespace {
+// gMaakLock serialises creation; gGlobaalLock guards the pointer while a push or the
+// destruction runs. The constructor (which may hand steps to the UI thread and wait) runs
+// without gGlobaalLock, so a push on the UI thread never waits for it.
+std::mutex gMaakLock;
 std::recursive_mutex gGlobaalLock;  // recursive: a push may lead to a nested push
 std::atomic<TUISettings*> gUISettings{nullptr};
 
@@ -748,15 +752,17 @@ void PushOpGlobaal(const std::string& context) {
 TUISettings* UISettings() { return gUISettings.load(); }
 
 TUISettings* MaakUISettings() {
-  std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
+  std::lock_guard<std::mutex> maak(gMaakLock);
   if (TUISettings* s = gUISettings.load()) return s;
   auto* s = new TUISettings();
+  std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
   gUISettings.store(s);
   ZetProgramContextHook(PushOpGlobaal);
   return s;
 }
 
 void VernietigUISettings() {
+  std::lock_guard<std::mutex> maak(gMaakLock);
   TUISettings* s;
   {
     std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
