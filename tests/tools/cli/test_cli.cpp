@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,7 +77,8 @@ class Cli : public ::testing::Test {
 
   // Runs the program with --data-dir and --lang NL before the given arguments.
   static Uitvoer Voer(const std::vector<std::string>& args, bool metDataMap = true) {
-    std::string cmd = Citeer(KELVARO_CLI);
+    // Local times in the tests are Dutch ones, whatever the environment says.
+    std::string cmd = "TZ=Europe/Amsterdam " + Citeer(KELVARO_CLI);
     if (metDataMap) cmd += " --data-dir " + Citeer(sMap) + " --lang NL";
     for (const auto& a : args) cmd += " " + Citeer(a);
     const std::string foutPad = sMap + "/../kelvaro_cli_stderr_" + std::to_string(::getpid());
@@ -281,6 +284,8 @@ TEST_F(Cli, NeverWritesTheSettingsFile) {
 }
 
 TEST(CliHulp, IsoTimes) {
+  ::setenv("TZ", "Europe/Amsterdam", 1);
+  ::tzset();
   TDateTime t = 0;
   const TDateTime basis = EncodeDate(2027, 1, 1);
   struct Geval {
