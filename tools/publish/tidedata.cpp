@@ -69,9 +69,11 @@ bool SchrijfZip(const std::string& doel, const std::vector<ZipItem>& items, std:
       zip_discard(za);
       return false;
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 9);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
     if (it.mtime != 0) zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), it.mtime, 0);
   }
+  static const char kCommentaar[] = "Kelvaro demo data - not for navigation";
+  zip_set_archive_comment(za, kCommentaar, static_cast<zip_uint16_t>(sizeof kCommentaar - 1));
   // The buffers and files are read here, while `items` is still alive.
   if (zip_close(za) != 0) {
     Zet(fout, std::string("cannot write ") + tmp + ": " + zip_strerror(za));

@@ -4,7 +4,7 @@
 //
 // All levels are whole centimetres against NAP (the German gauge records are shifted by
 // their datum offset, NHN taken equal to NAP). Everything written here is demo data and
-// not for navigation.
+// not for navigation (the archives say so in their comment).
 #pragma once
 #include <map>
 #include <string>

@@ -104,6 +104,16 @@ TEST(TideData, ArchiveHoldsLevelAndExtremesFilesOfEveryStation) {
   for (const auto& e : fs::directory_iterator(map.Pad())) inhoud.insert(e.path().filename().string());
   EXPECT_EQ(inhoud, std::set<std::string>{"getijdata.kvz"});
 
+  {
+    int err = 0;
+    zip_t* za = zip_open(kvz.c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    int lengte = 0;
+    const char* commentaar = zip_get_archive_comment(za, &lengte, 0);
+    ASSERT_NE(commentaar, nullptr);
+    EXPECT_NE(std::string(commentaar, static_cast<std::size_t>(lengte)).find("not for navigation"), std::string::npos);
+    zip_close(za);
+  }
   const auto namen = ZipEntryNamen(kvz);
   EXPECT_EQ(namen.size(), 2 * Stations().size());
   for (const auto& st : Stations()) {
