@@ -186,6 +186,8 @@ TEST_F(AfgeleidTest, GeenNiveauBlijftGeenNiveau) {
   EXPECT_EQ(32767, omlaag->Waterstand(T(-3, 0), sgAstro));
   EXPECT_FALSE(omlaag->Beschikbaar(T(-3, 0)));
   EXPECT_EQ(-20 + 100, omlaag->Waterstand(T(1, 2, 10), sgAstro));  // dh (-10 - 30) / 2
+  // After the last extreme no HW-LW pair is left around the instant: 0.
+  EXPECT_EQ(0, omlaag->Waterstand(T(testloc::kDagen + 3, 0), sgAstro));
 }
 
 TEST_F(AfgeleidTest, WaterstandRij) {
