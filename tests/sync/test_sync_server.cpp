@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_CommunicationMonitor.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/zip_extract.h"
 
@@ -103,6 +105,13 @@ class ServerTest : public SyncTest {
   TTempMap root;
   std::unique_ptr<dataserver::DataServer> server;
 };
+
+// Waits until every worker thread has ended (without asking them to stop).
+bool StopWorkersNaWacht() {
+  for (int i = 0; i < 1000 && AantalActieveWorkers() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return AantalActieveWorkers() == 0;
+}
 
 Fault MaakFault(const std::string& spec) {
   Fault f;
@@ -208,6 +217,42 @@ TEST_F(ServerTest, MapAndMessageCatalogue) {
   EXPECT_EQ(LeesAlles(DataBestand("Kelvaro.kms")), LeesAlles(root / "Kelvaro.kms"));
   EXPECT_NEAR(BestandsDatum(DataBestand("Kelvaro.kms")), kServerDatum, 1e-5);
   GeenRestanten();
+}
+
+TEST_F(ServerTest, ReplacingAFileNeverLeavesTheDirectoryWithoutIt) {
+  Lokaal("Stations.kvi", KviTekst(5, "oud"));
+  std::atomic<bool> klaar{false};
+  std::atomic<int> weg{0}, gelezen{0};
+  std::thread lezer([&] {
+    while (!klaar) {
+      if (!BestandBestaat(DataBestand("Stations.kvi"))) ++weg;
+      ++gelezen;
+    }
+  });
+  TServerConnectie c;
+  for (int i = 0; i < 40; ++i) {
+    SchrijfAlles(root / "Stations.kvi", KviTekst(5 + i % 3, "server" + std::to_string(i)));
+    EXPECT_TRUE(c.DownloadObjectInfo(otStation, 0, true));
+  }
+  klaar = true;
+  lezer.join();
+  EXPECT_GT(gelezen.load(), 0);
+  EXPECT_EQ(weg.load(), 0);
+  EXPECT_EQ(LeesAlles(DataBestand("Stations.kvi")), KviTekst(5 + 39 % 3, "server39"));
+  GeenRestanten();
+}
+
+TEST_F(ServerTest, MeteoWorkerShowsThePageOnTheUiThread) {
+  std::mutex lock;
+  std::vector<std::string> getoond;
+  TDownloadMeteo::Start([&](const std::string& b) {
+    std::lock_guard<std::mutex> l(lock);
+    getoond.push_back(b);
+  });
+  ASSERT_TRUE(StopWorkersNaWacht());
+  std::lock_guard<std::mutex> l(lock);
+  EXPECT_EQ(getoond, std::vector<std::string>{DataBestand("Nederland.meteo.html")});
+  EXPECT_EQ(LeesAlles(DataBestand("Nederland.meteo.html")), "<html>meteo</html>");
 }
 
 TEST_F(ServerTest, DownloadSizeIsCapped) {
