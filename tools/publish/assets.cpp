@@ -304,8 +304,11 @@ void TekenKader(QPainter& p, const QRectF& r, const QStringList& regels, int fon
   p.restore();
 }
 
-// A small PNG writer (8-bit RGB, Paeth filter on every row, zlib level 6): Qt's writer tries
+// A small PNG writer (8-bit RGB, Paeth filter on every row, zlib level kPngNiveau): Qt's writer tries
 // every filter on every row, which costs more than the drawing itself on these images.
+// zlib level: 2 is several times faster than 6 on these images and only a little larger.
+constexpr int kPngNiveau = 2;
+
 void PngChunk(std::string& uit, const char* type, const std::string& data) {
   auto be32 = [&uit](uint32_t v) {
     const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -345,7 +348,7 @@ bool NaarPng(const QImage& bron, const std::vector<std::pair<const char*, std::s
   }
   uLongf n = compressBound(static_cast<uLong>(gefilterd.size()));
   std::string idat(n, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(idat.data()), &n, gefilterd.data(), static_cast<uLong>(gefilterd.size()), 6) !=
+  if (compress2(reinterpret_cast<Bytef*>(idat.data()), &n, gefilterd.data(), static_cast<uLong>(gefilterd.size()), kPngNiveau) !=
       Z_OK)
     return false;
   idat.resize(n);

@@ -150,7 +150,7 @@ std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::strin
 
 std::string MaakSettingsBestand() {
   // Date-times of 0 are written as the date 0 stands for; the program reads them back as 0.
-  const std::string nulDatum = "30-12-1899";
+  const std::string nulDatum = "30-12-1899 00:00:00";
   std::string s;
   s += "[ID]\n";
   s += "FileType=Settings\n";
