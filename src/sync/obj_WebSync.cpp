@@ -53,6 +53,12 @@ TValidateFunction ArchiefCheck(int64_t groterDan) {
   };
 }
 
+// The user's own files and the info files in the data directory: no archive may replace them.
+std::vector<std::string> BeschermdeBestanden() {
+  return {"Settings.kvi", "Settings.temp", "MijnOndieptes.kvi", "kelvaro_log.txt",
+          "kelvaro_info.kvi", "kelvaro_info.Okvi", "redirect.kvi"};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -375,7 +381,9 @@ bool TServerConnectie::DownloadGetijBestandIfNeeded() {
   if (ok) {
     try {
       // Unpacked through a staging folder: a refused archive leaves every old file.
-      TUitpakResultaat res = PakZipUit(zip, DataDirectory());
+      TUitpakOpties opties;
+      opties.Beschermd = BeschermdeBestanden();
+      TUitpakResultaat res = PakZipUit(zip, DataDirectory(), opties);
       if (res.Ok) {
         SyncOmgeving().ZetLastTidalInfo(serverDatum);
       } else {

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -36,6 +37,14 @@ struct TArchief {
     if (za) zip_discard(za);
   }
 };
+
+bool ZelfdeNaam(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
 
 // Refuses a path inside the target folder that would pass through a link.
 bool PadZonderLinks(const fs::path& basis, const std::string& relatief, std::string& fout) {
@@ -104,6 +113,12 @@ TUitpakResultaat PakUit(zip_t* za, const std::string& doelMap, const TUitpakOpti
     e.isMap = rel.back() == '/';
     if (e.isMap) rel.pop_back();
     e.relatief = rel;
+    for (const auto& b : opties.Beschermd) {
+      if (ZelfdeNaam(rel, b)) {
+        res.Fout = "Archive would replace a protected file: " + ruw;
+        return res;
+      }
+    }
 
     zip_uint8_t opsys = 0;
     zip_uint32_t attributen = 0;

@@ -19,6 +19,9 @@ struct TUitpakOpties {
   std::vector<std::string> AlleenEntries;
   // Give each unpacked file the modification time stored with its entry.
   bool BehoudTijd = false;
+  // Names (relative, compared ignoring case) an archive must not hold: the user's own files
+  // in the same folder. An archive holding one is refused as a whole.
+  std::vector<std::string> Beschermd;
 };
 
 struct TUitpakResultaat {

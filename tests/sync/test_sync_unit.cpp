@@ -264,12 +264,15 @@ TEST_F(SyncZipTest, UnsafeArchivesAreRefusedAndChangeNothing) {
       {"drive letter", {{"oud.kvnt", "nieuw"}, {"C:/evil.txt", "x"}}},
       {"symlink", {{"buiten", "..", true}, {"oud.kvnt", "nieuw"}}},
       {"symlink to file", {{"oud.kvnt", "/etc/passwd", true}}},
+      {"protected user file", {{"oud.kvnt", "nieuw"}, {"settings.KVI", "[x]"}}},
   };
+  TUitpakOpties opties;
+  opties.Beschermd = {"Settings.kvi"};
   for (const auto& g : gevallen) {
     SCOPED_TRACE(g.wat);
     std::string zip = *tmp / "a.zip";
     MaakZip(zip, g.entries);
-    TUitpakResultaat r = PakZipUit(zip, *tmp / "doel");
+    TUitpakResultaat r = PakZipUit(zip, *tmp / "doel", opties);
     EXPECT_FALSE(r.Ok);
     EXPECT_FALSE(r.Fout.empty());
     VerwachtOngewijzigd();
