@@ -170,8 +170,8 @@ const TTekstRegel kRegels[] = {
       "eingestellt."),
 
     // Captions of screens, tabs, buttons and labels.
-    R(StartBezig, "Kelvaro wordt gereed gemaakt voor gebruik", "Kelvaro is being prepared for use",
-      "Kelvaro wird für die Nutzung vorbereitet"),
+    R(StartBezig, "Kelvaro wordt gereed gemaakt voor gebruik", "Making Kelvaro ready for use...",
+      "Kelvaro wird einsatzbereit gemacht"),
     R(Getijdentabel, "getijdentabel", "tide table", "Gezeitentabelle"),
     R(Datum, "Datum", "Date", "Datum"),
     R(AfwijkingKlein, "afwijking", "deviation", "Abweichung"),
