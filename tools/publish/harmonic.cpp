@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 namespace kelvaro {
 
@@ -473,31 +474,58 @@ std::vector<TRuwExtreem> TGetijVoorspeller::RuweExtremen(TDateTime van, TDateTim
 }
 
 std::vector<TRuwExtreem> EenPerGetij(const std::vector<TRuwExtreem>& ruw, double minAfstandUren) {
-  std::vector<TRuwExtreem> r = ruw;
+  // Repeatedly merge the closest same-kind pair around an interior extreme (the earliest
+  // of equally close ones), on a linked list with a heap of candidates: n log n.
   const double minAfstand = minAfstandUren / 24.0;
-  // Repeatedly merge the closest same-kind pair around an interior extreme.
-  for (;;) {
-    std::size_t beste = 0;
-    double besteAfstand = minAfstand;
-    for (std::size_t j = 1; j + 1 < r.size(); ++j) {
-      if (r[j - 1].Hoog != r[j + 1].Hoog || r[j].Hoog == r[j - 1].Hoog) continue;
-      const double afstand = r[j + 1].Tijdstip - r[j - 1].Tijdstip;
-      if (afstand < besteAfstand) {
-        besteAfstand = afstand;
-        beste = j;
-      }
-    }
-    if (beste == 0) break;
-    const TRuwExtreem& a = r[beste - 1];
-    const TRuwExtreem& b = r[beste + 1];
-    // Keep the more extreme of the pair: the higher HW, the lower LW.
-    const bool houdA = a.Hoog ? a.Niveau >= b.Niveau : a.Niveau <= b.Niveau;
-    const std::size_t weg = houdA ? beste + 1 : beste - 1;
-    // Erase the higher index first so the lower stays valid.
-    r.erase(r.begin() + static_cast<std::ptrdiff_t>(std::max(weg, beste)));
-    r.erase(r.begin() + static_cast<std::ptrdiff_t>(std::min(weg, beste)));
+  const long n = static_cast<long>(ruw.size());
+  std::vector<long> vorige(n), volgende(n);
+  std::vector<unsigned> versie(n, 0);
+  std::vector<bool> levend(n, true);
+  for (long i = 0; i < n; ++i) {
+    vorige[i] = i - 1;
+    volgende[i] = i + 1 < n ? i + 1 : -1;
   }
-  return r;
+  struct Kandidaat {
+    double afstand;
+    long j;
+    unsigned versie;
+    bool operator>(const Kandidaat& o) const { return afstand != o.afstand ? afstand > o.afstand : j > o.j; }
+  };
+  std::priority_queue<Kandidaat, std::vector<Kandidaat>, std::greater<Kandidaat>> heap;
+  auto overweeg = [&](long j) {
+    if (j < 0 || !levend[j]) return;
+    ++versie[j];
+    const long a = vorige[j], b = volgende[j];
+    if (a < 0 || b < 0) return;
+    if (ruw[a].Hoog != ruw[b].Hoog || ruw[j].Hoog == ruw[a].Hoog) return;
+    const double afstand = ruw[b].Tijdstip - ruw[a].Tijdstip;
+    if (afstand < minAfstand) heap.push({afstand, j, versie[j]});
+  };
+  auto verwijder = [&](long i) {
+    levend[i] = false;
+    if (vorige[i] >= 0) volgende[vorige[i]] = volgende[i];
+    if (volgende[i] >= 0) vorige[volgende[i]] = vorige[i];
+  };
+  for (long j = 0; j < n; ++j) overweeg(j);
+  while (!heap.empty()) {
+    const Kandidaat k = heap.top();
+    heap.pop();
+    if (!levend[k.j] || versie[k.j] != k.versie) continue;
+    const long a = vorige[k.j], b = volgende[k.j];
+    // Keep the more extreme of the pair: the higher HW, the lower LW.
+    const bool houdA = ruw[a].Hoog ? ruw[a].Niveau >= ruw[b].Niveau : ruw[a].Niveau <= ruw[b].Niveau;
+    const long blijft = houdA ? a : b;
+    verwijder(k.j);
+    verwijder(houdA ? b : a);
+    overweeg(blijft);
+    overweeg(vorige[blijft]);
+    overweeg(volgende[blijft]);
+  }
+  std::vector<TRuwExtreem> uit;
+  uit.reserve(ruw.size());
+  for (long i = 0; i < n; ++i)
+    if (levend[i]) uit.push_back(ruw[i]);
+  return uit;
 }
 
 void TGetijVoorspeller::Bereken(TDateTime van, std::size_t n, std::vector<int16_t>* standen,

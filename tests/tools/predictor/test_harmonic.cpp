@@ -146,6 +146,52 @@ TEST(Harmonic, OnePerTideReduction) {
   }
 }
 
+// The reduction against a plain reference (merge the closest pair, rescan) on random
+// alternating lists with many close extremes.
+TEST(Harmonic, OnePerTideMatchesAPlainReference) {
+  auto referentie = [](std::vector<TRuwExtreem> r, double minUren) {
+    for (;;) {
+      std::size_t beste = 0;
+      double besteAfstand = minUren / 24.0;
+      for (std::size_t j = 1; j + 1 < r.size(); ++j) {
+        const double afstand = r[j + 1].Tijdstip - r[j - 1].Tijdstip;
+        if (afstand < besteAfstand) {
+          besteAfstand = afstand;
+          beste = j;
+        }
+      }
+      if (beste == 0) return r;
+      const auto& a = r[beste - 1];
+      const auto& b = r[beste + 1];
+      const bool houdA = a.Hoog ? a.Niveau >= b.Niveau : a.Niveau <= b.Niveau;
+      const std::size_t weg = houdA ? beste + 1 : beste - 1;
+      r.erase(r.begin() + static_cast<std::ptrdiff_t>(std::max(weg, beste)));
+      r.erase(r.begin() + static_cast<std::ptrdiff_t>(std::min(weg, beste)));
+    }
+  };
+  unsigned zaad = 12345;
+  auto willekeurig = [&] {
+    zaad = zaad * 1103515245u + 12345u;
+    return ((zaad >> 8) & 0xffff) / 65535.0;
+  };
+  for (int ronde = 0; ronde < 200; ++ronde) {
+    std::vector<TRuwExtreem> in;
+    double t = 0;
+    bool hoog = willekeurig() < 0.5;
+    const int n = static_cast<int>(willekeurig() * 60);
+    for (int i = 0; i < n; ++i) {
+      t += (0.2 + willekeurig() * 7.0) / 24.0;
+      // Levels on a coarse grid so that ties occur.
+      in.push_back({t, hoog, std::floor(willekeurig() * 8) * 10 + (hoog ? 50 : -50)});
+      hoog = !hoog;
+    }
+    const auto verwacht = referentie(in, kMinAfstandGelijkeExtremenUren);
+    const auto uit = EenPerGetij(in);
+    ASSERT_EQ(uit.size(), verwacht.size()) << "round " << ronde;
+    for (std::size_t i = 0; i < uit.size(); ++i) ASSERT_EQ(uit[i].Tijdstip, verwacht[i].Tijdstip) << ronde;
+  }
+}
+
 // For every station over a year: the published extremes alternate, keep successive high
 // waters at least 7 hours apart, count about two tides a day, and each is the highest
 // (HW) or lowest (LW) level of the stored 10-minute series between its neighbours.
