@@ -3,7 +3,7 @@
 // @neaps/tide-database (TICON-4 harmonic constants) into data/ticon_stations.json.
 //
 // Run once, from a scratch folder, never from the repository:
-//   mkdir /tmp/ticon && cd /tmp/ticon && npm install @neaps/tide-database
+//   mkdir /tmp/ticon && cd /tmp/ticon && npm install @neaps/tide-database@0.10.20260924
 //   node <repo>/scripts/extract_ticon.mjs \
 //        /tmp/ticon/node_modules/@neaps/tide-database/dist/node/index.js \
 //        > <repo>/data/ticon_stations.json
