@@ -377,6 +377,35 @@ std::vector<std::pair<const char*, std::string>> PngTeksten(const std::string& t
           {"Software", "kelvaro-publish"}};
 }
 
+// Waters behind dams and locks (no tide), where the charts draw no arrows; in GSHHG they
+// count as sea. Rough outlines, lon/lat.
+const std::vector<std::vector<TLonLat>>& GetijlozeWateren() {
+  static const std::vector<std::vector<TLonLat>> w = {
+      // IJsselmeer and Markermeer, south-east of the Afsluitdijk
+      {{5.045, 52.930}, {5.335, 53.070}, {5.400, 53.105}, {5.600, 53.050}, {5.950, 52.800}, {5.950, 52.250},
+       {4.950, 52.250}, {4.950, 52.800}, {5.020, 52.900}},
+      // Lauwersmeer
+      {{6.10, 53.30}, {6.32, 53.30}, {6.25, 53.395}, {6.19, 53.40}, {6.10, 53.38}},
+      // Grevelingen
+      {{3.86, 51.70}, {3.87, 51.77}, {4.15, 51.76}, {4.20, 51.68}, {3.95, 51.66}},
+      // Veerse Meer
+      {{3.62, 51.56}, {3.67, 51.585}, {3.82, 51.545}, {3.80, 51.52}, {3.66, 51.535}},
+      // Volkerak-Zoommeer
+      {{4.17, 51.66}, {4.35, 51.68}, {4.35, 51.43}, {4.22, 51.43}, {4.20, 51.60}},
+  };
+  return w;
+}
+
+bool InPolygoon(const std::vector<TLonLat>& poly, double lon, double lat) {
+  bool binnen = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto& a = poly[i];
+    const auto& b = poly[j];
+    if ((a.Lat > lat) != (b.Lat > lat) && lon < (b.Lon - a.Lon) * (lat - a.Lat) / (b.Lat - a.Lat) + a.Lon) binnen = !binnen;
+  }
+  return binnen;
+}
+
 }  // namespace
 
 bool TKustlijn::Lees(const fs::path& pad, std::string* fout) {
@@ -583,6 +612,11 @@ bool MaakStroomkaartZip(const TKustlijn& kust, const TStroomGebied& gebied, cons
     for (int x = stap / 2 + ((y / stap) % 2) * (stap / 2); x < w - 10; x += stap) {
       const size_t i = static_cast<size_t>(y) * w + x;
       if (a.land[i] || a.totLand[i] < rand) continue;
+      const double lon = pr.g.LonMin + (x + 0.5) / w * (pr.g.LonMax - pr.g.LonMin);
+      const double lat = pr.g.LatMax + (y + 0.5) / pr.h * (pr.g.LatMin - pr.g.LatMax);
+      bool getijloos = false;
+      for (const auto& water : GetijlozeWateren()) getijloos = getijloos || InPolygoon(water, lon, lat);
+      if (getijloos) continue;
       auto d = [&](int xx, int yy) {
         xx = std::clamp(xx, 0, w - 1), yy = std::clamp(yy, 0, pr.h - 1);
         return a.totLand[static_cast<size_t>(yy) * w + xx];
