@@ -13,6 +13,11 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "core/file_utils.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
@@ -110,10 +115,16 @@ int16_t StandUitTekst(const std::string& tekst) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xffffu));
 }
 
+inline unsigned char KleineLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
 bool KleinerZonderHoofdletters(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = KleineLetter(static_cast<unsigned char>(a[i]));
+    const unsigned char y = KleineLetter(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
 }
 
 // Pops the program context on every way out.
@@ -128,6 +139,61 @@ struct ContextRegel {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+
+// The actual-level files of one conversion. Flushing every file to disk on its own costs
+// two disk flushes per station; instead each file is written (complete) under a staging
+// name, and Vastleggen flushes them all at once and only then renames them into place, so
+// a file under its real name is always complete, also after a power cut.
+class TKvnaPartij {
+ public:
+  static constexpr const char* kAchtervoegsel = ".nieuw";
+  TKvnaPartij() = default;
+  TKvnaPartij(const TKvnaPartij&) = delete;
+  TKvnaPartij& operator=(const TKvnaPartij&) = delete;
+  ~TKvnaPartij() { Vastleggen(); }
+
+  bool Schrijf(const std::string& pad, const std::string& inhoud, TDateTime fileDatum) {
+    const std::string staging = pad + kAchtervoegsel;
+    if (!SchrijfBestandAtomisch(staging, inhoud, false)) return false;
+    if (fileDatum != 0) ZetBestandsDatum(staging, fileDatum);  // a rename keeps it
+    if (!Bevat(pad)) fItems.push_back(pad);
+    return true;
+  }
+  bool Bevat(const std::string& pad) const { return std::find(fItems.begin(), fItems.end(), pad) != fItems.end(); }
+
+  void Vastleggen() {
+    if (fItems.empty()) return;
+    const std::string map = std::filesystem::path(fItems.front()).parent_path().string();
+    bool geflusht = false;
+#ifdef __linux__
+    const int mapFd = ::open(map.empty() ? "." : map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (mapFd >= 0) {
+      geflusht = ::syncfs(mapFd) == 0;
+      ::close(mapFd);
+    }
+#endif
+    for (const std::string& pad : fItems) {
+      const std::string staging = pad + kAchtervoegsel;
+      if (!geflusht) {
+        const int fd = ::open(staging.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+          ::fsync(fd);
+          ::close(fd);
+        }
+      }
+      if (::rename(staging.c_str(), pad.c_str()) != 0) ::unlink(staging.c_str());
+    }
+    const int mapFd2 = ::open(map.empty() ? "." : map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (mapFd2 >= 0) {
+      ::fsync(mapFd2);
+      ::close(mapFd2);
+    }
+    fItems.clear();
+  }
+
+ private:
+  std::vector<std::string> fItems;  // final paths, in order of writing
+};
 
 TWaterStanden::TWaterStanden(TSoortNiveau SoortNiveau) : fSoortNiveau(SoortNiveau) {}
 
@@ -217,8 +283,9 @@ bool TWaterStanden::SchrijfKvnIntern(TSoortNiveau soort, TDateTime vanaf, TDateT
   const std::string entry = MaakKvnEntry(
       start, fInterval, aantal > 0 ? fWaterstanden.data() + eerste : nullptr, static_cast<size_t>(aantal));
   const std::string archief = MaakKvnArchief(entry);
-  const bool gelukt = !archief.empty() && SchrijfBestandAtomisch(pad, archief);
   if (fileDatumNuMin3Uur) fileDatum = NuLokaal() - 3.0 / 24.0;
+  if (fPartij != nullptr) return !archief.empty() && fPartij->Schrijf(pad, archief, fileDatum);
+  const bool gelukt = !archief.empty() && SchrijfBestandAtomisch(pad, archief);
   if (fileDatum != 0 && BestandBestaat(pad)) ZetBestandsDatum(pad, fileDatum);
   return gelukt;
 }
@@ -252,11 +319,18 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
   }
   ContextRegel context("MaakKvnaBestanden = " + StationID);
   try {
+    // A station met twice in one conversion merges with what was written the first time.
+    if (fPartij != nullptr && fPartij->Bevat(DataPath() + KvnBestandsNaam(StationID, snActuals))) {
+      fPartij->Vastleggen();
+    }
     LeesKvn(StationID, snActuals);
     if (OntvangenData.empty()) return false;
     try {
       std::vector<std::string> regels = OntvangenData;
-      std::sort(regels.begin(), regels.end(), KleinerZonderHoofdletters);
+      // Received lines are usually in order already.
+      if (!std::is_sorted(regels.begin(), regels.end(), KleinerZonderHoofdletters)) {
+        std::sort(regels.begin(), regels.end(), KleinerZonderHoofdletters);
+      }
       if (regels.size() < 2) throw OnbruikbareData("minder dan twee regels");
 
       std::vector<TDateTime> tijden(regels.size());
@@ -553,11 +627,17 @@ bool TWaterStanden::ConverteerActuals(const std::string& FileName, const std::fu
       const size_t eerste = json.find_first_not_of(" \t\r\n");
       if (eerste == std::string::npos || json[eerste] != '{') return false;
     }
+    // Staging files left by a conversion that was cut off.
+    VerwijderBestanden(std::string("*.kvna") + TKvnaPartij::kAchtervoegsel);
+    TKvnaPartij partij;
     TWaterStanden standen(snActuals);
+    standen.fPartij = &partij;
     ActualsLezer lezer(standen, afgebroken);
     rapidjson::Reader reader;
     rapidjson::MemoryStream ss(json.data(), json.size());
     reader.Parse(ss, lezer);
+    standen.fPartij = nullptr;
+    partij.Vastleggen();
     // A termination request ends the conversion early; what was written stays.
     return true;
   } catch (const std::exception& e) {

@@ -12,6 +12,8 @@
 
 namespace kelvaro {
 
+class TKvnaPartij;
+
 class TWaterStanden {
  public:
   explicit TWaterStanden(TSoortNiveau SoortNiveau = snAstro);
@@ -107,6 +109,8 @@ class TWaterStanden {
     }
   };
   mutable TMeldVlag fLeegGemeld;
+  // During ConverteerActuals: the files written are flushed to disk together at the end.
+  TKvnaPartij* fPartij = nullptr;
 };
 
 }  // namespace kelvaro

@@ -431,6 +431,22 @@ TEST_F(WaterstandenTest, ConverteerActualsWeigertSlechteJson) {
   EXPECT_TRUE(Bestaat("A.kvna"));
 }
 
+TEST_F(WaterstandenTest, ConverteerActualsTweemaalDezelfdeStationVoegtSamen) {
+  const std::string a = Station("{" + Monster("2027-03-01T01:00:00+01:00", "1") + "," +
+                                Monster("2027-03-01T01:10:00+01:00", "2") + "}");
+  const std::string b = Station("{" + Monster("2027-03-01T01:20:00+01:00", "3") + "," +
+                                Monster("2027-03-01T01:30:00+01:00", "4") + "}");
+  Schrijf("actuals.json", "{\"A\":" + a + ",\"A\":" + b + "}");
+  Schrijf("OUD.kvna.nieuw", "rest van een afgebroken conversie");
+  ASSERT_TRUE(TWaterStanden::ConverteerActuals(Pad("actuals.json")));
+  TWaterStanden r(snActuals);
+  ASSERT_TRUE(r.LeesKvn("A", snActuals));
+  EXPECT_EQ(r.Waterstanden(), (std::vector<int16_t>{1, 2, 3, 4}));
+  for (const auto& e : std::filesystem::directory_iterator(fMap)) {
+    EXPECT_NE(e.path().extension(), ".nieuw") << e.path();
+  }
+}
+
 TEST_F(WaterstandenTest, ConverteerActualsStoptOpVerzoek) {
   const std::string s = Station("{" + Monster("2027-03-01T01:00:00+01:00", "1") + "," +
                                 Monster("2027-03-01T01:10:00+01:00", "2") + "}");
