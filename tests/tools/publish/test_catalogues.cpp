@@ -190,3 +190,36 @@ TEST(InfoBestand, ServerDatesAreLocalTime) {
   EXPECT_EQ(ServerDatumTekst(1782900000), "01-07-2026 12:00:00");  // 10:00 UTC, summer time
   EXPECT_EQ(ServerDatumTekst(1767261600), "01-01-2026 11:00:00");  // 10:00 UTC, winter time
 }
+
+TEST(SchrijfBestand, KeepsTheDateOfUnchangedContentAndReplacesChangedContent) {
+  char sjabloon[] = "/tmp/kelvaro_schrijf_XXXXXX";
+  ASSERT_NE(mkdtemp(sjabloon), nullptr);
+  const fs::path pad = fs::path(sjabloon) / "sub" / "Bruggen.kvi";
+  ASSERT_TRUE(SchrijfBestand(pad, "[ID]\nFileType=Bruggen\n", 1700000000));
+  EXPECT_EQ(BestandsTijd(pad), 1700000000);
+  // Same content, later publication: the server date stays, so the program fetches nothing.
+  ASSERT_TRUE(SchrijfBestand(pad, "[ID]\nFileType=Bruggen\n", 1700003600));
+  EXPECT_EQ(BestandsTijd(pad), 1700000000);
+  ASSERT_TRUE(SchrijfBestand(pad, "[ID]\nFileType=Bruggen\n\n[B]\n", 1700007200));
+  EXPECT_EQ(BestandsTijd(pad), 1700007200);
+  std::string inhoud;
+  ASSERT_TRUE(LeesBestand(pad, inhoud));
+  EXPECT_EQ(inhoud, "[ID]\nFileType=Bruggen\n\n[B]\n");
+  // Only the file itself is left: no temporary files.
+  EXPECT_EQ(std::distance(fs::directory_iterator(pad.parent_path()), fs::directory_iterator()), 1);
+  // A folder where the file should go is an error, not a crash.
+  fs::create_directories(fs::path(sjabloon) / "map.png");
+  EXPECT_FALSE(SchrijfBestand(fs::path(sjabloon) / "map.png", "x", 1700000000));
+  std::error_code ec;
+  fs::remove_all(sjabloon, ec);
+}
+
+TEST(PngAfmetingen, ReadsTheHeaderAndRefusesOtherBytes) {
+  int b = 0, h = 0;
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x0e\x10\0\0\x0e\x1a", 24);
+  ASSERT_TRUE(PngAfmetingen(png, b, h));
+  EXPECT_EQ(b, 3600);
+  EXPECT_EQ(h, 3610);
+  EXPECT_FALSE(PngAfmetingen("GIF89a and more bytes than that", b, h));
+  EXPECT_FALSE(PngAfmetingen(png.substr(0, 20), b, h));
+}
