@@ -151,6 +151,12 @@ bool KopieerBestand(const std::string& van, const std::string& naar) {
     ::close(in);
     return false;
   }
+  // Copying a file onto itself would empty it first: there is nothing to do.
+  struct stat doel{};
+  if (::stat(naar.c_str(), &doel) == 0 && doel.st_dev == st.st_dev && doel.st_ino == st.st_ino) {
+    ::close(in);
+    return true;
+  }
   int uit = ::open(naar.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (uit < 0) {
     ::close(in);

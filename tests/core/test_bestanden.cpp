@@ -28,6 +28,8 @@ TEST(Bestanden, SizeDateCopyAndRename) {
   map.Schrijf("b.txt", "een veel langere oude inhoud");
   ASSERT_TRUE(KopieerBestand(a, b));  // the target is emptied first
   EXPECT_EQ(map.Lees("b.txt"), "hallo");
+  ASSERT_TRUE(KopieerBestand(b, b));  // onto itself: the contents stay
+  EXPECT_EQ(map.Lees("b.txt"), "hallo");
   EXPECT_FALSE(KopieerBestand(map.In("weg.txt"), c));
   EXPECT_FALSE(KopieerBestand(a, map.In("geen/map/x")));
 
