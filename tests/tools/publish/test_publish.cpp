@@ -99,6 +99,9 @@ constexpr const char* kBaseUrl = "http://127.0.0.1:8999/";
 class Publicatie : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Server dates are local times; the checks below are written for Dutch time.
+    setenv("TZ", "Europe/Amsterdam", 1);
+    tzset();
     char sjabloon[] = "/tmp/kelvaro_publish_XXXXXX";
     ASSERT_NE(mkdtemp(sjabloon), nullptr);
     fRoot = sjabloon;
