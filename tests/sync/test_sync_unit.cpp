@@ -230,7 +230,9 @@ TEST(SyncZip, EntryNames) {
   for (const auto& g : gevallen) {
     std::string rel;
     EXPECT_EQ(NormaliseerEntryNaam(g.naam, rel), g.goed) << g.naam;
-    if (g.goed) EXPECT_EQ(rel, g.relatief) << g.naam;
+    if (g.goed) {
+      EXPECT_EQ(rel, g.relatief) << g.naam;
+    }
   }
 }
 
