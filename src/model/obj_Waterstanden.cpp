@@ -1,6 +1,5 @@
 #include "model/obj_Waterstanden.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -615,11 +614,16 @@ bool TWaterStanden::ConverteerActuals(const std::string& FileName, const std::fu
     {
       // A UTF-8 byte order mark is not part of the text.
       if (json.compare(0, 3, "\xEF\xBB\xBF") == 0) json.erase(0, 3);
+      // Both passes parse in place (strings are decoded inside the text itself), so the
+      // check works on a copy.
+      std::string kopie = json;
       rapidjson::Reader controle;
-      rapidjson::MemoryStream ss(json.data(), json.size());
+      rapidjson::InsituStringStream ss(kopie.data());
       rapidjson::BaseReaderHandler<> niets;
-      if (!controle.Parse<rapidjson::kParseStopWhenDoneFlag>(ss, niets)) return false;
-      // Nothing but white space may follow the value.
+      if (!controle.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(ss, niets)) {
+        return false;
+      }
+      // Nothing but white space may follow the value (a NUL byte ends the text early).
       for (size_t i = ss.Tell(); i < json.size(); ++i) {
         const char c = json[i];
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
@@ -634,8 +638,8 @@ bool TWaterStanden::ConverteerActuals(const std::string& FileName, const std::fu
     standen.fPartij = &partij;
     ActualsLezer lezer(standen, afgebroken);
     rapidjson::Reader reader;
-    rapidjson::MemoryStream ss(json.data(), json.size());
-    reader.Parse(ss, lezer);
+    rapidjson::InsituStringStream ss(json.data());
+    reader.Parse<rapidjson::kParseInsituFlag>(ss, lezer);
     standen.fPartij = nullptr;
     partij.Vastleggen();
     // A termination request ends the conversion early; what was written stays.
