@@ -162,7 +162,11 @@ void TFormStart::StartMainForm() {
     fHoofdvenster = fOpties.MaakHoofdvenster();
   } else {
     auto* hoofd = new TformMain();
-    hoofd->OnGesloten = [this] { close(); };
+    // Closing the start screen ends the program.
+    hoofd->OnGesloten = [this] {
+      close();
+      QCoreApplication::quit();
+    };
     fHoofdvenster = hoofd;
   }
   if (TUISettings* s = UISettings(); s && s->MainformWidth() > 0) {

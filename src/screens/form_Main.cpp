@@ -14,6 +14,7 @@
 #include "settings/svc_MultiLangText.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_SyncOmgeving.h"
 
 namespace kelvaro {
 
@@ -51,6 +52,7 @@ TformMain::TformMain(bool startBackground, QWidget* parent) : QMainWindow(parent
   setCentralWidget(midden);
 
   GlobalDataCreate();
+  KoppelHuidigeLocatie([] { return HuidigeLocatie(); });
   VerwerkStartParameters();
   MeldNieuweVersie();
   ToonInformatie();

@@ -11,14 +11,17 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "core/file_utils.h"
 #include "core/platform.h"
 #include "core/platform_console.h"
+#include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
 #include "settings/svc_MultiLangText.h"
+#include "sync/svc_StartDownloads.h"
 
 namespace kelvaro::cli {
 
@@ -75,6 +78,7 @@ struct TOpties {
   std::string filter;
   int stapMinuten = 10;
   std::string op;  // now --at
+  std::string infoUrl;  // sync --info-url
   std::vector<std::string> posities;
 };
 
@@ -88,6 +92,7 @@ const char* kGebruikTekst =
     "  crossings LOC LEVEL FROM TO\n"
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
+    "  sync [--info-url URL]\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
     "         --mast CM  --mast-clearance CM  --format text|json\n"
@@ -115,7 +120,7 @@ bool LeesDecimaal(const std::string& s, double& uit) {
 TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
   static const char* const metWaarde[] = {"--data-dir", "--lang", "--datum", "--graph", "--surge", "--draught",
                                           "--keel", "--mast", "--mast-clearance", "--format", "--kind",
-                                          "--near", "--filter", "--step", "--at"};
+                                          "--near", "--filter", "--step", "--at", "--info-url"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     if (a.size() < 2 || a.rfind("--", 0) != 0) {
@@ -144,6 +149,9 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
     if (a == "--data-dir") {
       if (waarde.empty()) return slecht();
       o.dataMap = waarde;
+    } else if (a == "--info-url") {
+      if (waarde.rfind("http://", 0) != 0 && waarde.rfind("https://", 0) != 0) return slecht();
+      o.infoUrl = waarde;
     } else if (a == "--lang") {
       if (TaalIndexVanCode(waarde) < 0) return slecht();
       o.taal = waarde;
@@ -770,6 +778,56 @@ std::string IcalRegel(const std::string& regel) {
   return uit + "\r\n";
 }
 
+// The start-up download sequence without a window: the info file, then the required
+// files, each on a worker thread as in the program; then the check for missing files.
+int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
+  if (!o.dataMap.empty()) ZetDataDirectory(o.dataMap);
+  if (!MaakMappen(DataDirectory())) {
+    fout << "kelvaro-cli: the data directory cannot be used: " << DataDirectory() << "\n";
+    return kFout;
+  }
+  const char* env = std::getenv("KELVARO_INFO_URL");
+  const std::string infoUrl = !o.infoUrl.empty() ? o.infoUrl : (env && *env ? env : KELVARO_DEFAULT_INFO_URL);
+  ZetStandaardInfoUrl(infoUrl, "");
+  ZetInfoUrl(infoUrl);
+  InstalleerInfoKoppeling();
+
+  bool infoGehaald = false;
+  std::thread([&] { infoGehaald = DownloadInfoBestand(); }).join();
+  const std::string info = InfoBestandsPad();
+  if (!AnalyzeInfoKvi(info)) {
+    fout << "kelvaro-cli: no usable info file from " << infoUrl << "\n";
+    return kFout;
+  }
+  KopieerBestand(info, InfoBackupPad());
+
+  std::vector<TStartStap> stappen;
+  std::thread([&] { stappen = GlobalDataMaakBestanden(); }).join();
+  const std::string ontbrekend = OntbrekendeBestanden();
+
+  const bool json = o.formaat == TFormaat::Json;
+  if (json) {
+    uit << "{\"info\":{\"url\":" << JsonTekst(infoUrl) << ",\"fetched\":" << (infoGehaald ? "true" : "false")
+        << "},\n \"steps\":[";
+    for (std::size_t i = 0; i < stappen.size(); ++i)
+      uit << (i ? "," : "") << "\n  {\"file\":" << JsonTekst(stappen[i].naam)
+          << ",\"ok\":" << (stappen[i].gelukt ? "true" : "false") << "}";
+    uit << "],\n \"missing\":" << JsonTekst(ontbrekend) << ",\n \"data_dir\":" << JsonTekst(DataDirectory())
+        << "}\n";
+  } else {
+    uit << "kelvaro_info.kvi: " << (infoGehaald ? "fetched" : "kept (not fetched)") << "\n";
+    for (const auto& s : stappen) uit << s.naam << ": " << (s.gelukt ? "ok" : "FAILED") << "\n";
+    uit << "data directory: " << DataDirectory() << "\n";
+  }
+  if (!ontbrekend.empty()) {
+    fout << "kelvaro-cli: missing files: " << ontbrekend.substr(0, ontbrekend.size() - 2) << "\n";
+    return kFout;
+  }
+  for (const auto& s : stappen)
+    if (!s.gelukt) return kFout;
+  return kOk;
+}
+
 int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& fout) {
   TOpties o;
   TFout f = LeesOpties(args, o);
@@ -808,6 +866,8 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
     if (!o.op.empty()) {
       if ((f = LeesTijd(o.op, op)).code) return meld(f);
     }
+  } else if (cmd == "sync") {
+    if ((f = VerwachtArgumenten(o, 0, "sync [--info-url URL]")).code) return meld(f);
   } else {
     return meld({kGebruik, "unknown command: " + cmd});
   }
@@ -818,6 +878,12 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   Platform::SetMessageDialog(std::make_shared<TCliDialoog>());
   if (!o.taal.empty()) ZetTaal(o.taal);
   if (cmd == "now" && o.op.empty()) op = NuUtc();
+
+  if (cmd == "sync") {
+    const int r = Sync(o, uit, fout);
+    if (gBeeindigd && r == kOk) return meld({kFout, "stopped after an error"});
+    return r;
+  }
 
   TSessie sessie(o);
   if ((f = sessie.Open()).code) return meld(f);
