@@ -327,8 +327,13 @@ int main(int argc, char** argv) {
     std::cerr << "kelvaro-publish: the period must run forward and last at most about ten years\n";
     return 2;
   }
-  // Drawing needs Qt's font database but no window system.
+  // Drawing needs Qt's font database but no window system. Qt's note about a missing
+  // XDG_RUNTIME_DIR is noise for a command-line tool; every other message passes.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& tekst) {
+    if (type == QtWarningMsg && tekst.contains("XDG_RUNTIME_DIR")) return;
+    std::fprintf(stderr, "%s\n", tekst.toLocal8Bit().constData());
+  });
   QGuiApplication app(argc, argv);
   std::error_code ec;
   fs::create_directories(o.Uit, ec);
