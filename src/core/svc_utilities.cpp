@@ -570,6 +570,14 @@ TDateTime IsoNaarUtc(const std::string& tekst) {
 // ---------------------------------------------------------------------------------------
 // Numbers and texts
 
+double RondHalfEven(double x) {
+  const double f = std::floor(x);
+  const double rest = x - f;
+  if (rest > 0.5) return f + 1;
+  if (rest < 0.5) return f;
+  return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
 float TekstNaarGetal(const std::string& tekst) {
   std::string s = Trim(tekst);
   std::replace(s.begin(), s.end(), ',', '.');

@@ -144,6 +144,10 @@ TDateTime IsoNaarUtc(const std::string& tekst);
 // ---------------------------------------------------------------------------------------
 // Numbers and texts
 
+// Round to the nearest whole number, halves to the even neighbour (independent of the
+// floating-point rounding mode).
+double RondHalfEven(double x);
+
 // "," and "." both as decimal mark; 0 for an empty or unreadable text.
 float TekstNaarGetal(const std::string& tekst);
 // zeroText for 0, "-n" when negative, "+n" when positive.

@@ -1,3 +1,4 @@
+#include "core/svc_utilities.h"
 #include "model/obj_GetijdestationInfo.h"
 
 #include <algorithm>
@@ -16,14 +17,6 @@ namespace {
 constexpr double kNieuweMaanReferentie = 42703.5125;
 constexpr double kHalveSynodischeMaand = 14.765294;
 
-// Round to the nearest whole number, halves to the even neighbour.
-double RondHalfEven(double x) {
-  const double f = std::floor(x);
-  const double rest = x - f;
-  if (rest > 0.5) return f + 1;
-  if (rest < 0.5) return f;
-  return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
 
 }  // namespace
 

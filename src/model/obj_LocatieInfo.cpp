@@ -1,3 +1,4 @@
+#include "core/svc_utilities.h"
 #include "model/obj_LocatieInfo.h"
 
 #include <algorithm>
@@ -40,13 +41,6 @@ bool PushVoorBasis(bool update) {
 
 int32_t Verzadig32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-double RondHalfEven(double x) {
-  const double f = std::floor(x);
-  const double rest = x - f;
-  if (rest > 0.5) return f + 1;
-  if (rest < 0.5) return f;
-  return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
 
 }  // namespace
 
