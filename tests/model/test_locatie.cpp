@@ -290,12 +290,14 @@ TEST_F(LocatieTest, HerleesCatalogiOnderHetSlot) {
 
   // While another thread holds the lock the reload waits.
   std::atomic<bool> vrij{false};
+  std::atomic<bool> vast{false};
   std::thread houder([&] {
     std::lock_guard<TLocatieInfo> slot(*loc);
+    vast = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     vrij = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (!vast) std::this_thread::yield();
   loc->HerleesCatalogi();
   EXPECT_TRUE(vrij);
   houder.join();
