@@ -14,12 +14,14 @@
 #include <thread>
 
 #include "core/file_utils.h"
+#include "core/ini_file.h"
 #include "core/platform.h"
 #include "core/platform_console.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
+#include "settings/obj_UISettings.h"
 #include "settings/svc_MultiLangText.h"
 #include "sync/svc_StartDownloads.h"
 
@@ -791,6 +793,18 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
   ZetStandaardInfoUrl(infoUrl, "");
   ZetInfoUrl(infoUrl);
   InstalleerInfoKoppeling();
+  // As at the program's start: an existing settings file is opened, so the sequence finds the
+  // date of the tide data it holds (LastTidalInfo) and records a new one. Without it every
+  // run fetched the whole tide-data archive again.
+  // The run status found there is written back unchanged: it belongs to the program.
+  if (BestandBestaat(DataPath() + "Settings.kvi")) {
+    TIniBestand ini;
+    if (ini.LaadBestand(DataPath() + "Settings.kvi")) ZetRunStatus(ini.ReadInteger("UserInfo", "RunStatus", 0));
+    MaakUISettings();
+  }
+  struct TSluitSettings {
+    ~TSluitSettings() { VernietigUISettings(); }
+  } sluitSettings;
 
   bool infoGehaald = false;
   std::thread([&] { infoGehaald = DownloadInfoBestand(); }).join();
@@ -823,8 +837,13 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
     fout << "kelvaro-cli: missing files: " << ontbrekend.substr(0, ontbrekend.size() - 2) << "\n";
     return kFout;
   }
+  std::string mislukt;
   for (const auto& s : stappen)
-    if (!s.gelukt) return kFout;
+    if (!s.gelukt) mislukt += (mislukt.empty() ? "" : ", ") + s.naam;
+  if (!mislukt.empty()) {
+    fout << "kelvaro-cli: failed: " << mislukt << "\n";
+    return kFout;
+  }
   return kOk;
 }
 
