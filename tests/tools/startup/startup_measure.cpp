@@ -2,7 +2,7 @@
 // not a test: it prints figures and asserts nothing).
 //   QT_QPA_PLATFORM=offscreen TZ=Europe/Amsterdam build/tests/tools/startup/startup_measure [runs]
 // 1. First start on an empty data directory until the main window is shown (the start
-//    screen's 2-second minimum included).
+//    screen's 2-second minimum included, and once more with the minimum set to 0).
 // 2. Start on an up-to-date data directory with the 2-second minimum set to 0: the work
 //    besides that minimum.
 // 3. The background run of such a start: the files it transfers (GET requests per path).
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   ZetStandaardInfoUrl(basis + "kelvaro/3.1/kelvaro_info.php", basis);
   ZetInfoUrl(basis + "kelvaro/3.1/kelvaro_info.php");
 
-  std::vector<double> eerste, eersteWerk, actueel;
+  std::vector<double> eerste, eersteWerk, eersteZonderMinimum, actueel;
   std::string laatsteMap;
   std::vector<std::unique_ptr<TMap>> mappen;
   for (int i = 0; i < runs; ++i) {
@@ -127,6 +127,12 @@ int main(int argc, char** argv) {
     const TMeting m = EenStart(2000);
     eerste.push_back(m.totShown);
     eersteWerk.push_back(m.doorStart);
+  }
+  // The same without the 2-second minimum: the downloads and the main window themselves.
+  for (int i = 0; i < runs; ++i) {
+    mappen.push_back(std::make_unique<TMap>("kelvaro-startup-measure-data"));
+    ZetDataDirectory(mappen.back()->Pad());
+    eersteZonderMinimum.push_back(EenStart(0).totShown);
   }
   // Up-to-date directory (the last one): the work besides the 2-second minimum.
   for (int i = 0; i < runs; ++i) actueel.push_back(EenStart(0).totShown);
@@ -138,6 +144,7 @@ int main(int argc, char** argv) {
 
   Druk("first start, empty data directory, until shown", eerste);
   Druk("  (HoofdvensterGetoondNa)", eersteWerk);
+  Druk("first start, empty data directory, minimum 0", eersteZonderMinimum);
   Druk("start on up-to-date directory, minimum 0, until shown", actueel);
   std::printf("requests of one start on an up-to-date directory (start-up + background run):\n");
   std::map<std::string, std::pair<int, int>> perPad;  // HEAD, GET
