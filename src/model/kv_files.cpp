@@ -71,7 +71,11 @@ bool LeesKvnEntry(const uint8_t* data, size_t grootte, TKvnInhoud& uit) {
   uit.Interval = interval;
   uit.Standen.resize(static_cast<size_t>(aantal));
   const uint8_t* p = data + kKvnKopGrootte;
-  for (int32_t i = 0; i < aantal; ++i, p += 2) uit.Standen[i] = LeesLE<int16_t>(p);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (aantal > 0) std::memcpy(uit.Standen.data(), p, 2u * static_cast<size_t>(aantal));
+  } else {
+    for (int32_t i = 0; i < aantal; ++i, p += 2) uit.Standen[i] = LeesLE<int16_t>(p);
+  }
   return true;
 }
 

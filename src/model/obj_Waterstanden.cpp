@@ -312,7 +312,11 @@ bool TWaterStanden::LeesKvnBestand(const std::string& pad, TDateTime& begin, int
 bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
                                       const std::vector<std::string>& OntvangenData) {
   if (!IsVeiligStationID(StationID)) {
-    TLogger::Instance().LogStil("Station id refused as file name: \"" + StationID +
+    std::string getoond = StationID.substr(0, 80);
+    for (char& c : getoond) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    TLogger::Instance().LogStil("Station id refused as file name: \"" + getoond +
                                 "\" in TWaterstanden.MaakKvnaBestanden");
     return false;
   }
