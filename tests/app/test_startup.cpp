@@ -45,6 +45,7 @@ class QtOmgeving : public ::testing::Environment {
     static int argc = 1;
     static char naam[] = "app_test_startup";
     static char* argv[] = {naam, nullptr};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no display needed when run on its own
     app = std::make_unique<QApplication>(argc, argv);
     InstalleerQtPlatform();
     InstalleerInfoKoppeling();

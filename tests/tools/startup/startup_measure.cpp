@@ -89,6 +89,7 @@ void Druk(const char* naam, std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   InstalleerQtPlatform();
   Platform::SetMessageDialog(std::make_shared<TRecordingMessageDialog>());
