@@ -61,6 +61,7 @@ std::string DatumTekst(std::time_t t, const char* formaat) {
 std::string PublishExe() { return Exe("/tools/publish/kelvaro-publish"); }
 std::string DataserverExe() { return Exe("/tools/dataserver/kelvaro-dataserver"); }
 std::string CliExe() { return Exe("/tools/cli/kelvaro-cli"); }
+std::string ProgramExe() { return Exe("/src/app/kelvaro"); }
 
 std::string LeesAlles(const std::string& pad) {
   std::ifstream in(pad, std::ios::binary);

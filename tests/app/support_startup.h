@@ -28,6 +28,7 @@ class TMap {
 std::string PublishExe();
 std::string DataserverExe();
 std::string CliExe();
+std::string ProgramExe();  // the program itself (GUI builds)
 
 // The demo tree of kelvaro-publish for a period around today, published once and kept in
 // the build folder (keyed by the period and the publisher binary), so the start-up test
