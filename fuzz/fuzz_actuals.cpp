@@ -40,16 +40,15 @@ std::string& Map() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& map = Map();
+  std::error_code ec;
+  std::filesystem::create_directories(map, ec);
   const std::string json = map + "/actuals.json";
   {
     std::ofstream uit(json, std::ios::binary | std::ios::trunc);
     uit.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   TWaterStanden::ConverteerActuals(json);
-  // Nothing may appear outside the data directory; clean up inside it.
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(map, ec)) {
-    std::filesystem::remove_all(e.path(), ec);
-  }
+  // The directory goes after every input, so nothing is left behind when the run ends.
+  std::filesystem::remove_all(map, ec);
   return 0;
 }
