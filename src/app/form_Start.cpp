@@ -111,6 +111,10 @@ void TFormStart::FormCreate() {
   fHoofdvenster = nullptr;
   const std::string settingsPad = DataPath() + "Settings.kvi";
   if (BestandBestaat(settingsPad)) {
+    // Reading the settings reports a crash or hang of the previous run to the server's
+    // error address: that address comes from the info file of the previous run (the new one
+    // is fetched only after this). Without it the report would be dropped.
+    LeesInfoStil(InfoBestandsPad());
     MaakUISettings()->PushProgramContext("Starting");
   }
   ZetLabel();

@@ -129,12 +129,16 @@ TDateTime LeesInfoDatum(const std::string& tekst) {
 
 std::string SchrijfInfoDatum(TDateTime t) { return FormatDatumTijd("dd-mm-yyyy hh:nn:ss", t); }
 
-bool AnalyzeInfoKvi(const std::string& FileName) {
+namespace {
+
+// AnalyzeInfoKvi; `stil`: a refused file has no effect at all (no message, redirect kept).
+bool LeesInfo(const std::string& FileName, bool stil) {
   if (!BestandBestaat(FileName) || BestandsGrootte(FileName) < kMinInfoGrootte) return false;
   try {
     TIniBestand ini;
     if (!ini.LaadBestand(FileName)) return false;
     if (!GelijkZonderHoofdletters(ini.ReadString("ID", "FileType", ""), "kelvaro_info")) {
+      if (stil) return false;
       VerwijderBestand(RedirectPad());
       ZetInfoUrlStandaard();
       GiveMessage(2, 5, msInformative, "kelvaro_info.kvi");
@@ -143,6 +147,7 @@ bool AnalyzeInfoKvi(const std::string& FileName) {
     TInfoWaarden w = InfoWaarden();
     w.InfoVersie = ini.ReadString("ID", "Version", "");
     if (w.InfoVersie != "3.1") {
+      if (stil) return false;
       VerwijderBestand(RedirectPad());
       ZetInfoUrlStandaard();
       GiveMessage(2, 4, msInformative, "kelvaro_info.kvi");
@@ -183,6 +188,12 @@ bool AnalyzeInfoKvi(const std::string& FileName) {
     return false;
   }
 }
+
+}  // namespace
+
+bool AnalyzeInfoKvi(const std::string& FileName) { return LeesInfo(FileName, false); }
+
+bool LeesInfoStil(const std::string& FileName) { return LeesInfo(FileName, true); }
 
 std::string OntbrekendeBestanden() {
   if (!IsMainThread()) return "--";

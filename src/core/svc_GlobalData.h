@@ -57,6 +57,10 @@ bool SchrijfRedirect(const std::string& url);
 // drops the redirect file, resets the info address and reports message 2/5 or 2/4.
 // A read error is a refusal too.
 bool AnalyzeInfoKvi(const std::string& FileName);
+// The same checks without any effect when the file is refused (no message, the redirect file
+// and the info address stay): loads the values of the last accepted info file at start, so
+// the addresses (error reports among them) are known before the new one is fetched.
+bool LeesInfoStil(const std::string& FileName);
 
 // Server dates in the info file: "dd-mm-yyyy hh:nn:ss" (seconds and time optional).
 // 0 when unreadable.
