@@ -299,8 +299,8 @@ void TServerProces::Stop() {
 
 namespace {
 
-// A plain HTTP GET on loopback; true on status 200.
-bool Get(int poort, const std::string& pad) {
+// A plain HTTP GET on loopback; true on status 200. The whole answer goes into `antwoord`.
+bool Get(int poort, const std::string& pad, std::string* antwoord = nullptr) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   if (s < 0) return false;
   sockaddr_in a{};
@@ -311,9 +311,11 @@ bool Get(int poort, const std::string& pad) {
   if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
     const std::string v = "GET " + pad + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     if (::send(s, v.data(), v.size(), 0) == static_cast<ssize_t>(v.size())) {
-      char buf[256] = {};
-      const ssize_t n = ::recv(s, buf, sizeof buf - 1, 0);
-      ok = n > 12 && std::string(buf, 12).find(" 200") != std::string::npos;
+      std::string alles;
+      char buf[4096];
+      for (ssize_t n; (n = ::recv(s, buf, sizeof buf, 0)) > 0;) alles.append(buf, static_cast<size_t>(n));
+      ok = alles.size() > 12 && alles.substr(0, 13).find(" 200") != std::string::npos;
+      if (antwoord) *antwoord = alles;
     }
   }
   ::close(s);
@@ -342,6 +344,13 @@ bool TServerProces::ZetFault(const std::string& pad, const std::string& spec) {
 }
 
 bool TServerProces::WisFaults() { return Get(fPort, "/__control/clear"); }
+
+std::string TServerProces::Opgenomen() {
+  std::string antwoord;
+  Get(fPort, "/__control/recorded", &antwoord);
+  const auto p = antwoord.find("\r\n\r\n");
+  return p == std::string::npos ? std::string() : antwoord.substr(p + 4);
+}
 
 std::vector<TVerzoek> LeesVerzoeken(const std::string& logBestand) {
   std::vector<TVerzoek> r;

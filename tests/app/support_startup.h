@@ -83,6 +83,8 @@ class TServerProces {
   // Through /__control/: sets the fault of a path, or clears all.
   bool ZetFault(const std::string& pad, const std::string& spec);
   bool WisFaults();
+  // The logging and error-report requests the server has seen, one a line.
+  std::string Opgenomen();
 
  private:
   TKind fKind;

@@ -81,8 +81,19 @@ TEST(StartupProgram, FirstStartRunsASecondPlainStartEndsAStartWithALocationRepla
   EXPECT_TRUE(WachtOp([&] { return runStatus('1'); }, 60000));
   EXPECT_EQ(Geeindigd(derde), -2) << derde.Fout();
   if (derde.pid > 0) {
-    ::kill(derde.pid, SIGTERM);
+    ::kill(derde.pid, SIGKILL);  // a crash: the run status stays 1
     derde.Wacht();
+  }
+  EXPECT_TRUE(runStatus('1'));
+
+  // The next start reports the crash to the server's error address.
+  EXPECT_EQ(server.Opgenomen().find("error=Crash"), std::string::npos);
+  TKind vierde = StartKind({exe}, werk.Pad(), omgeving);
+  EXPECT_TRUE(WachtOp([&] { return server.Opgenomen().find("error=Crash") != std::string::npos; }, 30000))
+      << "no crash report; the server saw:\n" << server.Opgenomen();
+  if (vierde.pid > 0) {
+    ::kill(vierde.pid, SIGTERM);
+    vierde.Wacht();
   }
 }
 
