@@ -1,4 +1,5 @@
 #include "model/obj_Extrema.h"
+#include "model/kv_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,8 @@ bool TExtrema::LeesKvx(const std::string& StationID) {
     return false;
   }
   std::vector<TExtreemInfo> extrema;
-  switch (kelvaro::LeesKvxtBestand(pad, extrema)) {
+  const TLeesUitkomst uitkomst = kelvaro::LeesKvxtBestand(pad, extrema);
+  switch (uitkomst) {
     case TLeesUitkomst::Gelukt:
       fExtrema = std::move(extrema);
       BepaalStatistiek();
@@ -77,10 +79,13 @@ bool TExtrema::LeesKvx(const std::string& StationID) {
     case TLeesUitkomst::NietGevonden:
       return false;
     case TLeesUitkomst::Beschadigd:
-      GiveMessage(2, 3, msTermination, pad);
-      return false;
     case TLeesUitkomst::NietTeOpenen:
-      GiveMessage(2, 1, msTermination, pad);
+      // As with a damaged level file: the file goes and the tide data is marked as never
+      // fetched, so that the next start fetches the archive again instead of ending here
+      // every time.
+      VerwijderBestand(pad);
+      KvWisLastTidalInfo();
+      GiveMessage(2, uitkomst == TLeesUitkomst::Beschadigd ? 3 : 1, msTermination, pad);
       return false;
   }
   return false;

@@ -9,6 +9,7 @@
 #include "model/obj_Extrema.h"
 #include "model/obj_Waterstanden.h"
 #include "model/test_waterstanden_fixture.h"
+#include "settings/obj_UISettings.h"
 
 namespace kelvaro {
 namespace {
@@ -140,6 +141,8 @@ TEST_F(SeriesTest, BeschadigdeKvxtGeeftDeJuisteMelding) {
     EXPECT_EQ(x.AantalExtrema(), 0);
     EXPECT_TRUE(EenMelding("M2/3 " + Pad("KAPOT.kvxt"), msTermination))
         << (Meldingen().empty() ? "geen melding" : Meldingen()[0].tekst);
+    // The damaged file is gone, so the next start fetches the tide data again.
+    EXPECT_FALSE(Bestaat("KAPOT.kvxt"));
   }
   // Missing: false without a message. Bytes after the last record are not read.
   fDialoog->Wis();
@@ -411,6 +414,21 @@ TEST_F(StroomkaartTest, TalenEnZonderHw) {
   EXPECT_EQ(fX.StroomkaartNr(kDag + 40, kaartTijd, tekst), 0);
   EXPECT_EQ(tekst, "Geen HW bekend voor Vlissingen");
   EXPECT_EQ(kaartTijd, 123);
+}
+
+// Like a damaged level file, a damaged extremes file clears the date of the tide data in
+// use, so that the next start fetches the archive again instead of ending every time.
+TEST_F(SeriesTest, BeschadigdeKvxtLaatDeGetijdataOpnieuwHalen) {
+  Schrijf("Settings.kvi", "[Updates]\nLast TidalInfo=01-03-2027 10:00:00\n");
+  TUISettings* s = MaakUISettings();
+  ASSERT_NE(s, nullptr);
+  s->SetLastTidalInfo(EncodeDate(2027, 3, 1));
+  Schrijf("EEMSHVN.kvxt", "dit is geen extremenbestand");
+  TExtrema x;
+  EXPECT_FALSE(x.LeesKvx("EEMSHVN"));
+  EXPECT_FALSE(Bestaat("EEMSHVN.kvxt"));
+  EXPECT_EQ(s->LastTidalInfo(), 0);
+  VernietigUISettings();
 }
 
 }  // namespace
