@@ -35,10 +35,14 @@ void MaakZip(const std::string& pad, const std::vector<TZipEntry>& entries) {
   zip_t* za = zip_open(pad.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fout);
   ASSERT_NE(za, nullptr) << "zip_open " << fout;
   for (const auto& e : entries) {
-    // The buffer must outlive zip_close: libzip copies it when freep is 1.
-    char* kopie = static_cast<char*>(std::malloc(e.inhoud.size() + 1));
-    std::memcpy(kopie, e.inhoud.data(), e.inhoud.size());
-    zip_source_t* bron = zip_source_buffer(za, kopie, e.inhoud.size(), 1);
+    // The buffer must outlive zip_close: libzip frees it when freep is 1. An empty entry
+    // needs no buffer (libzip would not free a zero-length one).
+    char* kopie = nullptr;
+    if (!e.inhoud.empty()) {
+      kopie = static_cast<char*>(std::malloc(e.inhoud.size()));
+      std::memcpy(kopie, e.inhoud.data(), e.inhoud.size());
+    }
+    zip_source_t* bron = zip_source_buffer(za, kopie, e.inhoud.size(), kopie != nullptr);
     ASSERT_NE(bron, nullptr);
     zip_int64_t i = zip_file_add(za, e.naam.c_str(), bron, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
     ASSERT_GE(i, 0) << zip_strerror(za);
