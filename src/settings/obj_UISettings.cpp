@@ -185,10 +185,25 @@ class TUISettings::BestandSleutel {
 
 void TUISettings::NaOntgrendelen(std::function<void()> stap) { fNaOntgrendelen.push_back(std::move(stap)); }
 
+void TUISettings::VoerUitgesteldeMeldingenUit() {
+  std::vector<std::function<void()>> stappen;
+  {
+    std::lock_guard<std::mutex> lock(fBestand);
+    stappen.swap(fUitgesteld);
+    fMeldingenUitstellen = false;
+  }
+  for (auto& stap : stappen) {
+    try {
+      stap();
+    } catch (...) {
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Create / Destroy
 
-TUISettings::TUISettings() {
+TUISettings::TUISettings(bool meldingenUitstellen) : fMeldingenUitstellen(meldingenUitstellen) {
   fProgramContext = {"Running"};
   ZetKleuren();
   OpenIniFile();
@@ -401,10 +416,14 @@ void TUISettings::ReadIniFileLocked() {
   // file finds the run status this run wrote itself.
   if (!fCrashCheckGedaan) {
     fCrashCheckGedaan = true;
+    auto meld = [this](std::function<void()> stap) {
+      if (fMeldingenUitstellen) fUitgesteld.push_back(std::move(stap));
+      else NaOntgrendelen(std::move(stap));
+    };
     if (opgeslagenStatus == 1) {
-      NaOntgrendelen([opgeslagenContext] { StartReportError("Crash", opgeslagenContext); });
+      meld([opgeslagenContext] { StartReportError("Crash", opgeslagenContext); });
     } else if (opgeslagenStatus == 2) {
-      NaOntgrendelen([opgeslagenContext] {
+      meld([opgeslagenContext] {
         StartReportError("Hung", opgeslagenContext);
         std::function<void()> wis;
         {
@@ -754,10 +773,14 @@ TUISettings* UISettings() { return gUISettings.load(); }
 TUISettings* MaakUISettings() {
   std::lock_guard<std::mutex> maak(gMaakLock);
   if (TUISettings* s = gUISettings.load()) return s;
-  auto* s = new TUISettings();
-  std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
-  gUISettings.store(s);
-  ZetProgramContextHook(PushOpGlobaal);
+  auto* s = new TUISettings(/*meldingenUitstellen=*/true);
+  {
+    std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);
+    gUISettings.store(s);
+    ZetProgramContextHook(PushOpGlobaal);
+  }
+  // The report of a crashed or hung previous run goes out now that the object exists.
+  s->VoerUitgesteldeMeldingenUit();
   return s;
 }
 

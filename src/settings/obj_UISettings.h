@@ -63,7 +63,10 @@ bool TekstNaarDatumTijd(const std::string& tekst, TDateTime& uit);
 class TUISettings {
  public:
   // Program context ["Running"]; reads Settings.kvi (OpenIniFile); sets the colours.
-  TUISettings();
+  // With meldingenUitstellen the report of a crashed or hung previous run (and the wipe
+  // after a hang) waits for VoerUitgesteldeMeldingenUit: the program's one object is made
+  // that way, so the report goes out once the object is in place (the report needs it).
+  explicit TUISettings(bool meldingenUitstellen = false);
   // Logs "Einde UISettings. Programcontext: " + the context; does not write the file.
   ~TUISettings();
   TUISettings(const TUISettings&) = delete;
@@ -243,6 +246,14 @@ class TUISettings {
   bool fNogSchrijven = false;  // a nested write was skipped: the outer call writes
   bool fGeblokkeerd = false;   // an unreadable file could not be moved aside: never write
   bool fCrashCheckGedaan = false;
+  bool fMeldingenUitstellen = false;
+  std::vector<std::function<void()>> fUitgesteld;  // crash/hang steps waiting for the object's owner
+
+ public:
+  // Runs the crash/hang steps held back by the constructor (once).
+  void VoerUitgesteldeMeldingenUit();
+
+ private:
   std::vector<std::function<void()>> fNaOntgrendelen;  // steps run once fBestand is released
 
   TAbonnementen fAbonnementen;

@@ -399,6 +399,24 @@ TEST_F(UISettingsTest, CrashAndHangAreReportedOnce) {
   }
 }
 
+// The report needs the program's settings object (the sender checks it exists): the
+// program's object reports only once it is in place.
+TEST_F(UISettingsTest, TheProgramsObjectReportsAHangOnceItExists) {
+  bool hadObject = false;
+  ZetReportErrorSender([&](const std::string& fout, const std::string& context) {
+    fRapporten.push_back({fout, context});
+    hadObject = UISettings() != nullptr;
+  });
+  Schrijf("Settings.kvi", "[UserInfo]\r\nRunStatus=2\r\nProgramContext=Starting\r\n");
+  TUISettings* s = MaakUISettings();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(fRapporten.size(), 1u);
+  EXPECT_EQ(fRapporten[0].first, "Hung");
+  EXPECT_TRUE(hadObject);
+  EXPECT_EQ(fGewist, 1);
+  VernietigUISettings();
+}
+
 TEST_F(UISettingsTest, TerminationMessagePushesOnTheProgramsSettings) {
   Schrijf("Settings.kvi", kLeegBestand);
   TUISettings* s = MaakUISettings();
