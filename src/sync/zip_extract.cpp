@@ -6,6 +6,8 @@
 #include <zip.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <csignal>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -21,6 +23,26 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kStagingPrefix = ".kv_uitpak_";
+
+// Staging folders left by a process that was killed while unpacking: the process id in
+// the name no longer runs. Those are removed; a running process's folder is left alone.
+void RuimVerlatenStagingOp(const fs::path& doel) {
+  std::error_code ec;
+  const std::string prefix = kStagingPrefix;
+  for (const auto& e : fs::directory_iterator(doel, ec)) {
+    const std::string naam = e.path().filename().string();
+    if (naam.rfind(prefix, 0) != 0) continue;
+    const std::string rest = naam.substr(prefix.size());
+    const auto streep = rest.find('_');
+    if (streep == std::string::npos || streep == 0) continue;
+    char* eind = nullptr;
+    const long pid = std::strtol(rest.substr(0, streep).c_str(), &eind, 10);
+    if (!eind || *eind != '\0' || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code e2;
+    fs::remove_all(e.path(), e2);
+  }
+}
 
 struct TEntry {
   zip_uint64_t index = 0;
@@ -168,6 +190,7 @@ TUitpakResultaat PakUit(zip_t* za, const std::string& doelMap, const TUitpakOpti
     res.Fout = "Target folder cannot be made: " + doelMap;
     return res;
   }
+  RuimVerlatenStagingOp(doel);
   static std::atomic<unsigned> teller{0};
   fs::path staging = doel / (std::string(kStagingPrefix) + std::to_string(::getpid()) + "_" +
                              std::to_string(teller.fetch_add(1)));

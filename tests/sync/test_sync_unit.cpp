@@ -2,6 +2,8 @@
 // numbers, file checks, the communication monitor, the archive extractor and the
 // background updater's waits.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -332,6 +334,22 @@ TEST_F(SyncZipTest, GoodArchiveReplacesFilesAndMayKeepEntryTimes) {
   r = PakZipUit(zip, *tmp / "doel", opties);
   ASSERT_TRUE(r.Ok) << r.Fout;
   EXPECT_EQ(r.Bestanden, std::vector<std::string>{"oud.kvnt"});
+}
+
+// A process killed while unpacking leaves its staging folder; the next unpack removes it,
+// but never the folder of a process that still runs.
+TEST_F(SyncZipTest, StagingFoldersOfKilledRunsAreRemoved) {
+  const pid_t dood = ::fork();
+  if (dood == 0) ::_exit(0);
+  ::waitpid(dood, nullptr, 0);
+  fs::create_directories(fs::path(*tmp / "doel") / (".kv_uitpak_" + std::to_string(dood) + "_0") / "sub");
+  const std::string levend = ".kv_uitpak_" + std::to_string(::getppid()) + "_3";
+  fs::create_directories(fs::path(*tmp / "doel") / levend);
+  std::string zip = *tmp / "goed.zip";
+  MaakZip(zip, {{"a.kvnt", "x"}});
+  ASSERT_TRUE(PakZipUit(zip, *tmp / "doel").Ok);
+  EXPECT_FALSE(fs::exists(fs::path(*tmp / "doel") / (".kv_uitpak_" + std::to_string(dood) + "_0")));
+  EXPECT_TRUE(fs::exists(fs::path(*tmp / "doel") / levend));
 }
 
 TEST_F(SyncZipTest, ALinkAlreadyInTheTargetFolderIsNotFollowed) {
