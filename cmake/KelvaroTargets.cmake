@@ -25,7 +25,8 @@ function(kelvaro_tests folder)
     target_link_libraries(${t} PRIVATE ${K_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${t} PRIVATE
       KELVARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELVARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Amsterdam")
+    # The environment (TZ=Europe/Amsterdam, QT_QPA_PLATFORM=offscreen) comes from the test
+    # script, which exports it for the whole ctest run.
+    gtest_discover_tests(${t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -6,6 +6,7 @@
 #include "app/form_Start.h"
 #include "app/qt_platform.h"
 #include "app/single_instance.h"
+#include "app/stop_signals.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
@@ -45,10 +46,13 @@ int main(int argc, char** argv) {
   ZetWisDataBestandenHook([] { WisDataBestanden(); });
 
   TFormStart start;
-  instantie.OnSluitVerzoek = [&start] {
+  // A second start with a location, and a stop signal, both end this run normally.
+  auto sluit = [&start] {
     if (QWidget* hoofd = start.Hoofdvenster()) hoofd->close();
     else QCoreApplication::exit(0);
   };
+  instantie.OnSluitVerzoek = sluit;
+  TStopSignalen stopSignalen(sluit);
   start.show();
   app.setProperty("kelvaroLoopRunning", true);
   const int rc = app.exec();
