@@ -48,8 +48,17 @@ int main(int argc, char** argv) {
   TFormStart start;
   // A second start with a location, and a stop signal, both end this run normally.
   auto sluit = [&start] {
-    if (QWidget* hoofd = start.Hoofdvenster()) hoofd->close();
-    else QCoreApplication::exit(0);
+    if (QWidget* hoofd = start.Hoofdvenster()) {
+      hoofd->close();
+      return;
+    }
+    // Still starting: a stop asked for is a normal end, not a start that hung.
+    if (TUISettings* s = UISettings()) {
+      ZetRunStatus(0);
+      s->ClearProgramContext();
+      s->PushProgramContext("Closed");
+    }
+    QCoreApplication::exit(0);
   };
   instantie.OnSluitVerzoek = sluit;
   TStopSignalen stopSignalen(sluit);

@@ -91,10 +91,12 @@ TEST(StartupProgram, FirstStartRunsASecondPlainStartEndsAStartWithALocationRepla
   TKind vierde = StartKind({exe}, werk.Pad(), omgeving);
   EXPECT_TRUE(WachtOp([&] { return server.Opgenomen().find("error=Crash") != std::string::npos; }, 30000))
       << "no crash report; the server saw:\n" << server.Opgenomen();
+  EXPECT_TRUE(WachtOp([&] { return runStatus('1'); }, 60000));
   if (vierde.pid > 0) {
-    ::kill(vierde.pid, SIGTERM);
+    ::kill(vierde.pid, SIGTERM);  // a stop signal ends the run normally
     vierde.Wacht();
   }
+  EXPECT_TRUE(runStatus('0')) << "SIGTERM must end the run through the close handler";
 
   // A start that never completed (run status 2): reported as hung, the downloaded data
   // wiped and fetched anew, and the start goes on.
@@ -107,11 +109,8 @@ TEST(StartupProgram, FirstStartRunsASecondPlainStartEndsAStartWithALocationRepla
   const int archiefVoor = archiefGets();
   TKind vijfde = StartKind({exe}, werk.Pad(), omgeving);
   EXPECT_TRUE(WachtOp([&] { return runStatus('1') || Geeindigd(vijfde) != -2; }, 60000));
-  // The "Hung" report is not asserted: the report worker checks that the settings object
-  // exists while the settings constructor is still wiping, before the object is registered,
-  // so the report is usually dropped (a known fault of the settings/report layer).
-  std::printf("hung report %s\n",
-              server.Opgenomen().find("error=Hung") != std::string::npos ? "sent" : "NOT sent");
+  EXPECT_TRUE(WachtOp([&] { return server.Opgenomen().find("error=Hung") != std::string::npos; }, 30000))
+      << "no hang report; the server saw:\n" << server.Opgenomen();
   EXPECT_EQ(Geeindigd(vijfde), -2) << vijfde.Fout();
   EXPECT_EQ(archiefGets(), archiefVoor + 1) << "the wiped tide data is fetched again";
   EXPECT_TRUE(fs::exists(data + "/EEMSHVN.kvnt"));
