@@ -75,7 +75,7 @@ TFormStart::TFormStart(Opties opties) : QWidget(nullptr, Qt::FramelessWindowHint
   lblInstallatie->setAlignment(Qt::AlignCenter);
   lblInstallatie->setWordWrap(true);
   QFont f = lblInstallatie->font();
-  f.setPointSize(14);
+  f.setPixelSize(14);  // the design's size 14 is in device-independent pixels
   lblInstallatie->setFont(f);
   auto* paneel = new QVBoxLayout(pnlInstallatie);
   paneel->setContentsMargins(8, 8, 8, 8);
