@@ -35,8 +35,9 @@ void RuimVerlatenStagingOp(const fs::path& doel) {
     const std::string rest = naam.substr(prefix.size());
     const auto streep = rest.find('_');
     if (streep == std::string::npos || streep == 0) continue;
+    const std::string pidTekst = rest.substr(0, streep);
     char* eind = nullptr;
-    const long pid = std::strtol(rest.substr(0, streep).c_str(), &eind, 10);
+    const long pid = std::strtol(pidTekst.c_str(), &eind, 10);
     if (!eind || *eind != '\0' || pid <= 0 || pid == ::getpid()) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     std::error_code e2;
