@@ -30,7 +30,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$JOBS"
 shopt -s nullglob
 for h in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$h" ] || continue
+  [ -f "$h" ] && [ -x "$h" ] || continue
   name=$(basename "$h")
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
