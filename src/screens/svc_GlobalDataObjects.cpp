@@ -7,20 +7,24 @@ namespace kelvaro {
 
 namespace {
 std::unique_ptr<TLocatieInfo> gLocatie;
+std::unique_ptr<TTimeScale> gTijdSchaal;
 }
 
 TLocatieInfo* HuidigeLocatie() { return gLocatie.get(); }
+TTimeScale* TijdSchaal() { return gTijdSchaal.get(); }
 
 void GlobalDataCreate() {
   if (TUISettings* s = UISettings()) s->PushProgramContext("in GlobalDataCreate");
   TestSchrijfbaarheid();
   KiesInfoUrl();
+  gTijdSchaal = std::make_unique<TTimeScale>();
   gLocatie = std::make_unique<TLocatieInfo>(/*update=*/true, /*OnderdrukWaarschuwing=*/false);
   if (TUISettings* s = UISettings()) s->PopProgramContext();
 }
 
 void GlobalDataDestroy() {
   gLocatie.reset();
+  gTijdSchaal.reset();
   ZetRunStatus(0);
   if (TUISettings* s = UISettings()) {
     s->ClearProgramContext();
