@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   using namespace kelvaro;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+  // The installed desktop entry (kelvaro.desktop): window systems take name and icon from it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
   ZetProgramParameters(argc, argv);
 
   // The info address: the build's default, or KELVARO_INFO_URL for a run against another server.

@@ -1,0 +1,172 @@
+// The Debian package: CPack builds it from this build tree, it is unpacked into a temporary
+// root with `dpkg-deb -x`, and the installed kelvaro-cli runs from there: --help, and sync
+// against kelvaro-dataserver serving a published demo tree.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "support_startup.h"
+
+namespace kelvaro::startup {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TUit {
+  int rc = -1;
+  std::string uit, fout;
+};
+
+TUit Voer(const std::vector<std::string>& argv, const std::string& werk) {
+  TKind k = StartKind(argv, werk);
+  TUit r;
+  r.rc = k.Wacht();
+  r.uit = k.Uit();
+  r.fout = k.Fout();
+  return r;
+}
+
+std::string Programma(const std::string& naam) {
+  for (const char* map : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+    if (::access((map + naam).c_str(), X_OK) == 0) return map + naam;
+  return {};
+}
+
+// The package names of a Depends field ("a (>= 1), b | c" -> a, b, c).
+std::vector<std::string> PakketNamen(const std::string& veld) {
+  std::vector<std::string> namen;
+  std::string woord;
+  bool inHaakjes = false;
+  auto klaar = [&] {
+    if (!woord.empty()) namen.push_back(woord.substr(0, woord.find(':')));
+    woord.clear();
+  };
+  for (char c : veld) {
+    if (c == '(') inHaakjes = true;
+    if (!inHaakjes && (c == ',' || c == '|' || c == ' ')) klaar();
+    else if (!inHaakjes) woord += c;
+    if (c == ')') inHaakjes = false;
+  }
+  klaar();
+  return namen;
+}
+
+class DebPackage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    werk = std::make_unique<TMap>("kelvaro-package");
+    const TUit r = Voer({KELVARO_CPACK, "-G", "DEB", "-B", werk->Pad(), "--config",
+                         std::string(KELVARO_BINARY_DIR) + "/CPackConfig.cmake"},
+                        werk->Pad());
+    for (const auto& e : fs::directory_iterator(werk->Pad()))
+      if (e.path().extension() == ".deb") deb = e.path().string();
+    if (r.rc != 0 || deb.empty()) {
+      probleem = "cpack failed (" + std::to_string(r.rc) + "): " + r.uit + r.fout;
+      return;
+    }
+    root = *werk / "root";
+    const TUit x = Voer({Programma("dpkg-deb"), "-x", deb, root}, werk->Pad());
+    if (x.rc != 0) probleem = "dpkg-deb -x failed: " + x.fout;
+  }
+  static void TearDownTestSuite() { werk.reset(); }
+  void SetUp() override { ASSERT_EQ(probleem, ""); }
+
+  static std::string Veld(const std::string& naam) {
+    std::string v = Voer({Programma("dpkg-deb"), "-f", deb, naam}, werk->Pad()).uit;
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    return v;
+  }
+
+  static inline std::string probleem, deb, root;
+  static inline std::unique_ptr<TMap> werk;
+};
+
+// Only the programs and their desktop files, in the standard places; both files validate.
+TEST_F(DebPackage, HoldsTheProgramsAndDesktopFilesInTheStandardPlaces) {
+  std::set<std::string> bestanden;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (!e.is_directory()) bestanden.insert(fs::relative(e.path(), root).string());
+  std::set<std::string> verwacht{"usr/bin/kelvaro-cli"};
+  if (KELVARO_GUI_BUILT)
+    verwacht.insert({"usr/bin/kelvaro", "usr/share/applications/kelvaro.desktop",
+                     "usr/share/icons/hicolor/scalable/apps/kelvaro.svg", "usr/share/metainfo/kelvaro.metainfo.xml"});
+  EXPECT_EQ(bestanden, verwacht);
+  for (const char* exe : {"usr/bin/kelvaro-cli", "usr/bin/kelvaro"}) {
+    if (!bestanden.count(exe)) continue;
+    const auto p = fs::status(root + "/" + exe).permissions();
+    EXPECT_NE(p & fs::perms::others_exec, fs::perms::none) << exe;
+  }
+  if (!KELVARO_GUI_BUILT) return;
+  const std::string svg = LeesAlles(root + "/usr/share/icons/hicolor/scalable/apps/kelvaro.svg");
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 128 128\""), std::string::npos);
+  if (const std::string v = Programma("desktop-file-validate"); !v.empty()) {
+    const TUit r = Voer({v, root + "/usr/share/applications/kelvaro.desktop"}, werk->Pad());
+    EXPECT_EQ(r.rc, 0) << r.uit << r.fout;
+  } else {
+    ADD_FAILURE() << "desktop-file-validate missing (Debian package desktop-file-utils)";
+  }
+  if (const std::string v = Programma("appstreamcli"); !v.empty()) {
+    // The application id is "kelvaro", not a reverse-DNS name; everything else must pass.
+    const TUit r = Voer({v, "validate", "--no-net", "--override=cid-desktopapp-is-not-rdns=info",
+                         root + "/usr/share/metainfo/kelvaro.metainfo.xml"},
+                        werk->Pad());
+    EXPECT_EQ(r.rc, 0) << r.uit << r.fout;
+  } else {
+    ADD_FAILURE() << "appstreamcli missing (Debian package appstream)";
+  }
+}
+
+// The control fields: the dependencies come from the linked libraries (each a Debian package
+// known here) plus the run-time ones that are not linked.
+TEST_F(DebPackage, DependsOnThePackagesOfTheLinkedLibraries) {
+  EXPECT_EQ(Veld("Package"), "kelvaro");
+  EXPECT_EQ(Veld("Version"), KELVARO_VERSION);
+  const std::string arch = Voer({Programma("dpkg"), "--print-architecture"}, werk->Pad()).uit;
+  EXPECT_EQ(Veld("Architecture") + "\n", arch);
+  const std::string depends = Veld("Depends");
+  const auto namen = PakketNamen(depends);
+  std::set<std::string> set(namen.begin(), namen.end());
+  std::vector<std::string> verwacht{"libc6", "libstdc++6", "libcurl4", "libzip4", "ca-certificates"};
+  if (KELVARO_GUI_BUILT) verwacht.insert(verwacht.end(), {"libqt6core6", "libqt6widgets6", "qt6-qpa-plugins"});
+  for (const auto& n : verwacht) EXPECT_TRUE(set.count(n)) << n << " missing in Depends: " << depends;
+  for (const auto& n : namen) {
+    const TUit r = Voer({Programma("dpkg-query"), "-W", "-f", "${Status}", n}, werk->Pad());
+    EXPECT_NE(r.uit.find("install ok installed"), std::string::npos) << n << " is no installed Debian package";
+  }
+  for (const char* n : {"libgtest", "libbenchmark", "libcpp-httplib", "-dev"})
+    EXPECT_EQ(depends.find(n), std::string::npos) << n << " is no run-time dependency: " << depends;
+}
+
+// The installed kelvaro-cli: its usage, and the start-up downloads against the local data server.
+TEST_F(DebPackage, InstalledCliShowsItsUsageAndSyncs) {
+  const std::string cli = root + "/usr/bin/kelvaro-cli";
+  const TUit hulp = Voer({cli, "--help"}, werk->Pad());
+  EXPECT_EQ(hulp.rc, 0) << hulp.fout;
+  EXPECT_NE(hulp.uit.find("sync"), std::string::npos) << hulp.uit;
+
+  std::string fout;
+  const std::string publicatie = GepubliceerdeBoom(fout);
+  ASSERT_FALSE(publicatie.empty()) << fout;
+  const std::string served = *werk / "served";
+  ASSERT_TRUE(MaakServeerBoom(publicatie, served, fout)) << fout;
+  TServerProces server;
+  ASSERT_TRUE(server.Start(served, *werk / "server.log", fout)) << fout;
+  SchrijfInfo(publicatie, served, server.Basis());
+  TMap data("kelvaro-package-data");
+  const TUit r = Voer({cli, "sync", "--data-dir", data.Pad(), "--info-url", server.InfoUrl(), "--format", "json"},
+                      werk->Pad());
+  EXPECT_EQ(r.rc, 0) << r.uit << r.fout;
+  EXPECT_NE(r.uit.find("\"missing\":\"\""), std::string::npos) << r.uit;
+  EXPECT_EQ(r.uit.find("\"ok\":false"), std::string::npos) << r.uit;
+  const TUit l = Voer({cli, "--data-dir", data.Pad(), "--format", "json", "locations", "--kind", "station"},
+                      werk->Pad());
+  EXPECT_EQ(l.rc, 0) << l.fout;
+  EXPECT_NE(l.uit.find("EEMSHVN"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvaro::startup
