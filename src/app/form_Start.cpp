@@ -133,7 +133,6 @@ void TFormStart::ToonOntbrekend(const std::string& bestanden) {
 }
 
 void TFormStart::KelvaroInfoGeladen() {
-  QThread::msleep(10);
   const std::string info = InfoBestandsPad();
   const std::string backup = InfoBackupPad();
   if (!AnalyzeInfoKvi(info)) {
@@ -151,7 +150,6 @@ void TFormStart::KelvaroInfoGeladen() {
 
 void TFormStart::StartMainForm() {
   MaxWaitTimer.stop();
-  QThread::msleep(10);
   if (fHoofdvenster) return;
   OntbrekendBestand = OntbrekendeBestanden();
   if (!OntbrekendBestand.empty()) {

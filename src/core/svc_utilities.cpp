@@ -1,5 +1,7 @@
 #include "core/svc_utilities.h"
 
+#include <cassert>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +82,7 @@ thread_local int tMeldingDiepte = 0;
 // Subscriber lists
 
 void TAbonnementen::Abonneer(TCallbackProcedure NieuweAbonnee) {
+  assert(IsMainThread() && "subscribe on the UI thread");
   if (!NieuweAbonnee || !IsMainThread()) return;
   std::lock_guard<std::mutex> lock(fLock);
   for (const auto& a : fAbonnees)
@@ -88,6 +91,7 @@ void TAbonnementen::Abonneer(TCallbackProcedure NieuweAbonnee) {
 }
 
 void TAbonnementen::Opzeggen(TCallbackProcedure bestaandeAbonnee) {
+  assert(IsMainThread() && "unsubscribe on the UI thread");
   if (!bestaandeAbonnee || !IsMainThread()) return;
   std::lock_guard<std::mutex> lock(fLock);
   for (auto& a : fAbonnees)

@@ -20,7 +20,8 @@ namespace kelvaro {
 // A list of refresh steps. A subscriber is identified by its method code alone: the same
 // method of a second object counts as the same subscriber. Entries are appended and never
 // removed; an unsubscribed entry is cleared and stays in place.
-// Abonneer and Opzeggen act on the UI thread only (calls from other threads are ignored).
+// Abonneer and Opzeggen act on the UI thread only: calls from other threads are ignored in a
+// release build and stop a debug build (an assertion), as they are a programming fault.
 class TAbonnementen {
  public:
   TAbonnementen() = default;

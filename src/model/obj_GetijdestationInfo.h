@@ -90,6 +90,8 @@ class TGetijdestation {
   // ---- Reference level ------------------------------------------------------------
   // Offset of the chosen reference: 0 for NAP, else the chart datum offset of the
   // location in use. Level against NAP minus this is the level against the reference.
+  // Not TLocatieInfo::VerschilMetNap, which adds the location's HogerLWs for depths and
+  // bridge heights.
   int32_t VerschilMetNAP() const { return fIsNAP ? 0 : fAltRefVerschilMetNAP; }
   // The station's own chart datum (its AltRef).
   int32_t AltRefVerschilMetNAP() const;
@@ -107,7 +109,9 @@ class TGetijdestation {
   float PosLON() const;
   void SetPosLAT(float v);
   void SetPosLON(float v);
-  std::string PosLatS() const;  // degrees and minutes, without " N"
+  // Degrees and minutes without " N"; TKelvaroObject::PosLatS is the catalogue object's
+  // own text with " N".
+  std::string PosLatS() const;
   std::string PosLonS() const;  // without " E"
 
   // ---- Levels ---------------------------------------------------------------------

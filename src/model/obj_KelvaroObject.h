@@ -120,7 +120,8 @@ class TKelvaroObject {
   void SetPosLon(float v) { fObjectInfo.Position.PosLon = v; }
   TLatLon Position() const { return fObjectInfo.Position; }
   void SetPosition(const TLatLon& p) { fObjectInfo.Position = p; }
-  std::string PosLatS() const;  // "53° 27.402 N"
+  // "53° 27.402 N"; TGetijdestationInfo::PosLatS is the station's text without " N".
+  std::string PosLatS() const;
   std::string PosLonS() const;  // "5° 3.120 E"
 
   // Metres from the selected entry's position.

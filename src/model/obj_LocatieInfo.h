@@ -20,8 +20,10 @@
 // Levels are whole centimetres against the reference level in use (NAP or chart datum,
 // IsNAP); 32767 means no level is known. Instants are UTC date-times.
 //
-// The object's lock (lock/unlock, usable with std::lock_guard) is held while the
-// catalogues are re-read after a download (HerleesCatalogi); nothing else takes it.
+// The object's lock (lock/unlock, usable with std::lock_guard) guards the four catalogues
+// between threads: HerleesCatalogi holds it while it reloads them (on the UI thread, after a
+// catalogue download) and the updater's thread holds it while it reads their file dates.
+// Everything else of the object is used on the UI thread only and needs no lock.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -122,7 +124,8 @@ class TLocatieInfo : public TGetijdestation {
   bool IsAfgeleid() const;
 
   // ---- Depths and bridges (cm against the reference in use) ---------------------------
-  // Offset for depths and bridge heights: the base offset plus HogerLWs.
+  // Offset for depths and bridge heights: the base offset plus HogerLWs. Not the
+  // station's VerschilMetNAP (levels), which leaves HogerLWs out.
   int32_t VerschilMetNap() const;
   // 2147483647 when the catalogue gives no depth / height.
   int32_t DiepteLoding() const;

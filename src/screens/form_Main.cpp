@@ -102,7 +102,6 @@ void TformMain::ZetTeksten() { ToonInformatie(); }
 void TformMain::ToonInformatie() {
   TLocatieInfo* loc = HuidigeLocatie();
   if (!loc) return;
-  std::lock_guard<TLocatieInfo> lock(*loc);
   const TSoortGrafiek soort = UISettings() ? UISettings()->SoortGrafiek() : sgCombi;
   const TDateTime nu = NuUtc();
   const std::string ref = loc->RefNiveauNaam();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "core/file_utils.h"
@@ -204,6 +205,7 @@ void TUISettings::VoerUitgesteldeMeldingenUit() {
 // Create / Destroy
 
 TUISettings::TUISettings(bool meldingenUitstellen) : fMeldingenUitstellen(meldingenUitstellen) {
+  ZetStandaarden();
   fProgramContext = {"Running"};
   ZetKleuren();
   OpenIniFile();
@@ -328,85 +330,203 @@ void TUISettings::OpenIniFileLocked() {
   WriteIniFileLocked();  // the file being gone, this writes nothing and drops the object
 }
 
+// ---------------------------------------------------------------------------------------
+// The keys of Settings.kvi: one table drives the defaults, reading and writing.
+
+namespace {
+
+// How a key's text becomes its member and back.
+enum class TCodec {
+  Geheel,        // integer
+  Bool,          // "1" / "0"
+  Tekst,         // string as it is
+  Lijst,         // comma text; an absent key gives a list of the default alone
+  Expanders,     // comma text made three items long
+  Enkel,         // float; not finite or absurd: the default
+  Datum,         // "dd-mm-yyyy hh:nn:ss"; unreadable: 0
+  Schaal,        // stored ×10; 0 or below: the default
+  SoortGrafiek,  // 0..3, else combined
+  Verhoging,     // -32768 .. 32767
+  Update,        // 0 none, anything else periodic (1)
+  Gebied,        // written, never read: starts with the default in every run
+  Versie,        // read as the previous run's version; written as this program's version
+  RunStatus,     // the run status and the program context are read by the crash check
+  Context,
+};
+
+}  // namespace
+
+struct TUISettings::TSleutel {
+  const char* sectie;
+  const char* sleutel;
+  TCodec codec;
+  const char* standaard;
+  TVeldRef (*veld)(TUISettings&);
+};
+
+#define KV_VELD(expr) [](TUISettings& s) -> TUISettings::TVeldRef { return &s.expr; }
+
+// In the order of the file.
+const std::vector<TUISettings::TSleutel>& TUISettings::Sleutels() {
+  static const std::vector<TSleutel> tabel = {
+      {"SysInfo", "ExeDate", TCodec::Datum, "", KV_VELD(fExeDate)},
+      {"UserInfo", "RunStatus", TCodec::RunStatus, "0", nullptr},
+      {"UserInfo", "ProgramContext", TCodec::Context, "", nullptr},
+      {"Boot", "Draught", TCodec::Geheel, "70", KV_VELD(fDraught)},
+      {"Boot", "Keel Clearance", TCodec::Geheel, "0", KV_VELD(fKeelClearance)},
+      {"Boot", "Mast Height", TCodec::Geheel, "600", KV_VELD(fMastHeight)},
+      {"Boot", "Mast Clearance", TCodec::Geheel, "100", KV_VELD(fMastClearance)},
+      {"Boot", "Bevestigd", TCodec::Bool, "0", KV_VELD(fBootBevestigd)},
+      {"Voorkeur", "LanguageInUse", TCodec::Tekst, "", KV_VELD(fLanguageInUse)},
+      {"Voorkeur", "Last LocationID", TCodec::Tekst, "LAUWOG", KV_VELD(fLastLocationID)},
+      {"Voorkeur", "Reference Level", TCodec::Bool, "0", KV_VELD(fPreferenceNAP)},
+      {"Voorkeur", "Soort Grafiek", TCodec::SoortGrafiek, "3", KV_VELD(fSoortGrafiek)},
+      {"Voorkeur", "Verhoging", TCodec::Verhoging, "0", KV_VELD(fIngesteldeVerhoging)},
+      {"Voorkeur", "Library-expanders", TCodec::Expanders, "aan,aan,aan", KV_VELD(fLibraryExpanders)},
+      {"Voorkeur", "Favorieten-expanders", TCodec::Expanders, "aan,aan,aan", KV_VELD(fFavorietenExpanders)},
+      {"Voorkeur", "Omgeving-expanders", TCodec::Expanders, "aan,aan,aan", KV_VELD(fOmgevingExpanders)},
+      {"Voorkeur", "Update setting", TCodec::Update, "1", KV_VELD(fUpdateSetting)},
+      {"Voorkeur", "Weergebied", TCodec::Geheel, "0", KV_VELD(fWeerGebied)},
+      {"Voorkeur", "Stroomkaart", TCodec::Geheel, "0", KV_VELD(fStroomkaart)},
+      {"Voorkeur", "SelectieTab", TCodec::Geheel, "0", KV_VELD(fSelectieTab)},
+      {"Voorkeur", "AreaSetting", TCodec::Gebied, "", KV_VELD(fAreaSetting)},
+      {"Voorkeur", "Schaal", TCodec::Schaal, "10", KV_VELD(fSchaal)},
+      {"Voorkeur", "WaarschuwingBuitenland", TCodec::Bool, "1", KV_VELD(fWaarschuwingAfleiding)},
+      {"Fonts", "PassingBarFontSize", TCodec::Geheel, "12", KV_VELD(fPassingBarFontSize)},
+      {"Fonts", "FontSize", TCodec::Geheel, "12", KV_VELD(fFontSize)},
+      {"Fonts", "SuppressBoldFonts", TCodec::Bool, "0", KV_VELD(fSuppressBoldFonts)},
+      {"Fonts", "ShowZoomButtons", TCodec::Bool, "1", KV_VELD(fShowZoomButtons)},
+      {"Locaties", "Favoriete Locaties", TCodec::Lijst, "LAUWOG", KV_VELD(fFavLocaties)},
+      {"Locaties", "Favoriete Ondieptes", TCodec::Lijst, "KIMSTERGAT", KV_VELD(fFavOndieptes)},
+      {"Locaties", "Favoriete Bruggen", TCodec::Lijst, "ALGERABRUG", KV_VELD(fFavBruggen)},
+      {"Stroom", "LastZoomlevel", TCodec::Enkel, "0", KV_VELD(fLastZoomLevel)},
+      {"Stroom", "LastViewportX", TCodec::Enkel, "0", KV_VELD(fLastViewport.X)},
+      {"Stroom", "LastViewportY", TCodec::Enkel, "0", KV_VELD(fLastViewport.Y)},
+      {"Mainform", "Top", TCodec::Geheel, "0", KV_VELD(fMainformTop)},
+      {"Mainform", "Left", TCodec::Geheel, "0", KV_VELD(fMainformLeft)},
+      {"Mainform", "Width", TCodec::Geheel, "0", KV_VELD(fMainformWidth)},
+      {"Mainform", "Height", TCodec::Geheel, "0", KV_VELD(fMainformHeight)},
+      {"Miniform", "Top", TCodec::Geheel, "0", KV_VELD(fMiniformTop)},
+      {"Miniform", "Left", TCodec::Geheel, "0", KV_VELD(fMiniformLeft)},
+      {"Updates", "Last TidalInfo", TCodec::Datum, "", KV_VELD(fLastTidalInfo)},
+      {"Updates", "Last update", TCodec::Datum, "", KV_VELD(fLastUpdate)},
+      {"Versions", "Last Version", TCodec::Versie, "0.0.0", KV_VELD(fLastVersion)},
+  };
+  return tabel;
+}
+
+#undef KV_VELD
+
+std::vector<std::pair<std::string, std::string>> TUISettings::SleutelNamen() {
+  std::vector<std::pair<std::string, std::string>> namen;
+  for (const TSleutel& k : Sleutels()) namen.emplace_back(k.sectie, k.sleutel);
+  return namen;
+}
+
+// One key from the file into its member (the default where the file has none). With
+// alleenStandaard the file is not looked at: the object's defaults.
+void TUISettings::LeesSleutel(const TSleutel& k, const TIniBestand& ini, bool alleenStandaard) {
+  if (!k.veld) return;
+  const TVeldRef veld = k.veld(*this);
+  const std::string standaard = k.standaard;
+  const bool aanwezig = !alleenStandaard && ini.ValueExists(k.sectie, k.sleutel);
+  const std::string tekst = aanwezig ? ini.ReadString(k.sectie, k.sleutel, standaard) : standaard;
+  auto geheel = [&](int basis) { return aanwezig ? ini.ReadInteger(k.sectie, k.sleutel, basis) : basis; };
+  const int standaardGeheel = std::atoi(k.standaard);
+  switch (k.codec) {
+    case TCodec::Geheel: *std::get<int*>(veld) = geheel(standaardGeheel); break;
+    case TCodec::Bool:
+      *std::get<bool*>(veld) = aanwezig ? ini.ReadBool(k.sectie, k.sleutel, standaardGeheel != 0) : standaardGeheel != 0;
+      break;
+    case TCodec::Tekst: *std::get<std::string*>(veld) = tekst; break;
+    case TCodec::Lijst: *std::get<std::vector<std::string>*>(veld) = ParseCommaText(tekst); break;
+    case TCodec::Expanders: *std::get<std::vector<std::string>*>(veld) = LeesExpanders(tekst); break;
+    case TCodec::Enkel: {
+      const double basis = std::atof(k.standaard);
+      double v = aanwezig ? ini.ReadFloat(k.sectie, k.sleutel, basis) : basis;
+      if (!std::isfinite(v) || std::fabs(v) > 3.0e38) v = basis;
+      *std::get<float*>(veld) = static_cast<float>(v);
+      break;
+    }
+    case TCodec::Datum: {
+      TDateTime t = 0;
+      if (!TekstNaarDatumTijd(tekst, t)) t = 0;
+      *std::get<TDateTime*>(veld) = t;
+      break;
+    }
+    case TCodec::Schaal: {
+      // A scale of 0 or below would make the map unusable: the default instead.
+      const int schaal = geheel(standaardGeheel);
+      *std::get<float*>(veld) = static_cast<float>(schaal > 0 ? schaal : standaardGeheel) / 10.0f;
+      break;
+    }
+    case TCodec::SoortGrafiek: {
+      const int sg = geheel(standaardGeheel);
+      *std::get<TSoortGrafiek*>(veld) = (sg >= sgAstro && sg <= sgCombi) ? static_cast<TSoortGrafiek>(sg) : sgCombi;
+      break;
+    }
+    case TCodec::Verhoging: *std::get<int*>(veld) = Begrens(geheel(standaardGeheel), -32768, 32767); break;
+    // 0 no automatic updates, 1 periodic; the former 2 (and anything else) reads as 1.
+    case TCodec::Update: *std::get<int*>(veld) = geheel(standaardGeheel) == 0 ? 0 : 1; break;
+    case TCodec::Gebied:
+      if (alleenStandaard) *std::get<std::string*>(veld) = standaard;
+      break;
+    case TCodec::Versie: *std::get<std::string*>(veld) = tekst; break;
+    case TCodec::RunStatus:
+    case TCodec::Context: break;
+  }
+}
+
+void TUISettings::SchrijfSleutel(const TSleutel& k, TIniBestand& ini) {
+  switch (k.codec) {
+    case TCodec::RunStatus: ini.WriteInteger(k.sectie, k.sleutel, RunStatus()); return;
+    case TCodec::Context: ini.WriteString(k.sectie, k.sleutel, CommaText(fProgramContext)); return;
+    case TCodec::Versie: ini.WriteString(k.sectie, k.sleutel, ProgramVersie()); return;
+    default: break;
+  }
+  const TVeldRef veld = k.veld(*this);
+  switch (k.codec) {
+    case TCodec::Geheel:
+    case TCodec::Verhoging:
+    case TCodec::Update: ini.WriteInteger(k.sectie, k.sleutel, *std::get<int*>(veld)); break;
+    case TCodec::Bool: ini.WriteBool(k.sectie, k.sleutel, *std::get<bool*>(veld)); break;
+    case TCodec::Tekst:
+    case TCodec::Gebied: ini.WriteString(k.sectie, k.sleutel, *std::get<std::string*>(veld)); break;
+    case TCodec::Lijst:
+    case TCodec::Expanders: ini.WriteString(k.sectie, k.sleutel, CommaText(*std::get<std::vector<std::string>*>(veld))); break;
+    case TCodec::Enkel: ini.WriteFloat(k.sectie, k.sleutel, *std::get<float*>(veld)); break;
+    case TCodec::Datum: ini.WriteString(k.sectie, k.sleutel, DatumTijdNaarTekst(*std::get<TDateTime*>(veld))); break;
+    case TCodec::Schaal:
+      ini.WriteInteger(k.sectie, k.sleutel, std::llround(static_cast<double>(*std::get<float*>(veld)) * 10.0));
+      break;
+    case TCodec::SoortGrafiek:
+      ini.WriteInteger(k.sectie, k.sleutel, static_cast<int>(*std::get<TSoortGrafiek*>(veld)));
+      break;
+    default: break;
+  }
+}
+
+void TUISettings::ZetStandaarden() {
+  const TIniBestand leeg;
+  std::lock_guard<std::mutex> lock(fWaarden);
+  for (const TSleutel& k : Sleutels()) LeesSleutel(k, leeg, /*alleenStandaard=*/true);
+}
+
 void TUISettings::ReadIniFileLocked() {
   if (!fIni) {
     OpenIniFileLocked();
     return;
   }
   const TIniBestand& ini = *fIni;
-  auto datum = [&](const char* sectie, const char* sleutel) {
-    TDateTime t = 0;
-    if (!TekstNaarDatumTijd(ini.ReadString(sectie, sleutel, ""), t)) t = 0;
-    return t;
-  };
-  auto lijst = [&](const char* sectie, const char* sleutel, const char* standaard) {
-    if (!ini.ValueExists(sectie, sleutel)) return std::vector<std::string>{standaard};
-    return ParseCommaText(ini.ReadString(sectie, sleutel, ""));
-  };
-  auto enkel = [&](const char* sectie, const char* sleutel, double standaard) {
-    double v = ini.ReadFloat(sectie, sleutel, standaard);
-    if (!std::isfinite(v) || std::fabs(v) > 3.0e38) v = standaard;
-    return static_cast<float>(v);
-  };
-
   std::string taal;
   int opgeslagenStatus;
   std::string opgeslagenContext;
   {
     std::lock_guard<std::mutex> lock(fWaarden);
-    fExeDate = datum("SysInfo", "ExeDate");
     opgeslagenStatus = ini.ReadInteger("UserInfo", "RunStatus", 0);
     opgeslagenContext = ini.ReadString("UserInfo", "ProgramContext", "");
-
-    fDraught = ini.ReadInteger("Boot", "Draught", 70);
-    fKeelClearance = ini.ReadInteger("Boot", "Keel Clearance", 0);
-    fMastHeight = ini.ReadInteger("Boot", "Mast Height", 600);
-    fMastClearance = ini.ReadInteger("Boot", "Mast Clearance", 100);
-    fBootBevestigd = ini.ReadBool("Boot", "Bevestigd", false);
-
-    fLanguageInUse = ini.ReadString("Voorkeur", "LanguageInUse", "");
+    for (const TSleutel& k : Sleutels()) LeesSleutel(k, ini, /*alleenStandaard=*/false);
     taal = fLanguageInUse;
-    fLastLocationID = ini.ReadString("Voorkeur", "Last LocationID", "LAUWOG");
-    fPreferenceNAP = ini.ReadBool("Voorkeur", "Reference Level", false);
-    int sg = ini.ReadInteger("Voorkeur", "Soort Grafiek", sgCombi);
-    fSoortGrafiek = (sg >= sgAstro && sg <= sgCombi) ? static_cast<TSoortGrafiek>(sg) : sgCombi;
-    fIngesteldeVerhoging = Begrens(ini.ReadInteger("Voorkeur", "Verhoging", 0), -32768, 32767);
-    fLibraryExpanders = LeesExpanders(ini.ReadString("Voorkeur", "Library-expanders", "aan,aan,aan"));
-    fFavorietenExpanders = LeesExpanders(ini.ReadString("Voorkeur", "Favorieten-expanders", "aan,aan,aan"));
-    fOmgevingExpanders = LeesExpanders(ini.ReadString("Voorkeur", "Omgeving-expanders", "aan,aan,aan"));
-    // 0 no automatic updates, 1 periodic; the former 2 (and anything else) reads as 1.
-    fUpdateSetting = ini.ReadInteger("Voorkeur", "Update setting", 1) == 0 ? 0 : 1;
-    fWeerGebied = ini.ReadInteger("Voorkeur", "Weergebied", 0);
-    fStroomkaart = ini.ReadInteger("Voorkeur", "Stroomkaart", 0);
-    fSelectieTab = ini.ReadInteger("Voorkeur", "SelectieTab", 0);
-    // A scale of 0 or below would make the map unusable: the default instead.
-    int schaal = ini.ReadInteger("Voorkeur", "Schaal", 10);
-    fSchaal = schaal > 0 ? static_cast<float>(schaal) / 10.0f : 1.0f;
-    fWaarschuwingAfleiding = ini.ReadBool("Voorkeur", "WaarschuwingBuitenland", true);
-
-    fPassingBarFontSize = ini.ReadInteger("Fonts", "PassingBarFontSize", 12);
-    fFontSize = ini.ReadInteger("Fonts", "FontSize", 12);
-    fSuppressBoldFonts = ini.ReadBool("Fonts", "SuppressBoldFonts", false);
-    fShowZoomButtons = ini.ReadBool("Fonts", "ShowZoomButtons", true);
-
-    fFavLocaties = lijst("Locaties", "Favoriete Locaties", "LAUWOG");
-    fFavOndieptes = lijst("Locaties", "Favoriete Ondieptes", "KIMSTERGAT");
-    fFavBruggen = lijst("Locaties", "Favoriete Bruggen", "ALGERABRUG");
-
-    fLastTidalInfo = datum("Updates", "Last TidalInfo");
-    fLastUpdate = datum("Updates", "Last update");
-    fLastVersion = ini.ReadString("Versions", "Last Version", "0.0.0");
-
-    fLastZoomLevel = enkel("Stroom", "LastZoomlevel", 0);
-    fLastViewport.X = enkel("Stroom", "LastViewportX", 0);
-    fLastViewport.Y = enkel("Stroom", "LastViewportY", 0);
-
-    fMainformTop = ini.ReadInteger("Mainform", "Top", 0);
-    fMainformLeft = ini.ReadInteger("Mainform", "Left", 0);
-    fMainformWidth = ini.ReadInteger("Mainform", "Width", 0);
-    fMainformHeight = ini.ReadInteger("Mainform", "Height", 0);
-    fMiniformTop = ini.ReadInteger("Miniform", "Top", 0);
-    fMiniformLeft = ini.ReadInteger("Miniform", "Left", 0);
   }
 
   // The language follows the stored code (an empty or unknown code leaves it as it is).
@@ -464,57 +584,7 @@ void TUISettings::WriteIniFileLocked() {
   TIniBestand& ini = *fIni;
   {
     std::lock_guard<std::mutex> lock(fWaarden);
-    ini.WriteString("SysInfo", "ExeDate", DatumTijdNaarTekst(fExeDate));
-
-    ini.WriteInteger("UserInfo", "RunStatus", RunStatus());
-    ini.WriteString("UserInfo", "ProgramContext", CommaText(fProgramContext));
-
-    ini.WriteInteger("Boot", "Draught", fDraught);
-    ini.WriteInteger("Boot", "Keel Clearance", fKeelClearance);
-    ini.WriteInteger("Boot", "Mast Height", fMastHeight);
-    ini.WriteInteger("Boot", "Mast Clearance", fMastClearance);
-    ini.WriteBool("Boot", "Bevestigd", fBootBevestigd);
-
-    ini.WriteString("Voorkeur", "LanguageInUse", fLanguageInUse);
-    ini.WriteString("Voorkeur", "Last LocationID", fLastLocationID);
-    ini.WriteBool("Voorkeur", "Reference Level", fPreferenceNAP);
-    ini.WriteInteger("Voorkeur", "Soort Grafiek", static_cast<int>(fSoortGrafiek));
-    ini.WriteInteger("Voorkeur", "Verhoging", fIngesteldeVerhoging);
-    ini.WriteString("Voorkeur", "Library-expanders", CommaText(fLibraryExpanders));
-    ini.WriteString("Voorkeur", "Favorieten-expanders", CommaText(fFavorietenExpanders));
-    ini.WriteString("Voorkeur", "Omgeving-expanders", CommaText(fOmgevingExpanders));
-    ini.WriteInteger("Voorkeur", "Update setting", fUpdateSetting);
-    ini.WriteInteger("Voorkeur", "Weergebied", fWeerGebied);
-    ini.WriteInteger("Voorkeur", "Stroomkaart", fStroomkaart);
-    ini.WriteInteger("Voorkeur", "SelectieTab", fSelectieTab);
-    ini.WriteString("Voorkeur", "AreaSetting", fAreaSetting);
-    ini.WriteInteger("Voorkeur", "Schaal", std::llround(static_cast<double>(fSchaal) * 10.0));
-    ini.WriteBool("Voorkeur", "WaarschuwingBuitenland", fWaarschuwingAfleiding);
-
-    ini.WriteInteger("Fonts", "PassingBarFontSize", fPassingBarFontSize);
-    ini.WriteInteger("Fonts", "FontSize", fFontSize);
-    ini.WriteBool("Fonts", "SuppressBoldFonts", fSuppressBoldFonts);
-    ini.WriteBool("Fonts", "ShowZoomButtons", fShowZoomButtons);
-
-    ini.WriteString("Locaties", "Favoriete Locaties", CommaText(fFavLocaties));
-    ini.WriteString("Locaties", "Favoriete Ondieptes", CommaText(fFavOndieptes));
-    ini.WriteString("Locaties", "Favoriete Bruggen", CommaText(fFavBruggen));
-
-    ini.WriteFloat("Stroom", "LastZoomlevel", fLastZoomLevel);
-    ini.WriteFloat("Stroom", "LastViewportX", fLastViewport.X);
-    ini.WriteFloat("Stroom", "LastViewportY", fLastViewport.Y);
-
-    ini.WriteInteger("Mainform", "Top", fMainformTop);
-    ini.WriteInteger("Mainform", "Left", fMainformLeft);
-    ini.WriteInteger("Mainform", "Width", fMainformWidth);
-    ini.WriteInteger("Mainform", "Height", fMainformHeight);
-    ini.WriteInteger("Miniform", "Top", fMiniformTop);
-    ini.WriteInteger("Miniform", "Left", fMiniformLeft);
-
-    ini.WriteString("Updates", "Last TidalInfo", DatumTijdNaarTekst(fLastTidalInfo));
-    ini.WriteString("Updates", "Last update", DatumTijdNaarTekst(fLastUpdate));
-
-    ini.WriteString("Versions", "Last Version", ProgramVersie());
+    for (const TSleutel& k : Sleutels()) SchrijfSleutel(k, ini);
   }
   if (!ini.SaveToFile(pad)) TLogger::Instance().LogStil("Settings.kvi kon niet worden geschreven");
 }

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/datetime.h"
@@ -81,6 +83,8 @@ class TUISettings {
   void WriteIniFile();  // writes every key atomically; nothing while the file is missing
   void FreeIniFile();   // forgets the file object (factory reset)
   static std::string SettingsPad();  // DataPath() + "Settings.kvi"
+  // Section and key of every value the file holds, in the order of the file.
+  static std::vector<std::pair<std::string, std::string>> SleutelNamen();
 
   // ---- program context (a stack of short texts; every change is written) -------------
   void PushProgramContext(const std::string& context);
@@ -202,6 +206,15 @@ class TUISettings {
   void NaOntgrendelen(std::function<void()> stap);
   void ZetKleuren();
 
+  // The key table of Settings.kvi: section, key, how its text is read and written, the
+  // default and the member it fills.
+  using TVeldRef = std::variant<int*, bool*, float*, TDateTime*, std::string*, std::vector<std::string>*, TSoortGrafiek*>;
+  struct TSleutel;
+  static const std::vector<TSleutel>& Sleutels();
+  void LeesSleutel(const TSleutel& k, const TIniBestand& ini, bool alleenStandaard);
+  void SchrijfSleutel(const TSleutel& k, TIniBestand& ini);
+  void ZetStandaarden();
+
   template <class T>
   bool Zet(T& veld, const T& waarde, bool alleenAlsAnders);
   void Melden();
@@ -209,32 +222,31 @@ class TUISettings {
   const std::vector<std::string>* ExpanderLijst(int Fav) const;
   std::vector<std::string>* FavorietenLijst(TKvObjectType soort);
 
-  // Values, guarded by fWaarden. Never held while calling out.
+  // Values, guarded by fWaarden. Never held while calling out. Their defaults come from the
+  // key table of Settings.kvi (ZetStandaarden), not from here.
   mutable std::mutex fWaarden;
-  int fDraught = 70, fKeelClearance = 0, fMastHeight = 600, fMastClearance = 100;
-  bool fBootBevestigd = false;
+  int fDraught{}, fKeelClearance{}, fMastHeight{}, fMastClearance{};
+  bool fBootBevestigd{};
   std::string fLanguageInUse;
-  std::string fLastLocationID = "LAUWOG";
-  bool fPreferenceNAP = false;
-  TSoortGrafiek fSoortGrafiek = sgCombi;
-  int fIngesteldeVerhoging = 0;
-  int fUpdateSetting = 1;
-  int fWeerGebied = 0, fStroomkaart = 0, fSelectieTab = 0;
+  std::string fLastLocationID;
+  bool fPreferenceNAP{};
+  TSoortGrafiek fSoortGrafiek{};
+  int fIngesteldeVerhoging{};
+  int fUpdateSetting{};
+  int fWeerGebied{}, fStroomkaart{}, fSelectieTab{};
   std::string fAreaSetting;
-  float fSchaal = 1.0f;
-  bool fWaarschuwingAfleiding = true;
-  int fPassingBarFontSize = 12, fFontSize = 12;
-  bool fSuppressBoldFonts = false, fShowZoomButtons = true;
-  std::vector<std::string> fFavLocaties{"LAUWOG"}, fFavOndieptes{"KIMSTERGAT"}, fFavBruggen{"ALGERABRUG"};
-  std::vector<std::string> fLibraryExpanders{"aan", "aan", "aan"};
-  std::vector<std::string> fFavorietenExpanders{"aan", "aan", "aan"};
-  std::vector<std::string> fOmgevingExpanders{"aan", "aan", "aan"};
-  TDateTime fLastTidalInfo = 0, fLastUpdate = 0, fExeDate = 0;
-  std::string fLastVersion = "0.0.0";
-  float fLastZoomLevel = 0;
+  float fSchaal{};
+  bool fWaarschuwingAfleiding{};
+  int fPassingBarFontSize{}, fFontSize{};
+  bool fSuppressBoldFonts{}, fShowZoomButtons{};
+  std::vector<std::string> fFavLocaties, fFavOndieptes, fFavBruggen;
+  std::vector<std::string> fLibraryExpanders, fFavorietenExpanders, fOmgevingExpanders;
+  TDateTime fLastTidalInfo{}, fLastUpdate{}, fExeDate{};
+  std::string fLastVersion;
+  float fLastZoomLevel{};
   TPointF fLastViewport;
-  int fMainformTop = 0, fMainformLeft = 0, fMainformWidth = 0, fMainformHeight = 0;
-  int fMiniformTop = 0, fMiniformLeft = 0;
+  int fMainformTop{}, fMainformLeft{}, fMainformWidth{}, fMainformHeight{};
+  int fMiniformTop{}, fMiniformLeft{};
   std::vector<std::string> fProgramContext;
 
   // The file object and every read or write of it, guarded by fBestand. fSchrijver is

@@ -101,6 +101,8 @@ void KoppelHuidigeLocatie(std::function<TLocatieInfo*()> bron) {
     datum = 0;
     TLocatieInfo* loc = bron();
     if (!loc) return false;
+    // Asked on the updater's thread while the UI thread may be re-reading the catalogues.
+    std::lock_guard<TLocatieInfo> lock(*loc);
     switch (soort) {
       case otStation: datum = loc->Station().FileDate(); return true;
       case otSublocatie: datum = loc->SubLocatie().FileDate(); return true;

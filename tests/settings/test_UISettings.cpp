@@ -136,6 +136,10 @@ TEST_F(UISettingsTest, DefaultsAreWrittenWithEveryKey) {
     EXPECT_TRUE(ini.ValueExists(k.sectie, k.sleutel)) << k.sectie << " " << k.sleutel;
     EXPECT_EQ(ini.ReadString(k.sectie, k.sleutel, "?"), k.waarde) << k.sectie << " " << k.sleutel;
   }
+  // The object's own key table holds exactly these keys, in this order.
+  std::vector<std::pair<std::string, std::string>> namen;
+  for (const Sleutel& k : verwacht) namen.emplace_back(k.sectie, k.sleutel);
+  EXPECT_EQ(TUISettings::SleutelNamen(), namen);
   EXPECT_EQ(ini.ReadString("Eigen", "Blijft", ""), "ja");  // unknown sections are kept
   EXPECT_EQ(ini.ReadString("ID", "Filetype", ""), "Settings");
 

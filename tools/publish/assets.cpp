@@ -1,7 +1,7 @@
 #include "assets.h"
 
 #include <zip.h>
-#include <zlib.h>
+#include <png.h>
 
 #include <QColor>
 #include <QFont>
@@ -304,68 +304,57 @@ void TekenKader(QPainter& p, const QRectF& r, const QStringList& regels, int fon
   p.restore();
 }
 
-// A small PNG writer (8-bit RGB, Paeth filter on every row, zlib level kPngNiveau): Qt's writer tries
-// every filter on every row, which costs more than the drawing itself on these images.
+// PNG through libpng with one fixed filter (Paeth) and zlib level kPngNiveau: trying every filter on
+// every row (Qt's writer, libpng's default) costs more than the drawing itself on these images.
 // zlib level: 2 is several times faster than 6 on these images and only a little larger.
 constexpr int kPngNiveau = 2;
 
-void PngChunk(std::string& uit, const char* type, const std::string& data) {
-  auto be32 = [&uit](uint32_t v) {
-    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                       static_cast<char>(v)};
-    uit.append(b, 4);
-  };
-  be32(static_cast<uint32_t>(data.size()));
-  const size_t start = uit.size();
-  uit.append(type, 4);
-  uit += data;
-  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(uit.data() + start), static_cast<uInt>(uit.size() - start));
-  be32(static_cast<uint32_t>(crc));
+void PngSchrijf(png_structp png, png_bytep data, png_size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
 }
 
 bool NaarPng(const QImage& bron, const std::vector<std::pair<const char*, std::string>>& teksten, std::string& png) {
-  const QImage beeld = bron.format() == QImage::Format_RGB32 ? bron : bron.convertToFormat(QImage::Format_RGB32);
+  const QImage beeld = bron.format() == QImage::Format_RGB888 ? bron : bron.convertToFormat(QImage::Format_RGB888);
   const int w = beeld.width(), h = beeld.height();
   if (w <= 0 || h <= 0) return false;
-  const size_t rij = static_cast<size_t>(w) * 3;
-  std::vector<uint8_t> vorige(rij, 0), huidige(rij), gefilterd((rij + 1) * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) {
-    const QRgb* p = reinterpret_cast<const QRgb*>(beeld.constScanLine(y));
-    for (int x = 0; x < w; ++x) {
-      huidige[3 * x] = static_cast<uint8_t>(qRed(p[x]));
-      huidige[3 * x + 1] = static_cast<uint8_t>(qGreen(p[x]));
-      huidige[3 * x + 2] = static_cast<uint8_t>(qBlue(p[x]));
-    }
-    uint8_t* f = &gefilterd[(rij + 1) * static_cast<size_t>(y)];
-    f[0] = 4;  // Paeth
-    for (size_t i = 0; i < rij; ++i) {
-      const int a = i >= 3 ? huidige[i - 3] : 0, b = vorige[i], c = i >= 3 ? vorige[i - 3] : 0;
-      const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-      const int voorspeld = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-      f[1 + i] = static_cast<uint8_t>(huidige[i] - voorspeld);
-    }
-    std::swap(vorige, huidige);
-  }
-  uLongf n = compressBound(static_cast<uLong>(gefilterd.size()));
-  std::string idat(n, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(idat.data()), &n, gefilterd.data(), static_cast<uLong>(gefilterd.size()), kPngNiveau) !=
-      Z_OK)
+  png_structp ps = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!ps) return false;
+  png_infop info = png_create_info_struct(ps);
+  if (!info) {
+    png_destroy_write_struct(&ps, nullptr);
     return false;
-  idat.resize(n);
-  png.assign("\x89PNG\r\n\x1a\n", 8);
-  std::string ihdr;
-  for (uint32_t v : {static_cast<uint32_t>(w), static_cast<uint32_t>(h)})
-    for (int s = 24; s >= 0; s -= 8) ihdr += static_cast<char>((v >> s) & 0xff);
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bit, RGB, deflate, adaptive filters, no interlace
-  PngChunk(png, "IHDR", ihdr);
-  for (const auto& [k, v] : teksten) {
-    std::string t = k;
-    t += '\0';
-    for (char c : v) t += (static_cast<unsigned char>(c) < 0x80) ? c : '?';  // tEXt is Latin-1; keep it ASCII
-    PngChunk(png, "tEXt", t);
   }
-  PngChunk(png, "IDAT", idat);
-  PngChunk(png, "IEND", "");
+  std::string uit;
+  // tEXt is Latin-1; keep it ASCII. The strings must outlive png_set_text until the write ends.
+  std::vector<std::string> waarden;
+  waarden.reserve(teksten.size());
+  for (const auto& [k, v] : teksten) {
+    std::string t;
+    for (char c : v) t += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
+    waarden.push_back(std::move(t));
+  }
+  std::vector<png_text> tekst(teksten.size());
+  for (size_t i = 0; i < teksten.size(); ++i) {
+    tekst[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    tekst[i].key = const_cast<char*>(teksten[i].first);
+    tekst[i].text = waarden[i].data();
+    tekst[i].text_length = waarden[i].size();
+  }
+  if (setjmp(png_jmpbuf(ps))) {
+    png_destroy_write_struct(&ps, &info);
+    return false;
+  }
+  png_set_write_fn(ps, &uit, PngSchrijf, nullptr);
+  png_set_IHDR(ps, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(ps, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+  png_set_compression_level(ps, kPngNiveau);
+  if (!tekst.empty()) png_set_text(ps, info, tekst.data(), static_cast<int>(tekst.size()));
+  png_write_info(ps, info);
+  for (int y = 0; y < h; ++y) png_write_row(ps, const_cast<png_bytep>(beeld.constScanLine(y)));
+  png_write_end(ps, info);
+  png_destroy_write_struct(&ps, &info);
+  png = std::move(uit);
   return true;
 }
 
