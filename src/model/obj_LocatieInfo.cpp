@@ -419,10 +419,11 @@ TExtreemInfo TLocatieInfo::ExtreemSchuif(const TExtreemInfo& e) {
 
 // The station extreme that is the location's first one after t: the station's extremes
 // around t moved to the location (their order stays, the differences being far smaller
-// than the time between two extremes).
+// than the time between two extremes). As for the station, one less than a second from t
+// counts as at t, so not after it.
 TExtreemInfo TLocatieInfo::StationExtreemNa(TDateTime t) {
   TExtreemInfo e = TGetijdestation::ExtreemVoor(t);
-  for (int stap = 0; stap < 3 && VerschovenTijd(e) <= t; ++stap) {
+  for (int stap = 0; stap < 3 && VerschovenTijd(e) < t + kSeconde; ++stap) {
     const TExtreemInfo n = TGetijdestation::ExtreemNa(e.Tijdstip);
     if (!(n.Tijdstip > e.Tijdstip)) break;  // the end of the data
     e = n;
@@ -433,7 +434,7 @@ TExtreemInfo TLocatieInfo::StationExtreemNa(TDateTime t) {
 // The station extreme that is the location's last one before t.
 TExtreemInfo TLocatieInfo::StationExtreemVoor(TDateTime t) {
   TExtreemInfo e = TGetijdestation::ExtreemNa(t);
-  for (int stap = 0; stap < 3 && VerschovenTijd(e) >= t; ++stap) {
+  for (int stap = 0; stap < 3 && VerschovenTijd(e) > t - kSeconde; ++stap) {
     const TExtreemInfo v = TGetijdestation::ExtreemVoor(e.Tijdstip);
     if (!(v.Tijdstip < e.Tijdstip)) break;  // the start of the data
     e = v;
@@ -590,8 +591,10 @@ int16_t TLocatieInfo::AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg) 
   const TExtreemInfo a = ExtreemVoor(t);
   const TExtreemInfo b = ExtreemNa(a.Tijdstip);
   // Outside the extremes no level is known.
-  if (!(a.Tijdstip < b.Tijdstip - kSeconde) || t < a.Tijdstip || t > b.Tijdstip) return kOnbekendNiveau;
-  const double fase = 0.5 - 0.5 * std::cos(M_PI * (t - a.Tijdstip) / (b.Tijdstip - a.Tijdstip));
+  if (!(a.Tijdstip < b.Tijdstip - kSeconde) || t < a.Tijdstip - kSeconde || t > b.Tijdstip + kSeconde)
+    return kOnbekendNiveau;
+  const double f = std::clamp((t - a.Tijdstip) / (b.Tijdstip - a.Tijdstip), 0.0, 1.0);
+  const double fase = 0.5 - 0.5 * std::cos(M_PI * f);
   return Begrens16(static_cast<int64_t>(RondHalfEven(a.Waterstand + (b.Waterstand - a.Waterstand) * fase)));
 }
 

@@ -316,7 +316,7 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
         tijden.push_back(regels[i].tijd);
         waarden.push_back(std::move(regels[i].waarde));
       }
-      if (tijden.size() < 2) throw OnbruikbareData("minder dan twee tijden");
+      if (tijden.size() < 2) return false;  // no step between the samples
       const TDateTime eerste = tijden.front();
       const TDateTime laatste = tijden.back();
       const long long stap = AlsGeheel(RondAf((tijden[1] - eerste) * 1440.0));
