@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the reader accepts, the writer reproduces byte for byte, also through a ZIP.
     const std::string entry =
         MaakKvnEntry(inhoud.BeginTijd, inhoud.Interval, inhoud.Standen.data(), inhoud.Standen.size());
-    if (entry.size() != size || entry.compare(0, size, reinterpret_cast<const char*>(data), size) != 0) abort();
+    // (Bytes after the samples are not read.)
+    if (entry.size() > size || entry.compare(0, entry.size(), reinterpret_cast<const char*>(data), entry.size()) != 0)
+      abort();
     const std::string archief = MaakKvnArchief(entry);
     TKvnInhoud terug;
     if (LeesKvnArchief(reinterpret_cast<const uint8_t*>(archief.data()), archief.size(), terug) !=

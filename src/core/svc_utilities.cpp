@@ -543,32 +543,44 @@ TDateTime IsoNaarUtc(const std::string& tekst) {
   if (uur > 24 || minuut > 59) return 0;
   TDateTime datum;
   if (!TryEncodeDate(jaar, maand, dag, datum)) return 0;
-  // The offset: characters 20-22 as signed whole hours; fractional seconds before it are
-  // skipped; "Z" or nothing means UTC.
-  int offset = 0;
-  size_t p = 19;
-  if (p < tekst.size() && tekst[p] == '.') {
-    ++p;
-    while (p < tekst.size() && tekst[p] >= '0' && tekst[p] <= '9') ++p;
-  }
-  if (p < tekst.size() && tekst[p] != 'Z' && tekst[p] != 'z') {
-    size_t eind = std::min(tekst.size(), p + 3);
-    std::string_view veld(tekst.data() + p, eind - p);
-    while (!veld.empty() && veld.back() == ' ') veld.remove_suffix(1);
-    size_t s = 0;
-    bool negatief = false;
-    if (!veld.empty() && (veld[0] == '+' || veld[0] == '-')) {
-      negatief = veld[0] == '-';
-      s = 1;
+  // Seconds (also with a fraction) are optional and not used; then the offset: "Z" or
+  // nothing for UTC, else a sign, hours and optionally minutes ("+01", "+01:00", "+0100").
+  size_t p = 16;
+  if (p < tekst.size() && tekst[p] == ':') {
+    int seconden;
+    if (p + 3 > tekst.size() || !getal(p + 1, 2, seconden)) return 0;
+    p += 3;
+    if (p < tekst.size() && (tekst[p] == '.' || tekst[p] == ',')) {
+      ++p;
+      while (p < tekst.size() && tekst[p] >= '0' && tekst[p] <= '9') ++p;
     }
-    if (s >= veld.size()) return 0;
-    for (size_t k = s; k < veld.size(); ++k) {
-      if (veld[k] < '0' || veld[k] > '9') return 0;
-      offset = offset * 10 + (veld[k] - '0');
-    }
-    if (negatief) offset = -offset;
   }
-  return datum + uur * kUur + minuut * kMinuut - offset * kUur;
+  int offsetMinuten = 0;
+  std::string_view rest(tekst.data() + p, tekst.size() - p);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  if (!rest.empty() && rest != "Z" && rest != "z") {
+    if (rest[0] != '+' && rest[0] != '-') return 0;
+    const bool negatief = rest[0] == '-';
+    rest.remove_prefix(1);
+    auto cijfers = [&](int& uit) {
+      if (rest.size() < 2 || rest[0] < '0' || rest[0] > '9' || rest[1] < '0' || rest[1] > '9') return false;
+      uit = (rest[0] - '0') * 10 + (rest[1] - '0');
+      rest.remove_prefix(2);
+      return true;
+    };
+    int uren = 0, minuten = 0;
+    if (!cijfers(uren)) {
+      // A single hour digit ("+1").
+      if (rest.size() != 1 || rest[0] < '0' || rest[0] > '9') return 0;
+      uren = rest[0] - '0';
+      rest.remove_prefix(1);
+    }
+    if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+    if (!rest.empty() && (!cijfers(minuten) || !rest.empty() || minuten > 59)) return 0;
+    if (uren > 23) return 0;
+    offsetMinuten = (negatief ? -1 : 1) * (uren * 60 + minuten);
+  }
+  return datum + uur * kUur + minuut * kMinuut - offsetMinuten * kMinuut;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -138,8 +138,9 @@ TDateTime UtcNaarLokaal(TDateTime utc);
 TDateTime LokaalNaarUtc(TDateTime lokaal);
 TDateTime NuUtc();
 TDateTime NuLokaal();
-// "yyyy-mm-ddThh:nn:ss+hh..." : date and time at fixed positions, the offset (characters
-// 20-22) as signed whole hours ("Z" or nothing: 0). Returns 0 for unreadable text.
+// ISO 8601 "yyyy-mm-ddThh:nn[:ss[.fff]][Z|+hh[[:]mm]]" to UTC: date and time at fixed
+// positions, the seconds optional and not used, the offset signed ("Z" or nothing: UTC).
+// Returns 0 for unreadable text.
 TDateTime IsoNaarUtc(const std::string& tekst);
 
 // ---------------------------------------------------------------------------------------

@@ -64,9 +64,8 @@ bool LeesKvnEntry(const uint8_t* data, size_t grootte, TKvnInhoud& uit) {
   const int32_t aantal = LeesLE<int32_t>(data + 10);
   if (!std::isfinite(begin) || interval < 0) return false;
   if (aantal < 0 || aantal > kMaxAantalStanden) return false;
-  // The count must describe exactly the bytes that follow: a short entry is damaged,
-  // and so is one with bytes the count does not account for.
-  if (grootte != kKvnKopGrootte + 2u * static_cast<size_t>(aantal)) return false;
+  // A short entry is damaged; bytes after the count's samples are not read.
+  if (grootte < kKvnKopGrootte + 2u * static_cast<size_t>(aantal)) return false;
   uit.BeginTijd = begin;
   uit.Interval = interval;
   uit.Standen.resize(static_cast<size_t>(aantal));

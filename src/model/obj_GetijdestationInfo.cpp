@@ -203,15 +203,45 @@ std::string TGetijdestation::PosLonS() const { return GradenMinuten(fStation->Po
 
 int16_t TGetijdestation::Waterstand(TDateTime t, TSoortGrafiek sg) {
   const int64_t v = VerschilMetNAP();
+  int16_t w;
   switch (sg) {
-    case sgAstro: return Begrens16(int64_t{fAstroStanden->Waterstand(t)} - v);
-    case sgVerhoogd: return Begrens16(int64_t{fAstroStanden->Waterstand(t)} + fVerhoging - v);
+    case sgAstro:
+    case sgVerhoogd:
+      w = fAstroStanden->Waterstand(t);
+      break;
     case sgActueel:
     case sgCombi:
-      if (fActueleStanden->Beschikbaar(t)) return Begrens16(int64_t{fActueleStanden->Waterstand(t)} - v);
-      return Begrens16(int64_t{fAstroStanden->Waterstand(t)} - v);
+      // Actual where the actual series has a level, else astronomical: also at the very
+      // end of the actual series, which it covers without a sample.
+      w = fActueleStanden->Beschikbaar(t) ? fActueleStanden->Waterstand(t) : kOnbekendNiveau;
+      if (w == kOnbekendNiveau) w = fAstroStanden->Waterstand(t);
+      break;
+    default:
+      return kOnbekendNiveau;
   }
-  return kOnbekendNiveau;
+  // "No level" is no number: no surge or reference offset turns it into one.
+  if (w == kOnbekendNiveau) return kOnbekendNiveau;
+  if (sg == sgVerhoogd) return Begrens16(int64_t{w} + fVerhoging - v);
+  return Begrens16(int64_t{w} - v);
+}
+
+double TGetijdestation::NiveauReeel(TDateTime t, TSoortGrafiek sg) {
+  double w;
+  switch (sg) {
+    case sgAstro:
+    case sgVerhoogd:
+      w = fAstroStanden->WaterstandReeel(t);
+      break;
+    case sgActueel:
+    case sgCombi:
+      w = fActueleStanden->Beschikbaar(t) ? fActueleStanden->WaterstandReeel(t) : std::nan("");
+      if (std::isnan(w)) w = fAstroStanden->WaterstandReeel(t);
+      break;
+    default:
+      return std::nan("");
+  }
+  if (sg == sgVerhoogd) w += fVerhoging;
+  return w - VerschilMetNAP();
 }
 
 void TGetijdestation::WaterstandRij(TDateTime Start, TDateTime Eind, TTime Interval,
@@ -284,14 +314,45 @@ TExtreemInfo TGetijdestation::PasAan(TExtreemInfo e) const {
   return e;
 }
 
-TExtreemInfo TGetijdestation::ExtreemVoor(TDateTime Tijdstip) {
-  const TDateTime t = std::min(Tijdstip, fTijdEind);
-  TExtrema& lijst = LijstVoor(t);
+namespace {
+// Same-kind extremes of one station lie about 12 hours apart: one within 6 hours of an
+// extreme of the same kind is that extreme's twin in the other list.
+constexpr double kTweelingAfstand = 0.25;
+}  // namespace
+
+// The extreme of the list before t (less than a second from t counts as at t: the one
+// before that).
+static TExtreemInfo VorigInLijst(TExtrema& lijst, TDateTime t) {
   if (!lijst.SetVorigExtreem(t)) lijst.SetVolgendExtreem(t);
   TExtreemInfo e = lijst.Extreem();
   if (std::fabs(t - e.Tijdstip) < kSeconde) {
     lijst.SetVorigExtreem(e.Tijdstip - 2 * kUur);
     e = lijst.Extreem();
+  }
+  return e;
+}
+
+static TExtreemInfo VolgendInLijst(TExtrema& lijst, TDateTime t) {
+  lijst.SetVolgendExtreem(t);
+  TExtreemInfo e = lijst.Extreem();
+  if (std::fabs(t - e.Tijdstip) < kSeconde) {
+    lijst.SetVolgendExtreem(e.Tijdstip + 2 * kUur);
+    e = lijst.Extreem();
+  }
+  return e;
+}
+
+TExtreemInfo TGetijdestation::ExtreemVoor(TDateTime Tijdstip) {
+  const TDateTime t = std::min(Tijdstip, fTijdEind);
+  TExtrema& lijst = LijstVoor(t);
+  TExtreemInfo e = VorigInLijst(lijst, t);
+  if (&lijst != fAstroExtrema.get() && !(e.Tijdstip <= t - kSeconde)) {
+    // Before the first actual extreme: the walk goes on with the astronomical extremes,
+    // without the astronomical twin of that first one.
+    const TExtreemInfo eerste = lijst.Extrema().front();
+    e = VorigInLijst(*fAstroExtrema, std::min(t, eerste.Tijdstip));
+    if (e.SoortExtreem == eerste.SoortExtreem && eerste.Tijdstip - e.Tijdstip < kTweelingAfstand)
+      e = VorigInLijst(*fAstroExtrema, e.Tijdstip);
   }
   return PasAan(e);
 }
@@ -299,11 +360,14 @@ TExtreemInfo TGetijdestation::ExtreemVoor(TDateTime Tijdstip) {
 TExtreemInfo TGetijdestation::ExtreemNa(TDateTime Tijdstip) {
   const TDateTime t = std::max(Tijdstip, fTijdBegin);
   TExtrema& lijst = LijstVoor(t);
-  lijst.SetVolgendExtreem(t);
-  TExtreemInfo e = lijst.Extreem();
-  if (std::fabs(t - e.Tijdstip) < kSeconde) {
-    lijst.SetVolgendExtreem(e.Tijdstip + 2 * kUur);
-    e = lijst.Extreem();
+  TExtreemInfo e = VolgendInLijst(lijst, t);
+  if (&lijst != fAstroExtrema.get() && !(e.Tijdstip >= t + kSeconde)) {
+    // After the last actual extreme: the walk goes on with the astronomical extremes,
+    // without the astronomical twin of that last one.
+    const TExtreemInfo laatste = lijst.Extrema().back();
+    e = VolgendInLijst(*fAstroExtrema, std::max(t, laatste.Tijdstip));
+    if (e.SoortExtreem == laatste.SoortExtreem && e.Tijdstip - laatste.Tijdstip < kTweelingAfstand)
+      e = VolgendInLijst(*fAstroExtrema, e.Tijdstip);
   }
   return PasAan(e);
 }
@@ -345,37 +409,54 @@ bool TGetijdestation::IsStijgend(TDateTime t) {
 }
 
 TTime TGetijdestation::TijdTovHoogwater(TDateTime t) {
-  const TExtreemInfo h = NaarHW(t) ? HwNa(t) : HwVoor(t);
-  return t - h.Tijdstip;
+  bool komend;
+  return t - ExtreemTov(t, seHW, komend).Tijdstip;
 }
 
 TTime TGetijdestation::TijdTovLaagwater(TDateTime t) {
-  const TExtreemInfo l = NaarLW(t) ? LwNa(t) : LwVoor(t);
-  return t - l.Tijdstip;
+  bool komend;
+  return t - ExtreemTov(t, seLW, komend).Tijdstip;
 }
 
 std::string TGetijdestation::UurMinuutTekst(TTime verschil) {
-  return FormatDatumTijd("h:nn", std::fabs(verschil));
+  // Whole minutes, as the tables show the extremes: the minute of HW itself reads 0:00.
+  return FormatDatumTijd("h:nn", std::round(std::fabs(verschil) * 1440.0) / 1440.0);
+}
+
+std::string TGetijdestation::TovTekst(TSoortExtreem soort, bool komend, TTime verschil) {
+  const TTeksten& tk = Teksten();
+  if (soort == seHW) return UurMinuutTekst(verschil) + "h " + (komend ? tk.Voor : tk.Na) + " " + tk.HW;
+  return tk.LW + (komend ? " - " : " + ") + UurMinuutTekst(verschil);
 }
 
 std::string TGetijdestation::TijdTovHoogwaterStr(TDateTime t) {
-  const TTeksten& tk = Teksten();
-  if (NaarHW(t)) return UurMinuutTekst(HwNa(t).Tijdstip - t) + "h " + tk.Voor + " " + tk.HW;
-  return UurMinuutTekst(t - HwVoor(t).Tijdstip) + "h " + tk.Na + " " + tk.HW;
+  bool komend;
+  const TExtreemInfo e = ExtreemTov(t, seHW, komend);
+  return TovTekst(seHW, komend, t - e.Tijdstip);
 }
 
 std::string TGetijdestation::TijdTovLaagwaterStr(TDateTime t) {
-  const TTeksten& tk = Teksten();
-  if (NaarLW(t)) return tk.LW + " - " + UurMinuutTekst(LwNa(t).Tijdstip - t);
-  return tk.LW + " + " + UurMinuutTekst(t - LwVoor(t).Tijdstip);
+  bool komend;
+  const TExtreemInfo e = ExtreemTov(t, seLW, komend);
+  return TovTekst(seLW, komend, t - e.Tijdstip);
+}
+
+TExtreemInfo TGetijdestation::ExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend) {
+  return ExtreemTovVan(
+      t, soort, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); },
+      komend);
 }
 
 // ---------------------------------------------------------------------------------------
 // Range and spring/neap
 
 int TGetijdestation::Verval(TDateTime t) {
-  if (NaarHW(t)) return HwNa(t).Waterstand - LwVoor(t).Waterstand;
-  return HwVoor(t).Waterstand - LwNa(t).Waterstand;
+  // The current half tide: from the extreme at or before t to the next one (an instant on
+  // an extreme belongs to the half tide it starts).
+  const TExtreemInfo volgend = ExtreemNa(t);
+  const TExtreemInfo vorig = ExtreemVoor(volgend.Tijdstip);
+  return volgend.SoortExtreem == seHW ? volgend.Waterstand - vorig.Waterstand
+                                      : vorig.Waterstand - volgend.Waterstand;
 }
 
 int TGetijdestation::RelVerval(TDateTime t) {

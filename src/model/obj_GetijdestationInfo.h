@@ -141,6 +141,8 @@ class TGetijdestation {
   bool IsStijgend(TDateTime Tijdstip);
   bool IsDalend(TDateTime Tijdstip) { return !IsStijgend(Tijdstip); }
 
+  // Relative to the next HW (negative) while it is coming, else to the last one; an
+  // instant on the HW (to within a second) is 0 after it. The texts give whole minutes.
   TTime TijdTovHoogwater(TDateTime Tijdstip);
   TTime TijdTovLaagwater(TDateTime Tijdstip);
   std::string TijdTovHoogwaterStr(TDateTime Tijdstip);  // "2:05h vóór HW"
@@ -168,14 +170,32 @@ class TGetijdestation {
   // The text for d days after (or before, negative) the tide 'naam'; 'ander' for 7, -7
   // and anything outside -6 ... 6.
   static std::string DagenNaTekst(int d, const std::string& naam, const std::string& ander);
-  // Formats |verschil| as "h:nn".
+  // Formats |verschil| as "h:nn", rounded to whole minutes.
   static std::string UurMinuutTekst(TTime verschil);
+  // "2:05h vóór HW" / "2:05h na HW" / "LW - 2:05" / "LW + 2:05".
+  static std::string TovTekst(TSoortExtreem soort, bool komend, TTime verschil);
 
  protected:
   // The level of a series plus an offset, clamped to 16 bits.
   static int16_t Begrens16(int64_t v);
-  TExtreemInfo PasAan(TExtreemInfo e) const;  // level against the reference (and surge)
+  TExtreemInfo PasAan(TExtreemInfo e) const;
+  // The level of Waterstand before rounding (for sums that round once); NaN when unknown.
+  double NiveauReeel(TDateTime t, TSoortGrafiek sg);  // level against the reference (and surge)
   TExtrema& LijstVoor(TDateTime t);
+  // The extreme of a kind that the time relative to it refers to: the next one when it
+  // is coming (komend), else the last one at or before t. na / voor walk the extremes
+  // (the station's or a location's): the first after an instant, the last before it, an
+  // instant on an extreme skipping that one.
+  template <class Na, class Voor>
+  static TExtreemInfo ExtreemTovVan(TDateTime t, TSoortExtreem soort, Na na, Voor voor, bool& komend) {
+    const TExtreemInfo volgend = na(t);
+    komend = volgend.SoortExtreem == soort;
+    if (komend) return volgend;
+    TExtreemInfo vorig = voor(volgend.Tijdstip);
+    if (vorig.SoortExtreem != soort) vorig = voor(vorig.Tijdstip);
+    return vorig;
+  }
+  TExtreemInfo ExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend);
   // The next SetGetijdestationID reads the station's files also for the current ID.
   void VergeetStation() { fStationVergeten = true; }
 

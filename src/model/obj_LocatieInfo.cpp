@@ -165,6 +165,10 @@ void TLocatieInfo::VolgReferentieketen() {
     }
     bezocht.push_back(sleutel);
     fSubLocatie->SetID(link->ID);
+    // An entry without a derivation of its own (a shallow or bridge at a derived
+    // location) follows the tide of the first link that has one; with the station's
+    // curve its curve would lack the differences its table has.
+    if (fAfleidingsoort == asGeenAfleiding) fAfleidingsoort = fSubLocatie->AfleidingSoort();
     fLaterHW2 += fSubLocatie->LaterHW2() / 1440.0;
     fLaterHW8 += fSubLocatie->LaterHW8() / 1440.0;
     fLaterLW2 += fSubLocatie->LaterLW2() / 1440.0;
@@ -173,9 +177,11 @@ void TLocatieInfo::VolgReferentieketen() {
     fHogerHWn += fSubLocatie->HogerHWn();
     fHogerLWs += fSubLocatie->HogerLWs();
     fHogerLWn += fSubLocatie->HogerLWn();
-    fTijLater += fSubLocatie->TijLater() / 1440.0;
     ref = fSubLocatie->RefLocatieID();
   }
+  // The tide as a whole moves by the mean of the chain's four time differences; a link's
+  // own "Tij later" entry (0 for a time-shift link) would leave shifts out.
+  fTijLater = (fLaterHW2 + fLaterHW8 + fLaterLW2 + fLaterLW8) / 4;
 
   if (const TObjectInfo* station = fStation->ZoekObjectInfo(ref)) ref = station->ID;
   SetGetijdestationID(ref);
@@ -411,23 +417,34 @@ TExtreemInfo TLocatieInfo::ExtreemSchuif(const TExtreemInfo& e) {
   return uit;
 }
 
-TExtreemInfo TLocatieInfo::ExtreemVoor(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::ExtreemNa(t);
-  if (VerschovenTijd(e) >= t) {
-    e = TGetijdestation::ExtreemVoor(e.Tijdstip);
-    if (VerschovenTijd(e) >= t) e = TGetijdestation::ExtreemVoor(e.Tijdstip);
+// The station extreme that is the location's first one after t: the station's extremes
+// around t moved to the location (their order stays, the differences being far smaller
+// than the time between two extremes). As for the station, one less than a second from t
+// counts as at t, so not after it.
+TExtreemInfo TLocatieInfo::StationExtreemNa(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::ExtreemVoor(t);
+  for (int stap = 0; stap < 3 && VerschovenTijd(e) < t + kSeconde; ++stap) {
+    const TExtreemInfo n = TGetijdestation::ExtreemNa(e.Tijdstip);
+    if (!(n.Tijdstip > e.Tijdstip)) break;  // the end of the data
+    e = n;
   }
-  return ExtreemSchuif(e);
+  return e;
 }
 
-TExtreemInfo TLocatieInfo::ExtreemNa(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::ExtreemVoor(t);
-  if (VerschovenTijd(e) <= t) {
-    e = TGetijdestation::ExtreemNa(e.Tijdstip);
-    if (VerschovenTijd(e) <= t) e = TGetijdestation::ExtreemNa(e.Tijdstip);
+// The station extreme that is the location's last one before t.
+TExtreemInfo TLocatieInfo::StationExtreemVoor(TDateTime t) {
+  TExtreemInfo e = TGetijdestation::ExtreemNa(t);
+  for (int stap = 0; stap < 3 && VerschovenTijd(e) > t - kSeconde; ++stap) {
+    const TExtreemInfo v = TGetijdestation::ExtreemVoor(e.Tijdstip);
+    if (!(v.Tijdstip < e.Tijdstip)) break;  // the start of the data
+    e = v;
   }
-  return ExtreemSchuif(e);
+  return e;
 }
+
+TExtreemInfo TLocatieInfo::ExtreemVoor(TDateTime t) { return ExtreemSchuif(StationExtreemVoor(t)); }
+
+TExtreemInfo TLocatieInfo::ExtreemNa(TDateTime t) { return ExtreemSchuif(StationExtreemNa(t)); }
 
 TExtreemInfo TLocatieInfo::ExtreemNabij(TDateTime t) {
   const TExtreemInfo v = ExtreemVoor(t);
@@ -435,56 +452,43 @@ TExtreemInfo TLocatieInfo::ExtreemNabij(TDateTime t) {
   return n.Tijdstip - t > t - v.Tijdstip ? v : n;
 }
 
-// The location's last HW (or LW) at least a minute before t. The station's HW before t
-// moves to the location; when that lands within the last minute or later, the one before
-// it is taken. With a negative time difference the station's next HW can land before t
-// as well: it is then the location's last one.
-TExtreemInfo TLocatieInfo::LocatieExtreemVoor(TDateTime t, bool hw) {
+// The location's HWs (or LWs) around t: the station's of that kind from the one before
+// the one at or before t to the one after the next, each moved. The station's own search
+// skips an extreme within a second of the instant asked, so it is asked two seconds away.
+std::vector<TExtreemInfo> TLocatieInfo::LocatieExtremenRond(TDateTime t, bool hw) {
   const TTime x2 = hw ? fLaterHW2 : fLaterLW2;
   const TTime x8 = hw ? fLaterHW8 : fLaterLW8;
-  auto stationVoor = [&](TDateTime u) { return hw ? TGetijdestation::HwVoor(u) : TGetijdestation::LwVoor(u); };
-  TExtreemInfo e = stationVoor(t);
-  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
-  if (tijd > t - kMinuut) {
-    e = stationVoor(e.Tijdstip);
-    tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
-  } else {
-    const TExtreemInfo n = hw ? TGetijdestation::HwNa(t) : TGetijdestation::LwNa(t);
-    const TDateTime tijdN = VerschuifTijdstip(n.Tijdstip, x2, x8);
-    if (tijdN <= t - kMinuut && tijdN > tijd) {
-      e = n;
-      tijd = tijdN;
-    }
+  auto voor = [&](TDateTime u) { return hw ? TGetijdestation::HwVoor(u) : TGetijdestation::LwVoor(u); };
+  auto na = [&](TDateTime u) { return hw ? TGetijdestation::HwNa(u) : TGetijdestation::LwNa(u); };
+  std::vector<TExtreemInfo> rij;
+  const TExtreemInfo h0 = voor(t + 2 * kSeconde);
+  rij.push_back(voor(h0.Tijdstip));
+  rij.push_back(h0);
+  rij.push_back(na(h0.Tijdstip));
+  rij.push_back(na(rij.back().Tijdstip));
+  for (TExtreemInfo& e : rij) {
+    const TDateTime tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
+    e.Waterstand = hw ? HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn)
+                      : HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
+    e.Tijdstip = tijd;
   }
-  e.Waterstand = hw ? HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn)
-                    : HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
-  e.Tijdstip = tijd;
-  return e;
+  return rij;
 }
 
-// The location's first HW (or LW) at least a minute after t; the mirror image: with a
-// positive time difference the station's HW before t can still lie ahead at the location.
+// The location's last HW (or LW) at least a minute before t.
+TExtreemInfo TLocatieInfo::LocatieExtreemVoor(TDateTime t, bool hw) {
+  const std::vector<TExtreemInfo> rij = LocatieExtremenRond(t, hw);
+  for (auto it = rij.rbegin(); it != rij.rend(); ++it)
+    if (it->Tijdstip <= t - kMinuut) return *it;
+  return rij.front();
+}
+
+// The location's first HW (or LW) at least a minute after t.
 TExtreemInfo TLocatieInfo::LocatieExtreemNa(TDateTime t, bool hw) {
-  const TTime x2 = hw ? fLaterHW2 : fLaterLW2;
-  const TTime x8 = hw ? fLaterHW8 : fLaterLW8;
-  auto stationNa = [&](TDateTime u) { return hw ? TGetijdestation::HwNa(u) : TGetijdestation::LwNa(u); };
-  TExtreemInfo e = stationNa(t);
-  TDateTime tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
-  if (tijd < t + kMinuut) {
-    e = stationNa(e.Tijdstip);
-    tijd = VerschuifTijdstip(e.Tijdstip, x2, x8);
-  } else {
-    const TExtreemInfo v = hw ? TGetijdestation::HwVoor(t) : TGetijdestation::LwVoor(t);
-    const TDateTime tijdV = VerschuifTijdstip(v.Tijdstip, x2, x8);
-    if (tijdV >= t + kMinuut && tijdV < tijd) {
-      e = v;
-      tijd = tijdV;
-    }
-  }
-  e.Waterstand = hw ? HoogteVerschil(tijd, e.Waterstand, fHogerHWs, fHogerHWn)
-                    : HoogteVerschil(tijd, e.Waterstand, fHogerLWs, fHogerLWn);
-  e.Tijdstip = tijd;
-  return e;
+  const std::vector<TExtreemInfo> rij = LocatieExtremenRond(t, hw);
+  for (const TExtreemInfo& e : rij)
+    if (e.Tijdstip >= t + kMinuut) return e;
+  return rij.back();
 }
 
 TExtreemInfo TLocatieInfo::HwVoor(TDateTime t) { return LocatieExtreemVoor(t, true); }
@@ -494,77 +498,130 @@ TExtreemInfo TLocatieInfo::LwNa(TDateTime t) { return LocatieExtreemNa(t, false)
 
 // Whether HW or LW comes next is decided on the location's own extremes: with a time
 // difference the station's next extreme may already have passed at the location.
-bool TLocatieInfo::LocatieNaarHW(TDateTime t) { return ExtreemNa(t).SoortExtreem == seHW; }
+TExtreemInfo TLocatieInfo::LocatieExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend) {
+  return ExtreemTovVan(
+      t, soort, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); },
+      komend);
+}
 
 TTime TLocatieInfo::TijdTovHoogwater(TDateTime t) {
-  const TExtreemInfo h = LocatieNaarHW(t) ? HwNa(t) : HwVoor(t);
-  return t - h.Tijdstip;
+  bool komend;
+  return t - LocatieExtreemTov(t, seHW, komend).Tijdstip;
 }
 
 TTime TLocatieInfo::TijdTovLaagwater(TDateTime t) {
-  const TExtreemInfo l = !LocatieNaarHW(t) ? LwNa(t) : LwVoor(t);
-  return t - l.Tijdstip;
+  bool komend;
+  return t - LocatieExtreemTov(t, seLW, komend).Tijdstip;
 }
 
 std::string TLocatieInfo::TijdTovHoogwaterStr(TDateTime t) {
-  const TTeksten& tk = Teksten();
-  if (LocatieNaarHW(t)) return UurMinuutTekst(HwNa(t).Tijdstip - t) + "h " + tk.Voor + " " + tk.HW;
-  return UurMinuutTekst(t - HwVoor(t).Tijdstip) + "h " + tk.Na + " " + tk.HW;
+  bool komend;
+  const TExtreemInfo e = LocatieExtreemTov(t, seHW, komend);
+  return TovTekst(seHW, komend, t - e.Tijdstip);
 }
 
 std::string TLocatieInfo::TijdTovLaagwaterStr(TDateTime t) {
-  const TTeksten& tk = Teksten();
-  if (!LocatieNaarHW(t)) return tk.LW + " - " + UurMinuutTekst(LwNa(t).Tijdstip - t);
-  return tk.LW + " + " + UurMinuutTekst(t - LwVoor(t).Tijdstip);
+  bool komend;
+  const TExtreemInfo e = LocatieExtreemTov(t, seLW, komend);
+  return TovTekst(seLW, komend, t - e.Tijdstip);
 }
 
 int16_t TLocatieInfo::Waterstand(TDateTime t, TSoortGrafiek sg) {
   switch (fAfleidingsoort) {
     case asGeenAfleiding: return TGetijdestation::Waterstand(t, sg);
-    case asTijdSchuif: return TGetijdestation::Waterstand(t - fTijLater, sg);
-    case asVanHwLw: return AfgeleideWaterstandVanHwLw(t - fTijLater, sg);
+    case asTijdSchuif: return AfgeleideWaterstandTijdSchuif(t, sg);
+    case asVanHwLw: return AfgeleideWaterstandVanHwLw(t, sg);
     case asVanNiveaus: return AfgeleideWaterstandVanNiveaus(t, sg);
   }
   return kOnbekendNiveau;
 }
 
-int16_t TLocatieInfo::AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg) {
-  const TSoortGrafiek oud = fSoortGrafiek;
-  SetSoortGrafiek(sg);
-  const TExtreemInfo a = ExtreemVoor(t);
-  const TExtreemInfo b = ExtreemNa(a.Tijdstip);
-  double niveau = a.Waterstand;
-  if (a.Tijdstip < b.Tijdstip - kSeconde) {
-    const double fase = 0.5 - 0.5 * std::cos(M_PI * (t - a.Tijdstip) / (b.Tijdstip - a.Tijdstip));
-    niveau = RondHalfEven(a.Waterstand + (b.Waterstand - a.Waterstand) * fase);
-  }
-  SetSoortGrafiek(oud);
-  return Begrens16(static_cast<int64_t>(niveau));
+namespace {
+// Restores the kind of graph (and with it the current series and extremes) on every way out.
+class TSoortTerug {
+ public:
+  TSoortTerug(TGetijdestation& s, TSoortGrafiek sg) : fS(s), fOud(s.SoortGrafiek()) { fS.SetSoortGrafiek(sg); }
+  ~TSoortTerug() { fS.SetSoortGrafiek(fOud); }
+  TSoortTerug(const TSoortTerug&) = delete;
+  TSoortTerug& operator=(const TSoortTerug&) = delete;
+
+ private:
+  TGetijdestation& fS;
+  TSoortGrafiek fOud;
+};
+}  // namespace
+
+int32_t TLocatieInfo::HoogteVerschilVan(const TExtreemInfo& e) {
+  return e.SoortExtreem == seHW ? HoogteVerschil(e.Tijdstip, 0, fHogerHWs, fHogerHWn)
+                                : HoogteVerschil(e.Tijdstip, 0, fHogerLWs, fHogerLWn);
 }
 
+// The station's level at station time u plus the height difference, which runs from that
+// of station extreme a to that of b along the same half cosine as a tide between two
+// extremes: on each extreme it is the one its HW or LW gets in the table, and it is flat
+// there, so the curve keeps its HW and LW where the station has them. (A straight line
+// would tilt the curve at its HW and LW and, where the HW and LW differences lie far
+// apart, give it peaks of its own between them.)
+int16_t TLocatieInfo::StationPlusHoogte(TDateTime u, const TExtreemInfo& a, const TExtreemInfo& b,
+                                        TSoortGrafiek sg) {
+  const double w = NiveauReeel(u, sg);
+  if (std::isnan(w)) return kOnbekendNiveau;
+  const int32_t ha = HoogteVerschilVan(a);
+  const int32_t hb = HoogteVerschilVan(b);
+  double f = b.Tijdstip > a.Tijdstip ? (u - a.Tijdstip) / (b.Tijdstip - a.Tijdstip) : 0;
+  f = 0.5 - 0.5 * std::cos(M_PI * std::clamp(f, 0.0, 1.0));
+  // Rounded once, so that the two parts do not add their rounding steps.
+  return Begrens16(static_cast<int64_t>(std::clamp(RondHalfEven(w + ha + (hb - ha) * f), -1e6, 1e6)));
+}
+
+// The station's curve moved by the chain's mean time difference, with its height
+// differences.
+int16_t TLocatieInfo::AfgeleideWaterstandTijdSchuif(TDateTime t, TSoortGrafiek sg) {
+  TSoortTerug terug(*this, sg);
+  const TDateTime u = t - fTijLater;
+  const TExtreemInfo b = TGetijdestation::ExtreemNa(u);
+  const TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip);
+  return StationPlusHoogte(u, a, b, sg);
+}
+
+// A half cosine between the location's own extremes (which carry the time and height
+// differences already).
+int16_t TLocatieInfo::AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg) {
+  TSoortTerug terug(*this, sg);
+  const TExtreemInfo a = ExtreemVoor(t);
+  const TExtreemInfo b = ExtreemNa(a.Tijdstip);
+  // Outside the extremes no level is known.
+  if (!(a.Tijdstip < b.Tijdstip - kSeconde) || t < a.Tijdstip - kSeconde || t > b.Tijdstip + kSeconde)
+    return kOnbekendNiveau;
+  const double f = std::clamp((t - a.Tijdstip) / (b.Tijdstip - a.Tijdstip), 0.0, 1.0);
+  const double fase = 0.5 - 0.5 * std::cos(M_PI * f);
+  return Begrens16(static_cast<int64_t>(RondHalfEven(a.Waterstand + (b.Waterstand - a.Waterstand) * fase)));
+}
+
+// The station's curve, moved in time and height: between two station extremes a and b
+// the time difference runs linearly from a's to b's, and the height difference from a's
+// to b's (StationPlusHoogte). Both run along the station's time u, so that u = a lands
+// on a's place in the table (a + da, with a's level) and u = b on b's.
 int16_t TLocatieInfo::AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek sg) {
-  const TSoortGrafiek oud = fSoortGrafiek;
-  int16_t uit = 0;
+  int16_t uit = kOnbekendNiveau;
   try {
-    const TExtreemInfo a = TGetijdestation::ExtreemVoor(t);
-    TExtreemInfo b = TGetijdestation::ExtreemNa(a.Tijdstip);
-    if (a.SoortExtreem == b.SoortExtreem) b = TGetijdestation::ExtreemNa(t);
-    if (a.SoortExtreem != b.SoortExtreem) {
-      auto verschil = [this](const TExtreemInfo& e) { return VerschovenTijd(e) - e.Tijdstip; };
-      const double da = verschil(a);
-      const double db = verschil(b);
-      const double span = b.Tijdstip - a.Tijdstip;
-      const double d = span != 0 ? da + (db - da) * (t - a.Tijdstip) / span : da;
-      const int32_t dh =
-          (HoogteVerschil(a.Tijdstip, 0, fHogerHWs, fHogerHWn) + HoogteVerschil(b.Tijdstip, 0, fHogerLWs, fHogerLWn)) / 2;
-      const int16_t w = TGetijdestation::Waterstand(t - d, sg);
-      // "No level known" stays so: a height difference must not turn it into a level.
-      uit = w == kOnbekendNiveau ? kOnbekendNiveau : Begrens16(int64_t{dh} + w);
+    TSoortTerug terug(*this, sg);
+    const TExtreemInfo b = StationExtreemNa(t);
+    const TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip);
+    const double span = b.Tijdstip - a.Tijdstip;
+    if (a.SoortExtreem != b.SoortExtreem && span > kSeconde) {
+      const double da = VerschovenTijd(a) - a.Tijdstip;
+      const double db = VerschovenTijd(b) - b.Tijdstip;
+      // t = u + da + (db - da) (u - a) / span, solved for u.
+      const double noemer = 1 + (db - da) / span;
+      if (noemer > 0.05) {
+        const TDateTime u = a.Tijdstip + (t - a.Tijdstip - da) / noemer;
+        uit = StationPlusHoogte(u, a, b, sg);
+      }
     }
   } catch (const std::exception& e) {
     TLogger::Instance().LogStil(std::string("TLocatieInfo.AfgeleideWaterstandVanNiveaus Error ") + e.what());
   }
-  SetSoortGrafiek(oud);
   return uit;
 }
 

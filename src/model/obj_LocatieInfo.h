@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "model/obj_GetijdestationInfo.h"
 #include "model/obj_KelvaroObject.h"
@@ -179,11 +180,18 @@ class TLocatieInfo : public TGetijdestation {
   void VolgReferentieketen();
   TKelvaroObject* Catalogus(TKvObjectType soort) const;
   void CombinedLijst(const TLatLon& p, TObjectLijst& lijst) const;
+  int16_t AfgeleideWaterstandTijdSchuif(TDateTime t, TSoortGrafiek sg);
   int16_t AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg);
   int16_t AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek sg);
+  int16_t StationPlusHoogte(TDateTime u, const TExtreemInfo& a, const TExtreemInfo& b, TSoortGrafiek sg);
+  // The height difference of a station extreme for its kind and phase.
+  int32_t HoogteVerschilVan(const TExtreemInfo& e);
+  TExtreemInfo StationExtreemVoor(TDateTime t);
+  TExtreemInfo StationExtreemNa(TDateTime t);
+  std::vector<TExtreemInfo> LocatieExtremenRond(TDateTime t, bool hw);
   TExtreemInfo LocatieExtreemVoor(TDateTime t, bool hw);
   TExtreemInfo LocatieExtreemNa(TDateTime t, bool hw);
-  bool LocatieNaarHW(TDateTime t);
+  TExtreemInfo LocatieExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend);
   // The moved instant of a station extreme, by its kind.
   TDateTime VerschovenTijd(const TExtreemInfo& e) const;
 

@@ -55,38 +55,11 @@ struct OnbruikbareData : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The UTC time of a received time text "yyyy-mm-ddThh:nn:ss+hh...". The date and time
-// fields must be digits at their places; the offset (characters 20-22) is a signed whole
-// number of hours.
+// The UTC time of a received time text (ISO 8601 with its offset).
 TDateTime TijdUitTekst(const std::string& tekst) {
-  auto cijfers = [&](size_t van, size_t aantal) {
-    if (tekst.size() < van + aantal) throw OnbruikbareData("tijd: " + tekst);
-    int w = 0;
-    for (size_t i = van; i < van + aantal; ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(tekst[i]))) throw OnbruikbareData("tijd: " + tekst);
-      w = w * 10 + (tekst[i] - '0');
-    }
-    return w;
-  };
-  const int jaar = cijfers(0, 4), maand = cijfers(5, 2), dag = cijfers(8, 2);
-  const int uur = cijfers(11, 2), minuut = cijfers(14, 2);
-  TDateTime datum;
-  if (!TryEncodeDate(jaar, maand, dag, datum) || uur > 23 || minuut > 59) {
-    throw OnbruikbareData("tijd: " + tekst);
-  }
-  int offset = 0;
-  if (tekst.size() > 19) {
-    const std::string o = tekst.substr(19, 3);
-    char* eind = nullptr;
-    errno = 0;
-    const long v = std::strtol(o.c_str(), &eind, 10);
-    // "Z" or another mark without digits means UTC, as elsewhere in the program.
-    if (eind != o.c_str()) {
-      if (errno != 0 || v < -23 || v > 23) throw OnbruikbareData("offset: " + tekst);
-      offset = static_cast<int>(v);
-    }
-  }
-  return datum + (uur * 60 + minuut) / 1440.0 - offset / 24.0;
+  const TDateTime t = IsoNaarUtc(tekst);
+  if (t == 0) throw OnbruikbareData("tijd: " + tekst);
+  return t;
 }
 
 // "name=value": the part before the first "=" and the part after it.
@@ -112,18 +85,6 @@ int16_t StandUitTekst(const std::string& tekst) {
     throw OnbruikbareData("stand: " + tekst);
   }
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xffffu));
-}
-
-inline unsigned char KleineLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-bool KleinerZonderHoofdletters(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char x = KleineLetter(static_cast<unsigned char>(a[i]));
-    const unsigned char y = KleineLetter(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
 }
 
 // Pops the program context on every way out.
@@ -329,20 +290,33 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
     LeesKvn(StationID, snActuals);
     if (OntvangenData.empty()) return false;
     try {
-      std::vector<std::string> regels = OntvangenData;
-      // Received lines are usually in order already.
-      if (!std::is_sorted(regels.begin(), regels.end(), KleinerZonderHoofdletters)) {
-        std::sort(regels.begin(), regels.end(), KleinerZonderHoofdletters);
-      }
-      if (regels.size() < 2) throw OnbruikbareData("minder dan twee regels");
-
-      std::vector<TDateTime> tijden(regels.size());
-      std::vector<std::string> waarden(regels.size());
-      for (size_t i = 0; i < regels.size(); ++i) {
+      if (OntvangenData.size() < 2) throw OnbruikbareData("minder dan twee regels");
+      // Sorted on the UTC instants, not on the texts: in the hour that occurs twice when
+      // summer time ends, texts with different offsets would interleave the two hours.
+      // Of two lines for the same instant the later one counts.
+      struct TRegel {
+        TDateTime tijd;
+        std::string waarde;
+      };
+      std::vector<TRegel> regels(OntvangenData.size());
+      for (size_t i = 0; i < OntvangenData.size(); ++i) {
         std::string naam;
-        SplitsRegel(regels[i], naam, waarden[i]);
-        tijden[i] = TijdUitTekst(naam);
+        SplitsRegel(OntvangenData[i], naam, regels[i].waarde);
+        regels[i].tijd = TijdUitTekst(naam);
       }
+      std::stable_sort(regels.begin(), regels.end(),
+                       [](const TRegel& a, const TRegel& b) { return a.tijd < b.tijd; });
+      std::vector<TDateTime> tijden;
+      std::vector<std::string> waarden;
+      for (size_t i = 0; i < regels.size(); ++i) {
+        if (!tijden.empty() && std::fabs(regels[i].tijd - tijden.back()) < 30 * kSeconde) {
+          waarden.back() = std::move(regels[i].waarde);
+          continue;
+        }
+        tijden.push_back(regels[i].tijd);
+        waarden.push_back(std::move(regels[i].waarde));
+      }
+      if (tijden.size() < 2) return false;  // no step between the samples
       const TDateTime eerste = tijden.front();
       const TDateTime laatste = tijden.back();
       const long long stap = AlsGeheel(RondAf((tijden[1] - eerste) * 1440.0));
@@ -364,7 +338,7 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
 
       // Place each sample counting back from the last line, which lands on the last index.
       int prev = kOntbrekend;
-      for (size_t i = 0; i < regels.size(); ++i) {
+      for (size_t i = 0; i < tijden.size(); ++i) {
         const long long idx = n - AlsGeheel(RondAf((laatste - tijden[i]) * 1440.0 / fInterval)) - 1;
         if (idx < 0 || idx >= n) continue;
         int v = StandUitTekst(waarden[i]);
@@ -433,16 +407,22 @@ int16_t TWaterStanden::Waterstand(TDateTime Tijdstip) const {
       StartReportError("WATERSTAND", context);
     }
   }
+  const double v = WaterstandReeel(Tijdstip);
+  if (std::isnan(v)) return kOnbekendNiveau;
+  return Begrens16(RondAf(v));
+}
+
+double TWaterStanden::WaterstandReeel(TDateTime Tijdstip) const {
   const double pos = (Tijdstip - fBeginTijd) / IntervalT();
   // An instant less than one interval before the start truncates to 0 (extrapolated).
-  if (!(pos > -1.0)) return kOnbekendNiveau;
+  if (!(pos > -1.0)) return std::nan("");
   const double ti = std::trunc(pos);
-  if (ti > Aantalstanden() - 1) return kOnbekendNiveau;
+  if (ti > Aantalstanden() - 1) return std::nan("");
   const size_t i = static_cast<size_t>(ti);
   if (i == fWaterstanden.size() - 1) return fWaterstanden[i];
   const double a = fWaterstanden[i];
   const double b = fWaterstanden[i + 1];
-  return Begrens16(RondAf(a + (b - a) * (pos - ti)));
+  return a + (b - a) * (pos - ti);
 }
 
 bool TWaterStanden::Beschikbaar(TDateTime Tijdstip) const {

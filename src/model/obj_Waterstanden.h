@@ -57,6 +57,8 @@ class TWaterStanden {
   // The level at an instant (UTC) by linear interpolation; 32767 when unknown. An empty
   // series sends one error report "WATERSTAND" per load of the series.
   int16_t Waterstand(TDateTime Tijdstip) const;
+  // The same level before rounding; NaN when unknown (and no report).
+  double WaterstandReeel(TDateTime Tijdstip) const;
   bool Beschikbaar() const { return fInterval > 0; }
   bool Beschikbaar(TDateTime Tijdstip) const;
 

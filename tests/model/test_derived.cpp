@@ -153,28 +153,32 @@ TEST_F(AfgeleidTest, NiveauPerAfleidingssoort) {
       {alpha.get(), T(1, 5), 0, "station, half tide"},
       {schuif.get(), T(1, 2, 30), 100, "time shift 30 min"},
       {schuif.get(), T(1, 8, 30), -100, "time shift 30 min"},
-      // HWLW: own extremes HW 110 at 03:00, LW -120 at 10:00, and a further 45 minutes
-      // (the mean of its four time differences).
-      {hwlw.get(), T(1, 3, 45), 110, "on the location's HW"},
-      {hwlw.get(), T(1, 10, 45), -120, "on the location's LW"},
-      {hwlw.get(), T(1, 7, 15), -5, "half-way: the mean"},
-      {hwlw.get(), T(1, 5, 30), static_cast<int>(std::nearbyint(110 - 230 * (0.5 - 0.5 * std::cos(M_PI * 1.75 / 7)))),
+      // HWLW: a half cosine between its own extremes, HW 110 at 03:00 and LW -120 at 10:00.
+      {hwlw.get(), T(1, 3), 110, "on the location's HW"},
+      {hwlw.get(), T(1, 10), -120, "on the location's LW"},
+      {hwlw.get(), T(1, 6, 30), -5, "half-way: the mean"},
+      {hwlw.get(), T(1, 4, 45), static_cast<int>(std::nearbyint(110 - 230 * (0.5 - 0.5 * std::cos(M_PI * 1.75 / 7)))),
        "a quarter of the way"},
-      // NIVEAUS: the station's curve 20 min later at HW, 40 min at LW, linear in between,
-      // raised by (10 + 30) / 2 cm.
-      {niveaus.get(), T(1, 5), 20 + 26, "station at 04:30 (25.9 -> 26) + 20"},
-      {niveaus.get(), T(1, 2), 20 + 98, "station at 01:40 + 20"},
-      {niveaus.get(), T(1, 8), 20 - 94, "station at 07:20 + 20"},
+      // NIVEAUS: the station's curve 20 min later at HW, 40 min at LW, HW +10 cm, LW +30 cm:
+      // its HW (02:00) at 02:20 with 110, its LW (08:00) at 08:40 with -70.
+      {niveaus.get(), T(1, 2, 20), 110, "on the location's HW"},
+      {niveaus.get(), T(1, 8, 40), -70, "on the location's LW"},
   };
   for (const Geval& g : gevallen) {
     EXPECT_EQ(g.verwacht, g.loc->Waterstand(g.t, sgAstro)) << g.loc->LocatieID() << " " << Tekst(g.t) << ": " << g.waarom;
   }
+  // Between them both differences run along the station's time u: at 05:00 the location
+  // is at u with 05:00 = u + 20 min + 20 min x (u - 02:00) / 6 h, and the height difference
+  // is 10 + 20 x (0.5 - 0.5 cos(pi (u - 02:00) / 6 h)).
+  const double x = (3 * 60 - 20) / (1 + 20.0 / 360);  // minutes from 02:00
+  const double verwacht = testloc::AlphaNiveau(T(1, 2) + x * kMinuut) + 10 + 20 * (0.5 - 0.5 * std::cos(M_PI * x / 360));
+  EXPECT_NEAR(verwacht, niveaus->Waterstand(T(1, 5), sgAstro), 1.0);
   // The kind of graph given is used and the object's own kind restored.
   hwlw->SetVerhoging(30);
-  EXPECT_EQ(110 + 30, hwlw->Waterstand(T(1, 3, 45), sgVerhoogd));
+  EXPECT_EQ(110 + 30, hwlw->Waterstand(T(1, 3), sgVerhoogd));
   EXPECT_EQ(sgAstro, hwlw->SoortGrafiek());
   niveaus->SetVerhoging(30);
-  EXPECT_EQ(20 + 26 + 30, niveaus->Waterstand(T(1, 5), sgVerhoogd));
+  EXPECT_EQ(110 + 30, niveaus->Waterstand(T(1, 2, 20), sgVerhoogd));
   EXPECT_EQ(32767, niveaus->Waterstand(T(1, 5), static_cast<TSoortGrafiek>(9)));
 }
 
@@ -185,9 +189,19 @@ TEST_F(AfgeleidTest, GeenNiveauBlijftGeenNiveau) {
   ASSERT_EQ(asVanNiveaus, omlaag->Afleidingsoort());
   EXPECT_EQ(32767, omlaag->Waterstand(T(-3, 0), sgAstro));
   EXPECT_FALSE(omlaag->Beschikbaar(T(-3, 0)));
-  EXPECT_EQ(-20 + 100, omlaag->Waterstand(T(1, 2, 10), sgAstro));  // dh (-10 - 30) / 2
-  // After the last extreme no HW-LW pair is left around the instant: 0.
-  EXPECT_EQ(0, omlaag->Waterstand(T(testloc::kDagen + 3, 0), sgAstro));
+  EXPECT_EQ(100 - 10, omlaag->Waterstand(T(1, 2, 10), sgAstro));  // its HW: 10 min later, -10 cm
+  // After the data no level is known for any kind, against either reference.
+  for (const char* id : {"ALPHA", "SCHUIF", "HWLW", "NIVEAUS2", "KETEN1"}) {
+    auto loc = Kies(id);
+    loc->SetVerhoging(25);
+    for (bool nap : {true, false}) {
+      loc->SetIsNAP(nap);
+      for (TSoortGrafiek sg : {sgAstro, sgVerhoogd, sgActueel, sgCombi}) {
+        EXPECT_EQ(32767, loc->Waterstand(T(testloc::kDagen + 3, 0), sg)) << id << " " << nap << " " << sg;
+        EXPECT_EQ(32767, loc->Waterstand(T(-3, 0), sg)) << id << " " << nap << " " << sg;
+      }
+    }
+  }
 }
 
 TEST_F(AfgeleidTest, WaterstandRij) {

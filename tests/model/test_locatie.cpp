@@ -79,7 +79,7 @@ TEST_F(LocatieTest, KetenTeltDeVerschillenOp) {
   for (TTime x : {loc->LaterHW2(), loc->LaterHW8(), loc->LaterLW2(), loc->LaterLW8()})
     EXPECT_NEAR(30 * kMinuut, x, 1e-12);
   for (int h : {loc->HogerHWs(), loc->HogerHWn(), loc->HogerLWs(), loc->HogerLWn()}) EXPECT_EQ(5, h);
-  EXPECT_NEAR(16 * kMinuut, loc->TijLater(), 1e-12);  // mean of its own four + the link's Tij later
+  EXPECT_NEAR(30 * kMinuut, loc->TijLater(), 1e-12);  // mean of the chain's four (not the links' Tij later)
   // The location's own entry answers for its texts and position, not the last link.
   EXPECT_EQ("Keten1-noot//" + Teksten().GeenVerwachtingen, loc->Toelichting());
   EXPECT_EQ("Keten-waarschuwing", loc->Waarschuwing());
@@ -88,8 +88,8 @@ TEST_F(LocatieTest, KetenTeltDeVerschillenOp) {
   EXPECT_EQ("54° 0.000 N -- 6° 0.000 E", loc->PositionStr());
   EXPECT_EQ("Afgeleid van Alpha", loc->SoortLocatie());
   EXPECT_TRUE(loc->IsAfgeleid());
-  // TijdSchuif: the station's level 16 minutes earlier.
-  EXPECT_EQ(loc->TGetijdestation::Waterstand(T(1, 3), sgAstro), loc->Waterstand(T(1, 3, 16), sgAstro));
+  // TijdSchuif: the station's level 30 minutes earlier, with the chain's 5 cm.
+  EXPECT_EQ(loc->TGetijdestation::Waterstand(T(1, 3), sgAstro) + 5, loc->Waterstand(T(1, 3, 30), sgAstro));
 }
 
 TEST_F(LocatieTest, OndiepteViaAfgeleideLocatieNaarStation) {
@@ -101,7 +101,7 @@ TEST_F(LocatieTest, OndiepteViaAfgeleideLocatieNaarStation) {
   EXPECT_NEAR(30 * kMinuut, loc->LaterHW2(), 1e-12);
   EXPECT_EQ(6, loc->HogerHWs());
   EXPECT_EQ(7, loc->HogerLWn());
-  EXPECT_NEAR(16 * kMinuut, loc->TijLater(), 1e-12);
+  EXPECT_NEAR(30 * kMinuut, loc->TijLater(), 1e-12);
   EXPECT_TRUE(loc->IsAfgeleid());
   EXPECT_EQ("--", loc->Ondiepte().ObjectenInfo()[1].Area);  // area of a derived reference
 

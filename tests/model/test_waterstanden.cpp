@@ -130,7 +130,6 @@ TEST_F(WaterstandenTest, BeschadigdeBestandenWordenGemeldEnVerwijderd) {
   } gevallen[] = {
       {"zonder 2.0", MaakZip({{"3.0", goed}}), 3},
       {"korte entry", MaakZip({{"2.0", telTeGroot}}), 3},
-      {"te lange entry", MaakZip({{"2.0", telTeKlein}}), 3},
       {"kop alleen", MaakZip({{"2.0", goed.substr(0, 12)}}), 3},
       {"reuze aantal", MaakZip({{"2.0", reuze}}), 3},
       {"negatief aantal", MaakZip({{"2.0", negatief}}), 3},
@@ -152,6 +151,23 @@ TEST_F(WaterstandenTest, BeschadigdeBestandenWordenGemeldEnVerwijderd) {
           << (Meldingen().empty() ? "geen melding" : Meldingen()[0].tekst);
       EXPECT_FALSE(Bestaat(naam));
     }
+  }
+}
+
+// An entry longer than its count says: the count's samples are read, the rest ignored.
+TEST_F(WaterstandenTest, LangereEntryLeestHetAantalStanden) {
+  std::string entry = MaakKvnEntry(kBegin, 10, std::vector<int16_t>{1, 2, 3, 4, 5}.data(), 5);
+  entry[10] = 4;  // count 4, 5 samples present
+  for (TSoortNiveau soort : {snActuals, snAstro}) {
+    fDialoog->Wis();
+    const std::string naam = TWaterStanden::KvnBestandsNaam("LANG", soort);
+    Schrijf(naam, MaakZip({{"2.0", entry + "extra"}}));
+    TWaterStanden w(soort);
+    EXPECT_TRUE(w.LeesKvn("LANG", soort));
+    EXPECT_EQ(w.Waterstanden(), (std::vector<int16_t>{1, 2, 3, 4}));
+    EXPECT_NEAR(kBegin + 4 * 10 / 1440.0, w.EindTijd(), 1e-9);
+    EXPECT_TRUE(Meldingen().empty());
+    EXPECT_TRUE(Bestaat(naam));
   }
 }
 
@@ -308,6 +324,47 @@ TEST_F(WaterstandenTest, MaakKvnaRekentMetDeOffsetEnSorteert) {
   ASSERT_TRUE(w.MaakKvnaBestanden("OFFS", regels));
   EXPECT_EQ(w.Waterstanden(), (std::vector<int16_t>{1, 2, 3}));
   EXPECT_NEAR(w.BeginTijd(), kBegin, 1e-9);
+}
+
+// Every ISO 8601 form of a received time keeps its offset: with fractional seconds,
+// without seconds, with "Z".
+TEST_F(WaterstandenTest, MaakKvnaLeestElkeIsoTijd) {
+  std::vector<std::string> regels = {
+      "2027-03-01T01:00:00.000+01:00=1",
+      "2027-03-01T01:10+01:00=2",
+      "2027-03-01T00:20:00Z=3",
+      "2027-03-01T01:30:00,5+0100=4",
+  };
+  TWaterStanden w(snActuals);
+  ASSERT_TRUE(w.MaakKvnaBestanden("ISO", regels));
+  EXPECT_EQ(w.Waterstanden(), (std::vector<int16_t>{1, 2, 3, 4}));
+  EXPECT_NEAR(w.BeginTijd(), kBegin, 1e-9);
+}
+
+// When summer time ends, 02:00-03:00 local occurs twice (+02:00, then +01:00). Sorted as
+// text the two hours interleave; on the UTC instants the series is in order, the sign
+// repair compares neighbours, and data starting inside that hour is taken.
+TEST_F(WaterstandenTest, MaakKvnaInHetDubbeleHerfstuur) {
+  const TDateTime nulUtc = EncodeDate(2027, 10, 31);  // 02:00+02:00
+  std::vector<std::string> regels = {
+      "2027-10-31T02:00:00+02:00=150", "2027-10-31T02:20:00+02:00=152", "2027-10-31T02:10:00+02:00=151",
+      "2027-10-31T02:30:00+02:00=153", "2027-10-31T02:40:00+02:00=154", "2027-10-31T02:50:00+02:00=155",
+      "2027-10-31T02:00:00+01:00=-156",  // 01:00Z: its sign was lost, its neighbour is 155
+      "2027-10-31T02:10:00+01:00=157",
+  };
+  const std::vector<int16_t> gesorteerd = {150, 151, 152, 153, 154, 155, 156, 157};
+  TWaterStanden w(snActuals);
+  ASSERT_TRUE(w.MaakKvnaBestanden("HERFST", regels));
+  EXPECT_EQ(w.Waterstanden(), gesorteerd);
+  EXPECT_NEAR(w.BeginTijd(), nulUtc, 1e-9);
+  EXPECT_NEAR(w.EindTijd(), nulUtc + 70 * kMinuut, 1e-9);
+
+  // Data that starts in the second 02:00 hour.
+  TWaterStanden tweede(snActuals);
+  ASSERT_TRUE(tweede.MaakKvnaBestanden("HERFST2", {"2027-10-31T02:10:00+01:00=10", "2027-10-31T02:00:00+01:00=9",
+                                                   "2027-10-31T02:20:00+01:00=11"}));
+  EXPECT_EQ(tweede.Waterstanden(), (std::vector<int16_t>{9, 10, 11}));
+  EXPECT_NEAR(tweede.BeginTijd(), nulUtc + kUur, 1e-9);
 }
 
 TEST_F(WaterstandenTest, MaakKvnaVoegtSamenMetBestaandeReeks) {
