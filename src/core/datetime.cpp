@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/svc_utilities.h"
+
 namespace kelvaro {
 
 namespace {
@@ -37,7 +39,35 @@ int DagenInMaand(int y, int m) {
   return m == 2 && IsSchrikkeljaar(y) ? 29 : dagen[m - 1];
 }
 
+int TaalRij(int taal) { return taal == 0 || taal == 2 ? taal : 1; }
+
+// [language][day]: Sunday first, as DagVanDeWeek counts.
+constexpr const char* kKorteDagen[3][7] = {
+    {"zo", "ma", "di", "wo", "do", "vr", "za"},
+    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+    {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"}};
+constexpr const char* kLangeDagen[3][7] = {
+    {"zondag", "maandag", "dinsdag", "woensdag", "donderdag", "vrijdag", "zaterdag"},
+    {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
+    {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"}};
+constexpr const char* kKorteMaanden[3][12] = {
+    {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"},
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"}};
+constexpr const char* kLangeMaanden[3][12] = {
+    {"januari", "februari", "maart", "april", "mei", "juni", "juli", "augustus", "september",
+     "oktober", "november", "december"},
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+     "October", "November", "December"},
+    {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September",
+     "Oktober", "November", "Dezember"}};
+
 }  // namespace
+
+std::string KorteDagNaam(int d, int taal) { return d >= 1 && d <= 7 ? kKorteDagen[TaalRij(taal)][d - 1] : ""; }
+std::string LangeDagNaam(int d, int taal) { return d >= 1 && d <= 7 ? kLangeDagen[TaalRij(taal)][d - 1] : ""; }
+std::string KorteMaandNaam(int m, int taal) { return m >= 1 && m <= 12 ? kKorteMaanden[TaalRij(taal)][m - 1] : ""; }
+std::string LangeMaandNaam(int m, int taal) { return m >= 1 && m <= 12 ? kLangeMaanden[TaalRij(taal)][m - 1] : ""; }
 
 bool TryEncodeDate(int jaar, int maand, int dag, TDateTime& uit) {
   if (jaar < 1 || jaar > 9999 || maand < 1 || maand > 12 || dag < 1 || dag > DagenInMaand(jaar, maand))
@@ -89,7 +119,13 @@ double DatumTijdNaarUnix(TDateTime t) { return (t - kUnixEpoch) * 86400.0; }
 int64_t DatumTijdNaarUnixMs(TDateTime t) { return std::llround((t - kUnixEpoch) * 86400000.0); }
 
 std::string FormatDatumTijd(const std::string& f, TDateTime t) {
+  return FormatDatumTijd(f, t, HuidigeTaalIndex());
+}
+
+std::string FormatDatumTijd(const std::string& f, TDateTime t, int taal) {
   const DatumTijd d = DecodeDateTime(t);
+  // The weekday of the date as decoded (rounded to the millisecond, like the fields).
+  const int weekdag = DagVanDeWeek(EncodeDate(d.jaar, d.maand, d.dag));
   std::string uit;
   char buf[16];
   bool naUur = false;
@@ -99,12 +135,16 @@ std::string FormatDatumTijd(const std::string& f, TDateTime t) {
     if (begint("yyyy")) { std::snprintf(buf, sizeof buf, "%04d", d.jaar); uit += buf; i += 4; }
     else if (begint("yy")) { twee(d.jaar % 100); i += 2; }
     else if (begint("zzz")) { std::snprintf(buf, sizeof buf, "%03d", d.milliseconde); uit += buf; i += 3; }
+    else if (begint("dddd")) { uit += LangeDagNaam(weekdag, taal); i += 4; }
+    else if (begint("ddd")) { uit += KorteDagNaam(weekdag, taal); i += 3; }
     else if (begint("dd")) { twee(d.dag); i += 2; }
     else if (begint("d")) { uit += std::to_string(d.dag); i += 1; }
     else if (begint("hh")) { twee(d.uur); i += 2; naUur = true; continue; }
     else if (begint("h")) { uit += std::to_string(d.uur); i += 1; naUur = true; continue; }
     else if (begint("nn")) { twee(d.minuut); i += 2; }
     else if (begint("n")) { uit += std::to_string(d.minuut); i += 1; }
+    else if (begint("mmmm")) { uit += LangeMaandNaam(d.maand, taal); i += 4; }
+    else if (begint("mmm")) { uit += KorteMaandNaam(d.maand, taal); i += 3; }
     else if (begint("mm")) { twee(naUur ? d.minuut : d.maand); i += 2; }
     else if (begint("m")) { uit += std::to_string(naUur ? d.minuut : d.maand); i += 1; }
     else if (begint("ss")) { twee(d.seconde); i += 2; }

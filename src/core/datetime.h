@@ -33,9 +33,20 @@ TDateTime UnixNaarDatumTijd(double unixSeconden);
 double DatumTijdNaarUnix(TDateTime t);
 int64_t DatumTijdNaarUnixMs(TDateTime t);  // rounded to the millisecond
 
-// Formats with the tokens dd, d, mm, m, yyyy, yy, hh, h, nn, n, ss, s, zzz; every other
-// character is copied. "mm" directly after "h"/"hh" means minutes, as "nn" does.
+// Day and month names in a language of the program (0 Dutch, 1 English, 2 German; any
+// other index gives English), independent of the machine's locale. dagVanDeWeek as
+// DagVanDeWeek gives it (1 = Sunday), maand 1..12; out of range gives "".
+std::string KorteDagNaam(int dagVanDeWeek, int taal);   // "ma" / "Mon" / "Mo"
+std::string LangeDagNaam(int dagVanDeWeek, int taal);   // "maandag" / "Monday" / "Montag"
+std::string KorteMaandNaam(int maand, int taal);        // "mrt" / "Mar" / "Mär"
+std::string LangeMaandNaam(int maand, int taal);        // "maart" / "March" / "März"
+
+// Formats with the tokens dddd (day name), ddd (short day name), dd, d, mmmm (month
+// name), mmm (short month name), mm, m, yyyy, yy, hh, h, nn, n, ss, s, zzz; every other
+// character is copied. "mm" and "m" directly after "h"/"hh" mean minutes, as "nn" does.
+// Names come in the program's current language (HuidigeTaalIndex), or in the given one.
 std::string FormatDatumTijd(const std::string& formaat, TDateTime t);
+std::string FormatDatumTijd(const std::string& formaat, TDateTime t, int taal);
 std::string DatumTekst(TDateTime t);  // "dd-mm-yyyy"
 std::string TijdTekst(TDateTime t);   // "hh:nn"
 

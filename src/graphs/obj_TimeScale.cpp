@@ -42,16 +42,11 @@ void TTimeScale::SetTimeSpan(double x) {
 void TTimeScale::SetStartTime(TDateTime x) {
   if (!std::isfinite(x)) return;
   x = KlemWaarde(x, fMinDate, fMaxDate - fTimeSpan);
+  // The end stays; a start past the end (or more than 30 days before it) gives the window
+  // its smallest (largest) span, still ending there.
   const TDateTime eind = EndTime();
-  const double span = eind - x;
-  if (span >= kMinSpan && span <= kMaxSpan) {
-    fMidScale = (eind + x) / 2;
-    fTimeSpan = span;
-  } else {
-    fTimeSpan = std::clamp(span, kMinSpan, kMaxSpan);
-    fMidScale = span > kMaxSpan ? x + fTimeSpan / 2 : eind - fTimeSpan / 2;
-  }
-  fMidScale = GeklemdMidden(fMidScale);
+  fTimeSpan = std::clamp(eind - x, kMinSpan, kMaxSpan);
+  fMidScale = GeklemdMidden(eind - fTimeSpan / 2);
   Refresh();
 }
 
@@ -59,15 +54,8 @@ void TTimeScale::SetEndTime(TDateTime x) {
   if (!std::isfinite(x)) return;
   x = KlemWaarde(x, fMinDate + fTimeSpan, fMaxDate);
   const TDateTime start = StartTime();
-  const double span = x - start;
-  if (span >= kMinSpan && span <= kMaxSpan) {
-    fMidScale = (x + start) / 2;
-    fTimeSpan = span;
-  } else {
-    fTimeSpan = std::clamp(span, kMinSpan, kMaxSpan);
-    fMidScale = span > kMaxSpan ? x - fTimeSpan / 2 : start + fTimeSpan / 2;
-  }
-  fMidScale = GeklemdMidden(fMidScale);
+  fTimeSpan = std::clamp(x - start, kMinSpan, kMaxSpan);
+  fMidScale = GeklemdMidden(start + fTimeSpan / 2);
   Refresh();
 }
 

@@ -38,7 +38,8 @@ class TTimeScale {
   // below 3 hours: there the centre moves instead.
   void SetTimeSpan(double x);
   // The other end stays where it is; a start past the end (or an end before the start)
-  // keeps the other end and gives the window its smallest span instead.
+  // keeps the other end and gives the window its smallest span instead, a window that
+  // would be wider than 30 days gets 30 days.
   void SetStartTime(TDateTime x);
   void SetEndTime(TDateTime x);
   void SetMinDate(TDateTime x);

@@ -1,4 +1,5 @@
 #include "core/datetime.h"
+#include "core/svc_utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -35,4 +36,37 @@ TEST(DatumTijd, Formats) {
 TEST(DatumTijd, UnixRoundTrip) {
   EXPECT_DOUBLE_EQ(UnixNaarDatumTijd(0), kUnixEpoch);
   EXPECT_EQ(DatumTijdNaarUnixMs(EncodeDate(2027, 1, 1)), 1798761600000LL);
+}
+
+// Day and month names come from the program's language, never from the machine's locale.
+TEST(DatumTijd, NamesInTheProgramsLanguage) {
+  struct Geval {
+    TDateTime t;
+    const char* formaat;
+    const char* nl;
+    const char* en;
+    const char* de;
+  };
+  const Geval gevallen[] = {
+      {EncodeDate(2027, 3, 1) + EncodeTime(14, 5), "ddd d mmm yyyy", "ma 1 mrt 2027", "Mon 1 Mar 2027", "Mo 1 Mär 2027"},
+      {EncodeDate(2027, 3, 1), "d mmm", "1 mrt", "1 Mar", "1 Mär"},
+      {EncodeDate(2027, 5, 16), "dddd d mmmm", "zondag 16 mei", "Sunday 16 May", "Sonntag 16 Mai"},
+      {EncodeDate(2026, 12, 31) + EncodeTime(9, 7), "ddd d/m hh:mm", "do 31/12 09:07", "Thu 31/12 09:07", "Do 31/12 09:07"},
+      {EncodeDate(2028, 2, 29) + EncodeTime(18, 30), "ddd dd mmm  hh:nn", "di 29 feb  18:30", "Tue 29 Feb  18:30", "Di 29 Feb  18:30"},
+      {EncodeDate(2027, 10, 3), "mmmm", "oktober", "October", "Oktober"},
+      // 23:59:59.9996 rounds into the next day: the name follows the printed date.
+      {EncodeDate(2027, 3, 1) - 0.0004 / 86400.0, "ddd d", "ma 1", "Mon 1", "Mo 1"},
+  };
+  for (const Geval& g : gevallen) {
+    EXPECT_EQ(FormatDatumTijd(g.formaat, g.t, 0), g.nl) << g.formaat;
+    EXPECT_EQ(FormatDatumTijd(g.formaat, g.t, 1), g.en) << g.formaat;
+    EXPECT_EQ(FormatDatumTijd(g.formaat, g.t, 2), g.de) << g.formaat;
+  }
+  // Without a language the program's current one is used.
+  ZetHuidigeTaalIndex(2);
+  EXPECT_EQ(FormatDatumTijd("ddd d mmm", EncodeDate(2027, 3, 1)), "Mo 1 Mär");
+  ZetHuidigeTaalIndex(0);
+  EXPECT_EQ(FormatDatumTijd("ddd d mmm", EncodeDate(2027, 3, 1)), "ma 1 mrt");
+  EXPECT_EQ(KorteDagNaam(0, 0), "");
+  EXPECT_EQ(KorteMaandNaam(13, 1), "");
 }
