@@ -39,6 +39,13 @@ TTekst Tekst(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet
   return t;
 }
 
+// Axis and scale labels stay on one line, whatever their box.
+TTekst Label(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet = false) {
+  TTekst t = Tekst(r, std::move(s), kleur, grootte, vet);
+  t.Omloop = false;
+  return t;
+}
+
 // A level as y, or NaN when the level lies so far off that it is meaningless.
 float RondY(const TAfbeelding& a, int32_t level) { return static_cast<float>(RondHalfEven(a.LevelToY(level))); }
 
@@ -198,10 +205,10 @@ void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
     }
     const TDateTime utc = eersteUtc + k / 24.0;  // each label shows its own local hour
     laag.Items.push_back(TLijn{{x, h == 0 ? H - 16 : H - 6}, {x, H}, kleur, 2, 0.5f});
-    if (labelStap < 24) laag.Items.push_back(Tekst({x - 20, H - 22, x + 20, H - 2}, Lokaal("hh", utc) + ".00", kleur, fs));
+    if (labelStap < 24) laag.Items.push_back(Label({x - 20, H - 22, x + 20, H - 2}, Lokaal("hh", utc) + ".00", kleur, fs));
     if (h == 0) {
       const TRectF r = labelStap == 24 ? TRectF{x - 20, H - 22, x + 20, H - 2} : TRectF{x - 20, H - 35, x + 20, H - 15};
-      laag.Items.push_back(Tekst(r, Lokaal("d mmm", utc), kleur, fs, Vet(in)));
+      laag.Items.push_back(Label(r, Lokaal("d mmm", utc), kleur, fs, Vet(in)));
     }
   }
 
@@ -226,7 +233,7 @@ void TGraph::DrawLevelScale(TScene& scene, const TGrafiekInvoer& in, int32_t top
     const bool label = l % 50 == 0 && i != 0 && i != n;
     laag.Items.push_back(TLijn{{label ? W - 6 : W - 4, y}, {W - 1, y}, kleur, 2, 0.5f});
     if (label) {
-      TTekst t = Tekst({W - 36, y - 9, W - 11, y + 7}, std::to_string(l), kleur, static_cast<float>(in.Stijl.FontSize));
+      TTekst t = Label({W - 36, y - 9, W - 11, y + 7}, std::to_string(l), kleur, static_cast<float>(in.Stijl.FontSize));
       t.Hor = huRechts;
       laag.Items.push_back(t);
     }

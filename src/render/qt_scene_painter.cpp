@@ -108,6 +108,7 @@ struct TTekenItem {
     vlag |= t.Hor == huLinks ? Qt::AlignLeft : t.Hor == huRechts ? Qt::AlignRight : Qt::AlignHCenter;
     vlag |= t.Ver == vuBoven ? Qt::AlignTop : t.Ver == vuOnder ? Qt::AlignBottom : Qt::AlignVCenter;
     if (t.Omloop) vlag |= Qt::TextWordWrap;
+    vlag |= Qt::TextDontClip;  // the box places the text; it does not cut it
     p.drawText(Rect(t.Rect), vlag, QString::fromUtf8(t.Tekst.data(), static_cast<qsizetype>(t.Tekst.size())));
   }
 };
@@ -119,6 +120,9 @@ int Maat(float v) { return std::max(1, static_cast<int>(std::lround(std::isfinit
 QFont SceneFont(float grootte, bool vet, bool cursief) {
   QFont f;
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(grootte))));
+  // A semi-condensed face where the system has one: the graphs' text boxes are laid out
+  // for a narrow sans-serif.
+  f.setStretch(QFont::SemiCondensed);
   f.setBold(vet);
   f.setItalic(cursief);
   return f;
