@@ -83,13 +83,38 @@ struct TTekenItem {
   }
   void operator()(const TPolylijn& l) const {
     if (l.Punten.size() < 2) return;
+    // A point that lies within a third of a pixel of the straight line from the last
+    // point kept to the next one adds nothing visible: a 30-day line at 10 minutes has
+    // two or three points per pixel column, mostly on near-straight stretches.
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(l.Punten.size()));
-    for (const TPointF& q : l.Punten) poly << QPointF(q.X, q.Y);
+    const auto punt = [&](std::size_t i) { return QPointF(l.Punten[i].X, l.Punten[i].Y); };
+    poly << punt(0);
+    for (std::size_t i = 1; i + 1 < l.Punten.size(); ++i) {
+      const QPointF a = poly.back(), b = punt(i), c = punt(i + 1);
+      const QPointF ac = c - a;
+      const double lengte = std::hypot(ac.x(), ac.y());
+      const double afwijking =
+          lengte > 0 ? std::fabs(ac.x() * (b.y() - a.y()) - ac.y() * (b.x() - a.x())) / lengte : std::hypot(b.x() - a.x(), b.y() - a.y());
+      if (afwijking >= 0.33) poly << b;
+    }
+    poly << punt(l.Punten.size() - 1);
     p.setOpacity(l.Opaciteit);
-    p.setPen(Pen(l.Kleur, l.Dikte));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(poly);
+    if (l.Opaciteit >= 1 && (l.Kleur >> 24) == 0xFF) {
+      // Opaque: separate segments with square ends are many times faster to stroke than
+      // one long polyline, and their overlaps cannot be seen.
+      QPen pen = Pen(l.Kleur, l.Dikte);
+      pen.setCapStyle(Qt::SquareCap);
+      p.setPen(pen);
+      QVector<QLineF> stukken;
+      stukken.reserve(poly.size());
+      for (qsizetype i = 1; i < poly.size(); ++i) stukken << QLineF(poly[i - 1], poly[i]);
+      p.drawLines(stukken);
+    } else {
+      p.setPen(Pen(l.Kleur, l.Dikte));
+      p.drawPolyline(poly);
+    }
   }
   void operator()(const TVlak& v) const {
     p.setOpacity(v.Opaciteit);
@@ -140,8 +165,28 @@ void TekenScene(QPainter& p, const TScene& scene) {
   p.setOpacity(1);
   p.fillRect(QRectF(0, 0, scene.Breedte, scene.Hoogte), Kleur(scene.Achtergrond));
   TTekenItem teken{p};
-  for (const TLaag& laag : scene.Lagen)
-    for (const TSceneItem& item : laag.Items) std::visit(teken, item);
+  QVector<QLineF> reeks;  // consecutive lines of one pen and opacity, drawn in one call
+  for (const TLaag& laag : scene.Lagen) {
+    const auto& items = laag.Items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const TLijn* l = std::get_if<TLijn>(&items[i]);
+      if (!l) {
+        std::visit(teken, items[i]);
+        continue;
+      }
+      reeks.clear();
+      reeks << QLineF(l->A.X, l->A.Y, l->B.X, l->B.Y);
+      while (i + 1 < items.size()) {
+        const TLijn* n = std::get_if<TLijn>(&items[i + 1]);
+        if (!n || n->Kleur != l->Kleur || n->Dikte != l->Dikte || n->Opaciteit != l->Opaciteit) break;
+        reeks << QLineF(n->A.X, n->A.Y, n->B.X, n->B.Y);
+        ++i;
+      }
+      p.setOpacity(l->Opaciteit);
+      p.setPen(Pen(l->Kleur, l->Dikte));
+      p.drawLines(reeks);
+    }
+  }
   p.restore();
 }
 
