@@ -32,6 +32,14 @@ struct TWaterstandInfo {
 using TWaterstandenRij = std::vector<TWaterstandInfo>;
 using TArrayOfDateTime = std::vector<TDateTime>;
 
+using TAlphaColor = uint32_t;  // 0xAARRGGBB
+
+struct TPointF {
+  float X = 0;
+  float Y = 0;
+  bool operator==(const TPointF&) const = default;
+};
+
 struct TLatLon {
   float PosLat = 0;  // degrees, north positive
   float PosLon = 0;  // degrees, east positive

@@ -34,13 +34,6 @@ namespace kelvaro {
 
 class TIniBestand;
 
-using TAlphaColor = uint32_t;  // 0xAARRGGBB
-
-struct TPointF {
-  float X = 0;
-  float Y = 0;
-  bool operator==(const TPointF&) const = default;
-};
 
 // The run status written as [UserInfo] RunStatus with every settings write: 2 starting
 // (start screen created), 1 running (main window shown), 0 closed (main window closed).

@@ -24,6 +24,10 @@
 #include "settings/obj_UISettings.h"
 #include "settings/svc_MultiLangText.h"
 #include "sync/svc_StartDownloads.h"
+#ifdef KELVARO_MET_GRAFIEK
+#include "graphs/obj_Graph.h"
+#include "render/qt_scene_painter.h"
+#endif
 
 namespace kelvaro::cli {
 
@@ -81,6 +85,8 @@ struct TOpties {
   int stapMinuten = 10;
   std::string op;  // now --at
   std::string infoUrl;  // sync --info-url
+  int breedte = 1200, hoogte = 500;  // graph --size
+  std::string uitBestand;  // graph --out
   std::vector<std::string> posities;
 };
 
@@ -95,6 +101,7 @@ const char* kGebruikTekst =
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
+    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH]\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
     "         --mast CM  --mast-clearance CM  --format text|json\n"
@@ -122,7 +129,8 @@ bool LeesDecimaal(const std::string& s, double& uit) {
 TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
   static const char* const metWaarde[] = {"--data-dir", "--lang", "--datum", "--graph", "--surge", "--draught",
                                           "--keel", "--mast", "--mast-clearance", "--format", "--kind",
-                                          "--near", "--filter", "--step", "--at", "--info-url"};
+                                          "--near", "--filter", "--step", "--at", "--info-url",
+                                          "--size", "--out"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     if (a.size() < 2 || a.rfind("--", 0) != 0) {
@@ -200,6 +208,14 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
       if (!LeesGeheel(waarde, 1, 1440, o.stapMinuten)) return slecht();
     } else if (a == "--at") {
       o.op = waarde;
+    } else if (a == "--size") {
+      const auto x = waarde.find('x');
+      if (x == std::string::npos || !LeesGeheel(waarde.substr(0, x), 100, 8000, o.breedte) ||
+          !LeesGeheel(waarde.substr(x + 1), 100, 8000, o.hoogte))
+        return slecht();
+    } else if (a == "--out") {
+      if (waarde.empty()) return slecht();
+      o.uitBestand = waarde;
     }
   }
   return {kOk, ""};
@@ -847,6 +863,36 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
   return kOk;
 }
 
+// The tidal graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by
+// the program's own scene painter without a window.
+TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
+#ifdef KELVARO_MET_GRAFIEK
+  TGrafiekKeuzes k;
+  k.SoortGrafiek = o.grafiek;
+  k.IngesteldeVerhoging = o.verhoging;
+  k.Draught = o.diepgang;
+  k.KeelClearance = o.kielspeling;
+  k.MastHeight = o.masthoogte;
+  k.MastClearance = o.mastspeling;
+  const TGrafiekInvoer in = VerzamelInvoer(s.Loc(), van, tot - van, NuUtc(), k, TGrafiekStijl{}, TaalIndex());
+  ZorgVoorQtGui();
+  TQtTekstMaat maat;
+  TGraph g;
+  const TScene scene = g.BouwGetijGrafiek(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
+  std::string reden;
+  if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
+  if (o.formaat == TFormaat::Json)
+    uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte
+        << "}\n";
+  else
+    uit << o.uitBestand << "\n";
+  return {kOk, ""};
+#else
+  (void)s; (void)o; (void)van; (void)tot; (void)uit;
+  return {kFout, "this kelvaro-cli was built without Qt Gui and Svg: no graph command"};
+#endif
+}
+
 int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& fout) {
   TOpties o;
   TFout f = LeesOpties(args, o);
@@ -887,6 +933,15 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
     }
   } else if (cmd == "sync") {
     if ((f = VerwachtArgumenten(o, 0, "sync [--info-url URL]")).code) return meld(f);
+  } else if (cmd == "graph") {
+    if ((f = VerwachtArgumenten(o, 3, "graph LOC FROM TO --out FILE [--size WxH]")).code) return meld(f);
+    if ((f = LeesPeriode(o.posities, 2, van, tot)).code) return meld(f);
+    if (!(tot > van)) return meld({kGebruik, "the end must lie after the start"});
+    if (tot - van > 30 + 1e-9) return meld({kGebruik, "a graph shows at most 30 days"});
+    if (o.uitBestand.empty()) return meld({kGebruik, "graph needs --out FILE (.png, .svg or .pdf)"});
+    const std::string ext = Kleine(o.uitBestand.size() >= 4 ? o.uitBestand.substr(o.uitBestand.size() - 4) : "");
+    if (ext != ".png" && ext != ".svg" && ext != ".pdf")
+      return meld({kGebruik, "the file name must end in .png, .svg or .pdf: " + o.uitBestand});
   } else {
     return meld({kGebruik, "unknown command: " + cmd});
   }
@@ -914,7 +969,9 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   else if (cmd == "levels") r = Levels(sessie, o, van, tot, uit);
   else if (cmd == "crossings") r = Crossings(sessie, o, niveau, van, tot, uit);
   else if (cmd == "now") r = Nu(sessie, o, op, uit);
-  else r = Tabel(sessie, o, van, tot, uit);
+  else if (cmd == "graph") {
+    if ((f = Grafiek(sessie, o, van, tot, uit)).code) return meld(f);
+  } else r = Tabel(sessie, o, van, tot, uit);
   if (gBeeindigd) return meld({kFout, "stopped after an error in the tide data"});
   return r;
 }

@@ -234,6 +234,57 @@ TEST_F(Cli, TableExports) {
 }
 
 // One clear line on stderr and a non-zero exit, nothing on stdout.
+// graph writes the picture; the PNG's header gives the asked size, the SVG and PDF their
+// signatures. A shallow and a bridge get their passage bars in the same way.
+TEST_F(Cli, GraphWritesPngSvgAndPdf) {
+  struct Geval {
+    const char* loc;
+    std::string bestand, kop;
+  };
+  const Geval gevallen[] = {{"TSTA", "g.png", "\x89PNG\r\n\x1a\n"}, {"TSUB", "g.PNG", "\x89PNG\r\n\x1a\n"},
+                            {"TOND", "g.svg", "<?xml"}, {"TBRUG", "g.pdf", "%PDF-"}};
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.bestand);
+    const std::string pad = sMap + "/" + g.bestand;
+    const Uitvoer u = Voer({"graph", g.loc, "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--size", "640x320", "--out", pad});
+    ASSERT_EQ(u.rc, 0) << u.fout;
+    EXPECT_EQ(u.uit, pad + "\n");
+    const std::string inhoud = LeesAlles(pad);
+    ASSERT_GE(inhoud.size(), 24u);
+    EXPECT_EQ(inhoud.substr(0, g.kop.size()), g.kop);
+    if (g.kop[0] == '\x89') {  // IHDR: width and height, big-endian
+      auto be32 = [&](std::size_t i) {
+        return (uint32_t(uint8_t(inhoud[i])) << 24) | (uint32_t(uint8_t(inhoud[i + 1])) << 16) |
+               (uint32_t(uint8_t(inhoud[i + 2])) << 8) | uint32_t(uint8_t(inhoud[i + 3]));
+      };
+      EXPECT_EQ(inhoud.substr(12, 4), "IHDR");
+      EXPECT_EQ(be32(16), 640u);
+      EXPECT_EQ(be32(20), 320u);
+    }
+    if (g.kop == "<?xml") EXPECT_NE(inhoud.find("<svg"), std::string::npos);
+    fs::remove(pad);
+  }
+  struct Fout {
+    std::vector<std::string> args;
+    std::string tekst;
+  };
+  const Fout fouten[] = {
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z"}, "--out"},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", "x.bmp"}, ".png"},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", "x.png", "--size", "10x10"}, "--size"},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-03-03T00:00Z", "--out", "x.png"}, "30 days"},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-02T00:00Z", "--out", "x.png"}, "after the start"},
+  };
+  for (const Fout& f : fouten) {
+    const Uitvoer u = Voer(f.args);
+    EXPECT_EQ(u.rc, 2) << f.tekst;
+    EXPECT_NE(u.fout.find(f.tekst), std::string::npos) << u.fout;
+  }
+  const Uitvoer u = Voer({"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", sMap + "/nope/g.png"});
+  EXPECT_EQ(u.rc, 1);
+  EXPECT_NE(u.fout.find("cannot write"), std::string::npos) << u.fout;
+}
+
 TEST_F(Cli, ErrorsExitNonZero) {
   struct Geval {
     std::vector<std::string> args;

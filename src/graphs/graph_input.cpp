@@ -1,0 +1,207 @@
+#include "graphs/graph_input.h"
+
+#include <algorithm>
+
+#include "model/obj_KelvaroObject.h"
+#include "model/obj_LocatieInfo.h"
+#include "settings/obj_UISettings.h"
+#include "settings/svc_MultiLangText.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr double kTienMinuten = 0.006944444444444445;
+constexpr double kMaxDagenHwLw = 3.0;
+
+int32_t Naar32(int64_t v) {
+  if (v >= kNietBekend || v <= -int64_t{kNietBekend}) return kNietBekend;
+  return static_cast<int32_t>(v);
+}
+
+// The kind of levels the passage bars follow.
+TSoortGrafiek PassageSoort(TSoortGrafiek instelling, bool actueelHier) {
+  switch (instelling) {
+    case sgAstro: return sgAstro;
+    case sgVerhoogd: return sgVerhoogd;
+    default: return actueelHier ? sgCombi : sgAstro;
+  }
+}
+
+// Crossings next to an unknown level are where the data ends, not where the water
+// passes the level: they are left out.
+TArrayOfDateTime EchteKruisingen(TLocatieInfo& loc, const TArrayOfDateTime& kruisingen, TSoortGrafiek sg) {
+  TArrayOfDateTime uit;
+  for (TDateTime t : kruisingen)
+    if (loc.Waterstand(t, sg) != kOnbekendNiveau && loc.Waterstand(t + 2 * kMinuut, sg) != kOnbekendNiveau)
+      uit.push_back(t);
+  return uit;
+}
+
+// HW and LW of the window at the location. The walk starts a day early, since a
+// derived location's extremes lie up to hours away from the station's, and ends when
+// stepping fails (the end of the data) or the station's extremes pass the window by a day.
+std::vector<TExtreemInfo> ExtremenInVenster(TLocatieInfo& loc, TDateTime start, TDateTime eind, bool combi) {
+  std::vector<TExtreemInfo> uit;
+  TExtrema& astro = loc.AstroExtrema();
+  if (!astro.Beschikbaar()) return uit;
+  bool ok = astro.SetVolgendExtreem(start - 1);
+  if (!ok && astro.EersteTijdstip() > start - 1 && astro.EersteTijdstip() < eind + 1) {
+    astro.SetVolgendExtreem(astro.EersteTijdstip() - kMinuut);
+    ok = true;
+  }
+  int vorige = -1;
+  while (ok && astro.Positie() != vorige) {
+    vorige = astro.Positie();
+    const TExtreemInfo e = astro.GetExtreem();
+    if (e.Tijdstip > eind + 1) break;
+    TExtreemInfo l = loc.ExtreemSchuif(e);
+    if (combi) {
+      TExtrema& act = loc.ActueleExtrema();
+      if (act.Beschikbaar(e.Tijdstip) && act.SetExtreemNabij(e.Tijdstip, e.SoortExtreem))
+        l = loc.ExtreemSchuif(act.GetExtreem());
+    }
+    if (l.Tijdstip >= start && l.Tijdstip <= eind) uit.push_back(l);
+    ok = astro.SetVolgendExtreem(0);
+  }
+  std::sort(uit.begin(), uit.end(), [](const TExtreemInfo& a, const TExtreemInfo& b) { return a.Tijdstip < b.Tijdstip; });
+  return uit;
+}
+
+}  // namespace
+
+TGrafiekStijl TGrafiekStijl::Van(const TUISettings& s) {
+  TGrafiekStijl g;
+  g.LegendaTextColor = s.LegendaTextColor;
+  g.LegendaBackgroundColor = s.LegendaBackgroundColor;
+  g.AxisColor = s.AxisColor;
+  g.BackGroundColor = s.BackGroundColor;
+  g.BottomColor = s.BottomColor;
+  g.HwLwTimesInGraphColor = s.HwLwTimesInGraphColor;
+  g.PassingTimesInGraphColor = s.PassingTimesInGraphColor;
+  g.ScaleColor = s.ScaleColor;
+  g.VerticalLineColor = s.VerticalLineColor;
+  g.CurrentTimePointerColor = s.CurrentTimePointerColor;
+  g.BottomLevelTextColor = s.BottomLevelTextColor;
+  g.PassingBarColor = s.PassingBarColor;
+  g.AstroGraphColor = s.AstroGraphColor;
+  g.ActualsGraphColor = s.ActualsGraphColor;
+  g.VerhogingGraphColor = s.VerhogingGraphColor;
+  g.FontSize = s.FontSize();
+  g.PassingBarFontSize = s.PassingBarFontSize();
+  g.SuppressBoldFonts = s.SuppressBoldFonts();
+  g.ShowZoomButtons = s.ShowZoomButtons();
+  return g;
+}
+
+TGrafiekKeuzes TGrafiekKeuzes::Van(const TUISettings& s) {
+  TGrafiekKeuzes k;
+  k.SoortGrafiek = s.SoortGrafiek();
+  k.IngesteldeVerhoging = s.IngesteldeVerhoging();
+  k.Draught = s.Draught();
+  k.KeelClearance = s.KeelClearance();
+  k.MastHeight = s.MastHeight();
+  k.MastClearance = s.MastClearance();
+  return k;
+}
+
+int32_t PassageNiveauOndiepte(int32_t draught, int32_t keelClearance, int32_t diepte) {
+  if (draught == kNietBekend || keelClearance == kNietBekend || diepte == kNietBekend) return kNietBekend;
+  return Naar32(int64_t{draught} + keelClearance - diepte);
+}
+
+int32_t PassageNiveauBrug(int32_t brughoogte, int32_t mastHeight, int32_t mastClearance) {
+  if (brughoogte == kNietBekend || mastHeight == kNietBekend || mastClearance == kNietBekend) return kNietBekend;
+  return Naar32(int64_t{brughoogte} - mastHeight - mastClearance);
+}
+
+TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
+                              const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
+                              int32_t niveauLijn) {
+  TGrafiekInvoer in;
+  in.Start = start;
+  in.Span = span;
+  in.Nu = nu;
+  in.Stijl = stijl;
+  in.Taal = taal;
+  in.LocatieGekozen = !loc.LocatieNaam().empty();
+  in.SoortGrafiek = keuzes.SoortGrafiek;
+  const TTeksten& tk = TekstenInTaal(taal);
+  if (!in.LocatieGekozen) return in;
+
+  loc.SetSoortGrafiek(keuzes.SoortGrafiek);
+  loc.SetVerhoging(static_cast<int16_t>(std::clamp(keuzes.IngesteldeVerhoging, -32768, 32767)));
+  const TDateTime eind = start + span;
+
+  // The two lines.
+  loc.WaterstandRij(start, eind, kTienMinuten, sgAstro, in.Astro);
+  in.Verhoging = loc.Verhoging();
+  in.IngesteldeVerhoging = keuzes.IngesteldeVerhoging;
+  in.ActueelAangeboden = loc.ExpectedAvailable();
+  TWaterStanden& act = loc.ActueleStanden();
+  in.ActueelOntvangen = act.Beschikbaar();
+  switch (keuzes.SoortGrafiek) {
+    case sgVerhoogd:
+      in.Tweede = in.Astro;
+      for (TWaterstandInfo& w : in.Tweede)
+        if (w.Niveau != kOnbekendNiveau) w.Niveau += in.Verhoging;
+      break;
+    case sgActueel:
+    case sgCombi:
+      if (act.Beschikbaar()) {
+        // The actual series' last sample lies one interval before its end time.
+        const TDateTime van = std::max(start, act.BeginTijd());
+        const TDateTime tot = std::min(eind, act.EindTijd());
+        if (tot > van) loc.WaterstandRij(van, tot, kTienMinuten, sgActueel, in.Tweede);
+      }
+      break;
+    default: break;
+  }
+  in.StandMax = loc.StandMax();
+  in.StandMin = loc.StandMin();
+  in.RefNiveauNaam = loc.RefNiveauNaam();
+  in.KaartNulBekend = loc.AltRefVerschilMetNAP() != kNietOpgegeven;
+
+  const bool combi = keuzes.SoortGrafiek == sgActueel || keuzes.SoortGrafiek == sgCombi;
+  if (span <= kMaxDagenHwLw) in.Extremen = ExtremenInVenster(loc, start, eind, combi && in.ActueelOntvangen);
+
+  // Passage windows of a shallow or a bridge; a level line elsewhere.
+  const TKvObjectType soort = loc.LocatieType();
+  const TSoortGrafiek ps = PassageSoort(keuzes.SoortGrafiek, in.ActueelOntvangen);
+  if (soort == otOndiepte || soort == otBrug) {
+    TPassageInvoer& p = in.Passage;
+    p.Actief = true;
+    if (soort == otOndiepte) {
+      p.Modus = 0;
+      const int32_t diepte = loc.DiepteLoding();
+      p.Niveau = PassageNiveauOndiepte(keuzes.Draught, keuzes.KeelClearance, diepte);
+      if (diepte != kNietOpgegeven) in.Bodem = Naar32(-int64_t{diepte});
+    } else {
+      p.Modus = 1;
+      p.Niveau = PassageNiveauBrug(loc.Brughoogte(), keuzes.MastHeight, keuzes.MastClearance);
+    }
+    if (p.Niveau != kNietBekend && p.Niveau >= -32768 && p.Niveau <= 32767) {
+      loc.SetSoortGrafiek(ps);
+      p.Kruisingen = EchteKruisingen(loc, loc.MatchWaterLevel(start, eind, p.Niveau, ps), ps);
+      if (!p.Kruisingen.empty()) p.EersteDalend = loc.IsDalend(p.Kruisingen.front());
+      p.StandBijStart = loc.Waterstand(start, ps);
+      loc.SetSoortGrafiek(keuzes.SoortGrafiek);
+    }
+    in.NiveauLijn = p.Niveau;
+    in.NiveauLijnTekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
+  } else {
+    const TSoortGrafiek lijnSoort = keuzes.SoortGrafiek == sgActueel ? sgCombi : keuzes.SoortGrafiek;
+    if (niveauLijn == kNietBekend) {
+      const int16_t w = loc.Waterstand(start + span / 2, lijnSoort);
+      niveauLijn = w == kOnbekendNiveau ? kNietBekend : w;
+    }
+    in.NiveauLijn = niveauLijn;
+    in.NiveauVersleepbaar = true;
+    in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;
+    if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767)
+      in.NiveauKruisingen = EchteKruisingen(loc, loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort), lijnSoort);
+  }
+  return in;
+}
+
+}  // namespace kelvaro

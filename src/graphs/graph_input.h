@@ -1,0 +1,116 @@
+// What a graph needs of the model, collected once per paint into plain data. Only
+// VerzamelInvoer touches the location (and only the caller reads the settings, into a
+// TGrafiekStijl and TGrafiekKeuzes); building the scene from the snapshot reads nothing
+// else, so it can be tested with hand-made snapshots and benchmarked on its own.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace kelvaro {
+
+class TLocatieInfo;
+class TUISettings;
+
+// "Not known" for depths, heights and passage levels.
+constexpr int32_t kNietBekend = 2147483647;
+
+// The colours, font sizes and flags of the settings that the graphs use.
+struct TGrafiekStijl {
+  TAlphaColor LegendaTextColor = 0xFF000000;
+  TAlphaColor LegendaBackgroundColor = 0xFFFFFFFF;
+  TAlphaColor AxisColor = 0xFF000000;
+  TAlphaColor BackGroundColor = 0xFFD3D3D3;
+  TAlphaColor BottomColor = 0xFFFFFF00;
+  TAlphaColor HwLwTimesInGraphColor = 0xFF000000;
+  TAlphaColor PassingTimesInGraphColor = 0xFF000000;
+  TAlphaColor ScaleColor = 0xFF000000;
+  TAlphaColor VerticalLineColor = 0xFF808080;
+  TAlphaColor CurrentTimePointerColor = 0xFF006400;
+  TAlphaColor BottomLevelTextColor = 0xFF000000;
+  TAlphaColor PassingBarColor = 0xFF32CD32;
+  TAlphaColor AstroGraphColor = 0xFF0000FF;
+  TAlphaColor ActualsGraphColor = 0xFFFF0000;
+  TAlphaColor VerhogingGraphColor = 0xFF228B22;
+  int FontSize = 12;
+  int PassingBarFontSize = 12;
+  bool SuppressBoldFonts = false;
+  bool ShowZoomButtons = true;
+
+  static TGrafiekStijl Van(const TUISettings& s);
+};
+
+// The user's choices that decide what is collected.
+struct TGrafiekKeuzes {
+  TSoortGrafiek SoortGrafiek = sgCombi;
+  int IngesteldeVerhoging = 0;  // cm
+  int Draught = 70, KeelClearance = 0, MastHeight = 600, MastClearance = 100;  // cm
+
+  static TGrafiekKeuzes Van(const TUISettings& s);
+};
+
+// Passage level of a shallow: draught + keel clearance − depth; of a bridge: clearance
+// height − mast height − mast clearance. Computed in 64 bits; kNietBekend when the depth
+// or height is not known or the result leaves 32 bits.
+int32_t PassageNiveauOndiepte(int32_t draught, int32_t keelClearance, int32_t diepte);
+int32_t PassageNiveauBrug(int32_t brughoogte, int32_t mastHeight, int32_t mastClearance);
+
+// A passage window over the visible window (shallow: mode 0, passable above the level;
+// bridge: mode 1, passable below it).
+struct TPassageInvoer {
+  bool Actief = false;
+  int Modus = 0;
+  int32_t Niveau = kNietBekend;            // the passage level (cm) or kNietBekend
+  TArrayOfDateTime Kruisingen;             // instants the level is crossed, ascending
+  bool EersteDalend = false;               // the water falls at the first crossing
+  int32_t StandBijStart = kOnbekendNiveau;  // level at the window's start (32767: unknown)
+};
+
+// One paint's worth of model data.
+struct TGrafiekInvoer {
+  // The window and the clock (UTC).
+  TDateTime Start = 0;
+  double Span = 1;
+  TDateTime Nu = 0;
+  bool LocatieGekozen = true;
+
+  TSoortGrafiek SoortGrafiek = sgAstro;  // the settings' kind
+  TWaterstandenRij Astro;                // 10-minute astronomical levels of the window
+  TWaterstandenRij Tweede;               // the second line (surge or actual), may be empty
+  int32_t StandMax = 0;                  // highest and lowest level of the data (cm)
+  int32_t StandMin = 0;
+  int32_t Verhoging = 0;                 // the surge in use (cm)
+  int IngesteldeVerhoging = 0;
+  bool ActueelAangeboden = false;        // the station publishes actual levels
+  bool ActueelOntvangen = false;         // and they are here
+  std::string RefNiveauNaam;
+  bool KaartNulBekend = false;           // the reference box may flip to the chart datum
+
+  // HW and LW of the window at the location (shifted, actual ones where they apply);
+  // collected only for windows of at most 3 days.
+  std::vector<TExtreemInfo> Extremen;
+
+  // The horizontal level line (kNietBekend: none) and its crossings in the window.
+  int32_t NiveauLijn = kNietBekend;
+  std::string NiveauLijnTekst;           // caption without the level
+  TArrayOfDateTime NiveauKruisingen;
+  bool NiveauVersleepbaar = false;
+
+  TPassageInvoer Passage;
+  int32_t Bodem = kNietBekend;           // bottom level of a shallow (−depth), or kNietBekend
+
+  int Taal = 0;                          // 0 NL, 1 EN, 2 DE
+  TGrafiekStijl Stijl;
+};
+
+// Collects a snapshot of the location for the window [start, start + span]. Sets the
+// location's kind of graph and surge from the choices (as every graph does at paint).
+// NiveauLijn: the level of a draggable level line (kNietBekend: the level at the centre
+// of the window); shallows and bridges draw their passage level instead.
+TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
+                              const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
+                              int32_t niveauLijn = kNietBekend);
+
+}  // namespace kelvaro

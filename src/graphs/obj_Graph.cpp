@@ -1,0 +1,506 @@
+#include "graphs/obj_Graph.h"
+
+// GCC 12 reports moving a fully initialised TLijn into the item variant as "may be used
+// uninitialized" (a known false positive of std::variant); silence it for this file only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/svc_utilities.h"
+#include "graphs/obj_TimeScale.h"
+#include "settings/svc_MultiLangText.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr TAlphaColor kWit = 0xFFFFFFFF;
+constexpr TAlphaColor kZwart = 0xFF000000;
+constexpr TAlphaColor kGrijs = 0xFF808080;
+constexpr TAlphaColor kRood = 0xFFFF0000;
+constexpr TAlphaColor kDonkerGrijs = 0xFF2F4F4F;  // dark slate grey
+constexpr double kTweeMinuten = 0.001388888888888889;
+// Upper bound of ticks on either axis: more would only come from a broken snapshot.
+constexpr int kMaxStreepjes = 5000;
+
+bool Bekend(int32_t v) { return v != kOnbekendNiveau && v != kOntbrekend && v != kNietBekend; }
+bool Vet(const TGrafiekInvoer& in) { return !in.Stijl.SuppressBoldFonts; }
+
+TTekst Tekst(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet = false) {
+  TTekst t;
+  t.Rect = r;
+  t.Tekst = std::move(s);
+  t.Kleur = kleur;
+  t.Grootte = grootte;
+  t.Vet = vet;
+  return t;
+}
+
+// Axis and scale labels stay on one line, whatever their box.
+TTekst Label(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet = false) {
+  TTekst t = Tekst(r, std::move(s), kleur, grootte, vet);
+  t.Omloop = false;
+  return t;
+}
+
+// A level as y, or NaN when the level lies so far off that it is meaningless.
+float RondY(const TAfbeelding& a, int32_t level) { return static_cast<float>(RondHalfEven(a.LevelToY(level))); }
+
+std::string GeenGegevens(int taal) {
+  static const char* const t[] = {"geen gegevens", "no data", "keine Daten"};
+  return t[(taal >= 0 && taal <= 2) ? taal : 0];
+}
+
+std::string Lokaal(const char* formaat, TDateTime utc) { return FormatDatumTijd(formaat, UtcNaarLokaal(utc)); }
+
+}  // namespace
+
+bool PasToe(const TActie& a, TTimeScale& ts) {
+  switch (a.Soort) {
+    case acPanNaar: ts.SetMidScale(a.Waarde); return true;
+    case acZoom: ts.Zoom(static_cast<float>(a.Waarde)); return true;
+    case acZoomIn: ts.ZoomIn(); return true;
+    case acZoomOut: ts.ZoomOut(); return true;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole pictures
+
+TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+  TScene s;
+  s.Breedte = W;
+  s.Hoogte = H;
+  s.Achtergrond = in.Stijl.BackGroundColor;
+  fAfb = TAfbeelding{W, H, kMarge, in.Start, in.Span, 0, 0};
+  fRefFlipAangeboden = false;
+  fZoomKnoppen = false;
+  fNiveauVersleepbaar = false;
+  if (!in.LocatieGekozen) return s;
+  const bool tweede = BuildTidalGraph(in, s);
+  if (!fAfb.Bruikbaar()) return s;
+
+  if (in.Passage.Actief) {
+    const TPassageInvoer& p = in.Passage;
+    fWaterLevelCm = p.Niveau;
+    if (p.Modus == 0 && Bekend(in.Bodem)) DrawBottom(s, in, in.Bodem);
+    DrawPassageBars(s, in, p.Modus, p.Niveau, 30, maat);
+    if (Bekend(p.Niveau))
+      DrawLevelLine(s, in, p.Niveau, in.NiveauLijnTekst + TekstMetTeken(p.Niveau, "0"),
+                    p.Modus == 0 ? in.Stijl.PassingTimesInGraphColor : kZwart);
+  } else {
+    fWaterLevelCm = in.NiveauLijn;
+    if (Bekend(in.NiveauLijn)) {
+      DrawLevelLine(s, in, in.NiveauLijn, in.NiveauLijnTekst + TekstMetTeken(in.NiveauLijn, "0"),
+                    in.Stijl.PassingTimesInGraphColor);
+      DrawVerticalLines(s, in, in.NiveauKruisingen, WaterLevelY(), H);
+      fNiveauVersleepbaar = in.NiveauVersleepbaar;
+      if (fNiveauVersleepbaar) {
+        const float y = WaterLevelY();
+        s.Zones.push_back(THitZone{TRectF{0, y - 9, W, y + 9}, zsNiveauLijn});
+      }
+    }
+    DrawHwLwTimes(s, in, in.Stijl.HwLwTimesInGraphColor);
+  }
+  DrawLegend(s, in, tweede);
+  DrawZoomButton(s, in, ZoomInRect, "+");
+  DrawZoomButton(s, in, ZoomOutRect, "-");
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Base layers
+
+bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale) {
+  const float W = scene.Breedte, H = scene.Hoogte;
+  // Scale: the data's extremes, widened by the second line only (unknown levels never
+  // widen it).
+  int64_t max = Bekend(in.StandMax) ? int64_t{in.StandMax} + 20 : 20;
+  int64_t min = MyMinScale != kEigenMinimum ? MyMinScale : (Bekend(in.StandMin) ? in.StandMin : 0);
+  for (const TWaterstandInfo& w : in.Tweede) {
+    if (!Bekend(w.Niveau)) continue;
+    max = std::max<int64_t>(max, int64_t{w.Niveau} + 20);
+    min = std::min<int64_t>(min, w.Niveau);
+  }
+  fMaxScale = static_cast<int32_t>(std::clamp<int64_t>(max, -1000000, 1000000));
+  fMinScale = static_cast<int32_t>(std::clamp<int64_t>(min, -1000000, 1000000));
+  fAfb = TAfbeelding{W, H, kMarge, in.Start, in.Span, fMaxScale, fMinScale};
+  fRefFlipAangeboden = false;
+  if (!fAfb.Bruikbaar()) return false;
+
+  DrawSeries(scene, in.Astro, in.Stijl.AstroGraphColor, 3);
+  bool getekend = false;
+  const bool heeftTweede = std::any_of(in.Tweede.begin(), in.Tweede.end(), [](const TWaterstandInfo& w) { return Bekend(w.Niveau); });
+  if (heeftTweede) {
+    if (in.SoortGrafiek == sgActueel || in.SoortGrafiek == sgCombi) {
+      DrawSeries(scene, in.Tweede, in.Stijl.ActualsGraphColor, 3);
+      getekend = true;
+    } else if (in.Verhoging != 0) {
+      DrawSeries(scene, in.Tweede, in.Stijl.VerhogingGraphColor, 3);
+    }
+  }
+  DrawTimeAxis(scene, in);
+  DrawLevelScale(scene, in, fMaxScale, fMinScale);
+  DrawRefLevelBox(scene, in, in.RefNiveauNaam);
+  return getekend;
+}
+
+void TGraph::DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor kleur, float dikte) const {
+  TLaag& laag = scene.Laag("series");
+  const float onder = fAfb.H - 1;
+  TPolylijn lijn;
+  lijn.Kleur = kleur;
+  lijn.Dikte = dikte;
+  auto sluit = [&]() {
+    if (lijn.Punten.size() >= 2) laag.Items.push_back(lijn);
+    lijn.Punten.clear();
+  };
+  for (const TWaterstandInfo& w : rij) {
+    if (!Bekend(w.Niveau)) {  // the line breaks where the level is not known
+      sluit();
+      continue;
+    }
+    const TPointF p{fAfb.TimeToX(w.Tijdstip), fAfb.LevelToY(w.Niveau)};
+    // A segment lying wholly on the last pixel row is not drawn.
+    if (!lijn.Punten.empty() && p.Y == onder && lijn.Punten.back().Y == onder) sluit();
+    lijn.Punten.push_back(p);
+  }
+  sluit();
+}
+
+void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
+  const float W = fAfb.W, H = fAfb.H;
+  const double span = in.Span;
+  TLaag& laag = scene.Laag("axis");
+  const TAlphaColor kleur = in.Stijl.ScaleColor;
+  const float fs = static_cast<float>(in.Stijl.FontSize);
+
+  const double c = std::floor(span * 12000.0 / W);
+  int stap = 24, labelStap = 24;
+  if (c >= 0 && c <= 6) stap = 1, labelStap = 1;
+  else if (c >= 7 && c <= 12) stap = 1, labelStap = 2;
+  else if (c >= 13 && c <= 35) stap = 1, labelStap = 3;
+  else if (c >= 36 && c <= 71) stap = 3, labelStap = 6;
+  else if (c >= 72 && c <= 143) stap = 6, labelStap = 12;
+
+  // The grid uses the UTC offset of the start for the whole window.
+  const double Ls = UtcNaarLokaal(in.Start);
+  const double Le = Ls + span;
+  const double F = std::ceil(Ls * 24 / stap) * stap / 24;
+  const double laatste = std::floor(Le * 24 / stap) * stap / 24;
+  const int N = static_cast<int>(std::min<double>(RondHalfEven((laatste - F) * 24), double(kMaxStreepjes) * stap));
+  const TDateTime eersteUtc = in.Start + (F - Ls);
+
+  for (int k = 0; k <= N; k += stap) {
+    const double T = F + k / 24.0;
+    const float x = static_cast<float>((T - Ls) / span * W);
+    const int h = static_cast<int>(RondHalfEven((T - std::floor(T)) * 24)) % 24;
+    if (h % labelStap != 0) {
+      laag.Items.push_back(TLijn{{x, H - 4}, {x, H}, kleur, 2, 0.5f});
+      continue;
+    }
+    const TDateTime utc = eersteUtc + k / 24.0;  // each label shows its own local hour
+    laag.Items.push_back(TLijn{{x, h == 0 ? H - 16 : H - 6}, {x, H}, kleur, 2, 0.5f});
+    if (labelStap < 24) laag.Items.push_back(Label({x - 20, H - 22, x + 20, H - 2}, Lokaal("hh", utc) + ".00", kleur, fs));
+    if (h == 0) {
+      const TRectF r = labelStap == 24 ? TRectF{x - 20, H - 22, x + 20, H - 2} : TRectF{x - 20, H - 35, x + 20, H - 15};
+      laag.Items.push_back(Label(r, Lokaal("d mmm", utc), kleur, fs, Vet(in)));
+    }
+  }
+
+  // The current-time pointer, at both ends included.
+  if (in.Start <= in.Nu && in.Nu <= in.Start + span) {
+    const float x = fAfb.PlainX(in.Nu) - 5;
+    scene.Laag("pointer").Items.push_back(
+        TVlak{TRectF{x, H - 36, x + 10, H - 1}, in.Stijl.CurrentTimePointerColor, 1, 5, hkLinksOnder | hkRechtsOnder});
+  }
+}
+
+void TGraph::DrawLevelScale(TScene& scene, const TGrafiekInvoer& in, int32_t top, int32_t bottom) const {
+  const float W = fAfb.W;
+  TLaag& laag = scene.Laag("scale");
+  const TAlphaColor kleur = in.Stijl.ScaleColor;
+  const int64_t T = static_cast<int64_t>(RondHalfEven(top / 10.0)) * 10;
+  const int64_t B = static_cast<int64_t>(RondHalfEven(bottom / 10.0)) * 10;
+  const int64_t n = std::min<int64_t>((T - B) / 10 + 1, kMaxStreepjes);
+  for (int64_t i = 0; i <= n; ++i) {
+    const int64_t l = T - 10 * i;
+    const float y = fAfb.LevelToY(static_cast<double>(l));
+    const bool label = l % 50 == 0 && i != 0 && i != n;
+    laag.Items.push_back(TLijn{{label ? W - 6 : W - 4, y}, {W - 1, y}, kleur, 2, 0.5f});
+    if (label) {
+      TTekst t = Label({W - 36, y - 9, W - 11, y + 7}, std::to_string(l), kleur, static_cast<float>(in.Stijl.FontSize));
+      t.Hor = huRechts;
+      laag.Items.push_back(t);
+    }
+  }
+}
+
+void TGraph::DrawRefLevelBox(TScene& scene, const TGrafiekInvoer& in, const std::string& naam) {
+  const float W = fAfb.W;
+  fRefLevelRect = TRectF{W - 49, 4, W - 10, 20};
+  TLaag& laag = scene.Laag("refbox");
+  laag.Items.push_back(TVlak{fRefLevelRect, kWit, 1, 2, hkAlle});
+  laag.Items.push_back(Tekst(fRefLevelRect, naam, kZwart, static_cast<float>(in.Stijl.FontSize), Vet(in)));
+  // The flip is offered only where the location has a chart datum to flip to.
+  fRefFlipAangeboden = in.KaartNulBekend;
+  if (fRefFlipAangeboden) scene.Zones.push_back(THitZone{fRefLevelRect, zsRefNiveau});
+}
+
+void TGraph::DrawZoomButton(TScene& scene, const TGrafiekInvoer& in, const TRectF& r, const std::string& teken) {
+  fZoomKnoppen = in.Stijl.ShowZoomButtons;
+  if (!fZoomKnoppen) return;
+  TLaag& laag = scene.Laag("zoom");
+  laag.Items.push_back(TVlak{r, kGrijs, 0.5f, 5, hkAlle});
+  const float d = r.Height() * 0.05f;
+  laag.Items.push_back(TVlak{TRectF{r.Left + d, r.Top + d, r.Right - d, r.Bottom - d}, kWit, 1, 5, hkAlle});
+  laag.Items.push_back(Tekst({r.Left, r.Top - 5, r.Right, r.Bottom}, teken, kDonkerGrijs,
+                             static_cast<float>(in.Stijl.FontSize + 8), Vet(in)));
+  scene.Zones.push_back(THitZone{r, teken == "+" ? zsZoomIn : zsZoomOut});
+}
+
+// ---------------------------------------------------------------------------------------
+// Annotations
+
+void TGraph::DrawLevelLine(TScene& scene, const TGrafiekInvoer& in, int32_t level, const std::string& caption,
+                           TAlphaColor tekstKleur) {
+  if (!Bekend(level) || !fAfb.Bruikbaar()) return;
+  const float W = fAfb.W, H = fAfb.H;
+  float y = RondY(fAfb, level);
+  TLaag& laag = scene.Laag("levelline");
+  laag.Items.push_back(TLijn{{1, y}, {W - 1, y}, in.Stijl.AstroGraphColor, 1, 1});
+  if (H / 2 > y) y += 18;
+  if (y > 34) laag.Items.push_back(Tekst({0, y - 18, W, y}, caption, tekstKleur, static_cast<float>(in.Stijl.FontSize), Vet(in)));
+}
+
+void TGraph::DrawVerticalLines(TScene& scene, const TGrafiekInvoer& in, const TArrayOfDateTime& tijden, float y1,
+                               float y2) const {
+  if (!fAfb.Bruikbaar() || !std::isfinite(y1) || !std::isfinite(y2)) return;
+  TLaag& laag = scene.Laag("verticals");
+  for (TDateTime t : tijden) {
+    const float x = fAfb.PlainX(t);
+    laag.Items.push_back(TLijn{{x, y1}, {x, y2}, in.Stijl.VerticalLineColor, 1, 0.5f});
+  }
+}
+
+void TGraph::DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF r, TAlphaColor kleur, const std::string& lang,
+                     const std::string& kort, const ITekstMaat& maat) const {
+  const float links = kMarge, rechts = fAfb.W - kMarge;
+  r.Left = std::max(r.Left, links);
+  r.Right = std::min(r.Right, rechts);
+  if (!(r.Right > r.Left)) return;
+  uint8_t hoeken = hkAlle;
+  if (r.Left == links) hoeken &= ~(hkLinksBoven | hkLinksOnder);
+  if (r.Right == rechts) hoeken &= ~(hkRechtsBoven | hkRechtsOnder);
+  TLaag& laag = scene.Laag("bars");
+  laag.Items.push_back(TVlak{r, kleur, 0.8f, 5, hoeken});
+  const float fs = static_cast<float>(in.Stijl.PassingBarFontSize);
+  std::string tekst;
+  if (r.Width() > maat.Breedte(lang, fs, false) + 10) tekst = lang;
+  else if (!kort.empty() && r.Width() > maat.Breedte(kort, fs, false) + 10) tekst = kort;
+  if (tekst.empty()) return;
+  laag.Items.push_back(Tekst({r.Left, r.Top - 1, r.Right, r.Bottom - 1}, tekst, kleur == kRood ? kWit : kZwart, fs));
+}
+
+void TGraph::DrawBottom(TScene& scene, const TGrafiekInvoer& in, int32_t level) const {
+  if (!Bekend(level) || !fAfb.Bruikbaar()) return;
+  const float W = fAfb.W, H = fAfb.H;
+  const float y = RondY(fAfb, level);
+  TLaag& laag = scene.Laag("bottom");
+  if (y < H) laag.Items.push_back(TVlak{TRectF{0, std::max(y, 0.f), W, H}, in.Stijl.BottomColor, 0.3f, 0, hkGeen});
+  const std::string tekst = TekstenInTaal(in.Taal).Bodem + " " + in.RefNiveauNaam + TekstMetTeken(level, "0");
+  laag.Items.push_back(Tekst({W / 2 - 70, y + 2, W / 2 + 70, y + 20}, tekst, in.Stijl.BottomLevelTextColor,
+                             static_cast<float>(in.Stijl.FontSize), Vet(in)));
+}
+
+void TGraph::DrawLegend(TScene& scene, const TGrafiekInvoer& in, bool tweedeGetekend) const {
+  const float W = fAfb.W;
+  const bool actueel = in.SoortGrafiek == sgActueel || in.SoortGrafiek == sgCombi;
+  float f = 140;
+  if (in.SoortGrafiek == sgVerhoogd && in.Verhoging != 0) f = 280;
+  if (actueel) f = (in.ActueelAangeboden && in.ActueelOntvangen && tweedeGetekend) ? 264 : 284;
+  if (f > W) return;  // too wide: no legend at all
+  const float links = static_cast<float>(static_cast<int>(RondHalfEven(W - f)) / 2 - 16);
+  const float rechts = static_cast<float>(static_cast<int>(RondHalfEven(W + f)) / 2 - 16);
+  const float top = 4;
+  TLaag& laag = scene.Laag("legend");
+  laag.Items.push_back(TVlak{TRectF{links, top, rechts, 20}, in.Stijl.LegendaBackgroundColor, 0.8f, 0, hkGeen});
+  const TTeksten& tk = TekstenInTaal(in.Taal);
+  auto regel = [&](float o, TAlphaColor kleur, const std::string& tekst, bool cursief) {
+    laag.Items.push_back(TLijn{{links + o, top + 9}, {links + o + 20, top + 9}, kleur, 4, 1});
+    TTekst t = Tekst({links + o + 25, top, rechts, 20}, " " + tekst, in.Stijl.LegendaTextColor,
+                     static_cast<float>(in.Stijl.FontSize), Vet(in));
+    t.Cursief = cursief;
+    t.Hor = huLinks;
+    t.Ver = vuBoven;
+    t.Omloop = false;
+    laag.Items.push_back(t);
+  };
+  regel(10, in.Stijl.AstroGraphColor, tk.Getijdentabel, false);
+  if (actueel) {
+    if (!in.ActueelAangeboden) regel(150, in.Stijl.ActualsGraphColor, tk.NietBeschikbaar, true);
+    else if (!in.ActueelOntvangen) regel(150, in.Stijl.ActualsGraphColor, tk.NietOntvangen, true);
+    else if (tweedeGetekend) regel(150, in.Stijl.ActualsGraphColor, tk.Verwachting, false);
+    else regel(150, in.Stijl.ActualsGraphColor, tk.NietBeschikbaar, true);
+  } else if (in.SoortGrafiek == sgVerhoogd && in.Verhoging != 0) {
+    regel(150, in.Stijl.VerhogingGraphColor, in.IngesteldeVerhoging < 1 ? tk.MetVerlaging : tk.MetVerhoging, false);
+  }
+}
+
+void TGraph::DrawHwLwTimes(TScene& scene, const TGrafiekInvoer& in, TAlphaColor kleur) const {
+  if (in.Span > 3 || !fAfb.Bruikbaar()) return;
+  TLaag& laag = scene.Laag("hwlw");
+  const float fs = static_cast<float>(in.Stijl.FontSize);
+  for (const TExtreemInfo& e : in.Extremen) {
+    if (e.Tijdstip < in.Start || e.Tijdstip > in.Start + in.Span) continue;
+    const float x = static_cast<float>(RondHalfEven(fAfb.PlainX(e.Tijdstip)));
+    laag.Items.push_back(Tekst({x - 20, 23, x + 20, 38}, ExtreemNaam(e.SoortExtreem, in.Taal), kleur, fs, Vet(in)));
+    laag.Items.push_back(Tekst({x - 20, 38, x + 20, 53}, Lokaal("hh:nn", e.Tijdstip), kleur, fs));
+  }
+}
+
+void TGraph::DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus, int32_t level, float y,
+                             const ITekstMaat& maat) const {
+  if (!fAfb.Bruikbaar()) return;
+  const float W = fAfb.W;
+  const TTeksten& tk = TekstenInTaal(in.Taal);
+  const TPassageInvoer& p = in.Passage;
+  const float boven = y - 8, onder = y + 8;
+  // Nothing known to decide on: say so instead of guessing.
+  if (!Bekend(level) || (p.Kruisingen.empty() && !Bekend(p.StandBijStart))) {
+    DrawBar(scene, in, {0, boven, W, onder}, kGrijs, GeenGegevens(in.Taal), "", maat);
+    return;
+  }
+  if (p.Kruisingen.empty()) {
+    if ((level < p.StandBijStart) == (modus == 1))
+      DrawBar(scene, in, {0, boven, W, onder}, kRood, tk.PasserenNietMogelijk, "", maat);
+    else
+      DrawBar(scene, in, {0, boven, W, onder}, in.Stijl.PassingBarColor, tk.PasserenAltijdMogelijk, "", maat);
+    return;
+  }
+  const bool labels = in.Span / W < 0.01;
+  const float r = static_cast<float>(RondHalfEven(y - 30));
+  const float fs = static_cast<float>(in.Stijl.PassingBarFontSize);
+  TLaag& tijden = scene.Laag("passage-times");
+  auto label = [&](float x, TDateTime t) {
+    if (labels) tijden.Items.push_back(Tekst({x - 20, r, x + 20, r + 30}, Lokaal("hh:nn", t), in.Stijl.PassingTimesInGraphColor, fs));
+  };
+  auto bar = [&](float van, float tot) {
+    DrawBar(scene, in, {van, boven, tot, onder}, in.Stijl.PassingBarColor, tk.PasserenMogelijk, tk.Mogelijk, maat);
+  };
+  const auto& k = p.Kruisingen;
+  std::size_t i = 0;
+  if ((p.EersteDalend && modus == 0) || (!p.EersteDalend && modus == 1)) {
+    const float x = fAfb.PlainX(k[0]);
+    bar(kMarge, x);
+    label(x, k[0]);
+    i = 1;
+  }
+  for (; i + 1 < k.size(); i += 2) {
+    float xa = fAfb.PlainX(k[i]), xb = fAfb.PlainX(k[i + 1]);
+    bar(xa, xb);
+    if (xb - xa < 40) {  // labels centred 40 pixels apart
+      const float tekort = 40 - (xb - xa);
+      xa -= tekort / 2;
+      xb += tekort / 2;
+    }
+    label(xa, k[i]);
+    label(xb, k[i + 1]);
+  }
+  if (i < k.size()) {
+    const float x = fAfb.PlainX(k[i]);
+    bar(x, W - kMarge);
+    label(x, k[i]);
+  }
+  DrawVerticalLines(scene, in, k, y, fAfb.LevelToY(level));
+}
+
+// ---------------------------------------------------------------------------------------
+// Interaction
+
+TCursor TGraph::CursorBij(float x, float y) const {
+  if (fZoomKnoppen && (ZoomInRect.Contains(x, y) || ZoomOutRect.Contains(x, y))) return crHand;
+  if (fRefFlipAangeboden && fRefLevelRect.Contains(x, y)) return crHand;
+  if (fNiveauVersleepbaar && Bekend(fWaterLevelCm) && std::fabs(RondHalfEven(y - WaterLevelY())) <= 9) return crVerticaal;
+  return crHorizontaal;
+}
+
+TActie TGraph::Pan(float x, float y, bool links, const TVenster& v) {
+  TActie a;
+  if (!links) {
+    fGraphIsMoving = false;
+    return a;
+  }
+  if (fGraphIsMoving) {
+    if (fAfb.W > 0 && x != fMouseStartPosition.X) {
+      a.Soort = acPanNaar;  // dragging to the right shows earlier times
+      a.Waarde = v.MidScale - (x - fMouseStartPosition.X) / fAfb.W * v.TimeSpan;
+    }
+  } else {
+    fGraphIsMoving = true;
+  }
+  fMouseStartPosition = TPointF{x, y};
+  return a;
+}
+
+TActie TGraph::MuisBeweging(float x, float y, bool links, const TVenster& v) {
+  TActie a;
+  if (fMuisStand != msUp && !links) {
+    fMuisStand = msUp;
+    a = Pan(x, y, false, v);
+  } else if (fMuisStand == msUp && links) {
+    const bool bijLijn = fNiveauVersleepbaar && Bekend(fWaterLevelCm) && std::fabs(RondHalfEven(y - WaterLevelY())) <= 9;
+    fMuisStand = bijLijn ? msNiveau : msGraph;
+  }
+  if (fMuisStand == msNiveau) {
+    fWaterLevelCm = YToLevel(static_cast<float>(RondHalfEven(y)));
+    a.Soort = acNiveauLijn;
+    a.Niveau = fWaterLevelCm;
+    a.Cursor = crVerticaal;
+    return a;
+  }
+  if (fMuisStand == msGraph) a = Pan(x, y, links, v);
+  a.Cursor = CursorBij(x, y);
+  return a;
+}
+
+TActie TGraph::MuisDruk(float x, float y) {
+  TActie a;
+  a.Cursor = CursorBij(x, y);
+  if (fZoomKnoppen && ZoomInRect.Contains(x, y)) a.Soort = acZoomIn;  // the overlap counts as zoom-in
+  else if (fZoomKnoppen && ZoomOutRect.Contains(x, y)) a.Soort = acZoomOut;
+  else if (fRefFlipAangeboden && fRefLevelRect.Contains(x, y)) a.Soort = acFlipRefNiveau;
+  return a;
+}
+
+TActie TGraph::Wiel(int delta, const TVenster& v) {
+  TActie a;
+  fWielRest += static_cast<float>(delta);
+  const double factor = 1 + fWielRest * 0.001;
+  const double gevraagd = v.TimeSpan * factor;
+  const double nieuw = KlemWaarde(gevraagd, TTimeScale::kMinSpan, TTimeScale::kMaxSpan);
+  if (std::fabs(nieuw - v.TimeSpan) >= kTweeMinuten) {
+    a.Soort = acZoom;
+    a.Waarde = factor;
+    fWielRest = 0;
+  } else if (std::fabs(gevraagd - v.TimeSpan) >= kTweeMinuten || factor <= 0) {
+    fWielRest = 0;  // against a limit: nothing to save up for
+  }
+  return a;
+}
+
+TActie TGraph::Pinch(bool begin, float afstand) {
+  TActie a;
+  if (!begin) {
+    if (afstand > PinchDistanceBegin) a = TActie{acZoom, 0.90909094, 0, crPijl};
+    else if (afstand < PinchDistanceBegin) a = TActie{acZoom, 1.1, 0, crPijl};
+  }
+  PinchDistanceBegin = afstand;
+  return a;
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,138 @@
+// The tide graph as a display list: TGraph lays out the tide lines of a snapshot
+// (graph_input.h) over the visible window with the time axis, the current-time pointer,
+// the level scale, the reference-level box and the zoom buttons, and the annotations the
+// graphs put on top (level line, vertical lines, bars, bottom band, legend, HW/LW times,
+// passage windows). It draws nothing itself: it fills a TScene, which the painter of
+// src/render paints on a widget or into a file.
+//
+// Interaction is plain code as well: a pointer event goes in, an action comes out (pan
+// to, zoom, flip the reference level, move the level line); the widget applies it.
+//
+//   TGraph g;
+//   TScene s = g.BouwGetijGrafiek(VerzamelInvoer(loc, ...), 800, 400, maat);
+//   TActie a = g.MuisBeweging(x, y, true, TVenster{ts.MidScale(), ts.TimeSpan()});
+//   PasToe(a, ts);
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "graphs/graph_input.h"
+#include "graphs/graph_mapping.h"
+#include "graphs/scene.h"
+#include "graphs/tekst_maat.h"
+
+namespace kelvaro {
+
+class TTimeScale;
+
+// Declared with the graph base; used by the drying-out bars.
+enum TTimeType { ttDroog, ttTerug, ttVast, ttLos };
+
+enum TActieSoort { acGeen, acPanNaar, acZoom, acZoomIn, acZoomOut, acFlipRefNiveau, acNiveauLijn };
+enum TCursor { crPijl, crHand, crHorizontaal, crVerticaal };
+
+// What a pointer event asks for. acPanNaar: Waarde = the new centre; acZoom: Waarde =
+// the zoom factor; acNiveauLijn: Niveau = the level line's new level.
+struct TActie {
+  TActieSoort Soort = acGeen;
+  double Waarde = 0;
+  int32_t Niveau = 0;
+  TCursor Cursor = crPijl;
+};
+
+// The time window as the time scale has it at the event.
+struct TVenster {
+  TDateTime MidScale = 0;
+  double TimeSpan = 1;
+};
+
+// Applies a pan or zoom action to the time scale (one notification each); other
+// actions are the caller's. True when the action was a pan or a zoom.
+bool PasToe(const TActie& actie, TTimeScale& ts);
+
+class TGraph {
+ public:
+  static constexpr TRectF ZoomInRect{4, 54, 34, 84};
+  static constexpr TRectF ZoomOutRect{4, 82, 34, 112};
+  static constexpr float kMarge = 4;  // left and right margin of the plot
+  static constexpr int32_t kEigenMinimum = INT32_MIN;  // MyMinScale: the location's own minimum
+
+  // ---- whole pictures -----------------------------------------------------------------
+  // The tide graph of a location: base layers, for a station or derived location the
+  // level line with its crossings and the HW/LW times, for a shallow or bridge the
+  // passage bars with their level line (and a shallow's bottom), the legend and the zoom
+  // buttons. Background only when no location is chosen or nothing fits.
+  TScene BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat);
+
+  // ---- base layers ----------------------------------------------------------------------
+  // Sets the scale, draws the tide lines, axis, scale and reference box. True when the
+  // second (expected) line was drawn. Draws nothing (false) when the mapping is unusable.
+  bool BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale = kEigenMinimum);
+  void DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor kleur, float dikte) const;
+  void DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const;
+  void DrawLevelScale(TScene& scene, const TGrafiekInvoer& in, int32_t top, int32_t bottom) const;
+  void DrawRefLevelBox(TScene& scene, const TGrafiekInvoer& in, const std::string& naam);
+  void DrawZoomButton(TScene& scene, const TGrafiekInvoer& in, const TRectF& rect, const std::string& teken);
+
+  // ---- annotations ----------------------------------------------------------------------
+  void DrawLevelLine(TScene& scene, const TGrafiekInvoer& in, int32_t level, const std::string& caption,
+                     TAlphaColor tekstKleur);
+  void DrawVerticalLines(TScene& scene, const TGrafiekInvoer& in, const TArrayOfDateTime& tijden, float y1,
+                         float y2) const;
+  void DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF rect, TAlphaColor kleur, const std::string& lang,
+               const std::string& kort, const ITekstMaat& maat) const;
+  void DrawBottom(TScene& scene, const TGrafiekInvoer& in, int32_t level) const;
+  void DrawLegend(TScene& scene, const TGrafiekInvoer& in, bool tweedeGetekend) const;
+  void DrawHwLwTimes(TScene& scene, const TGrafiekInvoer& in, TAlphaColor kleur) const;
+  // Mode 0: passable above the level (shallows); mode 1: below it (bridges). y: centre
+  // of the bar.
+  void DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus, int32_t level, float y,
+                       const ITekstMaat& maat) const;
+
+  // ---- mapping of the last build ---------------------------------------------------------
+  const TAfbeelding& Afbeelding() const { return fAfb; }
+  float TimeToX(TDateTime t) const { return fAfb.TimeToX(t); }
+  TDateTime XToTime(float x) const { return fAfb.XToTime(x); }
+  float LevelToY(int32_t l) const { return fAfb.LevelToY(l); }
+  int32_t YToLevel(float y) const { return fAfb.YToLevel(y); }
+  float WaterLevelY() const { return fAfb.LevelToY(fWaterLevelCm); }
+  int32_t WaterLevelCm() const { return fWaterLevelCm; }
+  void SetWaterLevel(int32_t level) { fWaterLevelCm = level; }
+  int32_t SetWaterLevelFromY(float y) { return fWaterLevelCm = YToLevel(y); }
+  int32_t MaxScale() const { return fMaxScale; }
+  int32_t MinScale() const { return fMinScale; }
+  const TRectF& RefLevelRect() const { return fRefLevelRect; }
+
+  // ---- interaction ------------------------------------------------------------------------
+  // Pointer moved, with the primary button down or up.
+  TActie MuisBeweging(float x, float y, bool links, const TVenster& venster);
+  // Primary button pressed.
+  TActie MuisDruk(float x, float y);
+  // Wheel turned: small steps add up until the zoom they ask for counts (2 minutes).
+  TActie Wiel(int delta, const TVenster& venster);
+  // Pinch: begin stores the distance; every later event compares with the previous one.
+  TActie Pinch(bool begin, float afstand);
+  bool IsMoving() const { return fGraphIsMoving; }
+
+ private:
+  enum TMuisStand { msUp, msNiveau, msGraph };
+  TCursor CursorBij(float x, float y) const;
+  TActie Pan(float x, float y, bool links, const TVenster& venster);
+
+  int32_t fWaterLevelCm = kNietBekend;
+  TPointF fMouseStartPosition;
+  bool fGraphIsMoving = false;
+  int32_t fMaxScale = 0;
+  int32_t fMinScale = 0;
+  TRectF fRefLevelRect;
+  float PinchDistanceBegin = 0;
+  float fWielRest = 0;
+  TMuisStand fMuisStand = msUp;
+  TAfbeelding fAfb;
+  bool fRefFlipAangeboden = false;
+  bool fZoomKnoppen = false;
+  bool fNiveauVersleepbaar = false;
+};
+
+}  // namespace kelvaro

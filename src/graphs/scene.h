@@ -1,0 +1,104 @@
+// A picture as data: what a graph draws, as plain primitives in layers, plus the zones a
+// pointer can hit. Graphs build a scene; one painter (src/render) turns it into pixels
+// on a widget, an image, an SVG or a PDF, and scene_dump.h turns it into text.
+//
+// Coordinates are pixels of the graph's own rectangle, origin top left, y down.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/types.h"
+
+namespace kelvaro {
+
+struct TRectF {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+  float Width() const { return Right - Left; }
+  float Height() const { return Bottom - Top; }
+  bool Contains(float x, float y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+  bool operator==(const TRectF&) const = default;
+};
+
+// A straight line.
+struct TLijn {
+  TPointF A, B;
+  TAlphaColor Kleur = 0xFF000000;
+  float Dikte = 1;
+  float Opaciteit = 1;
+};
+
+// Points joined by straight segments (one unbroken run).
+struct TPolylijn {
+  std::vector<TPointF> Punten;
+  TAlphaColor Kleur = 0xFF000000;
+  float Dikte = 1;
+  float Opaciteit = 1;
+};
+
+// Which corners of a filled rectangle are rounded.
+enum THoek : uint8_t {
+  hkLinksBoven = 1,
+  hkRechtsBoven = 2,
+  hkLinksOnder = 4,
+  hkRechtsOnder = 8,
+  hkGeen = 0,
+  hkAlle = 15,
+};
+
+// A filled rectangle, optionally with rounded corners.
+struct TVlak {
+  TRectF Rect;
+  TAlphaColor Kleur = 0xFF000000;
+  float Opaciteit = 1;
+  float Straal = 0;           // corner radius; 0 = square
+  uint8_t Hoeken = hkGeen;     // THoek flags of the rounded corners
+};
+
+enum THorUitlijning : uint8_t { huLinks, huMidden, huRechts };
+enum TVerUitlijning : uint8_t { vuBoven, vuMidden, vuOnder };
+
+// A text in its box.
+struct TTekst {
+  TRectF Rect;
+  std::string Tekst;  // UTF-8
+  TAlphaColor Kleur = 0xFF000000;
+  float Grootte = 12;  // font size
+  bool Vet = false;
+  bool Cursief = false;
+  THorUitlijning Hor = huMidden;
+  TVerUitlijning Ver = vuMidden;
+  bool Omloop = true;  // word wrap
+};
+
+using TSceneItem = std::variant<TLijn, TPolylijn, TVlak, TTekst>;
+
+struct TLaag {
+  std::string Naam;
+  std::vector<TSceneItem> Items;
+};
+
+// Where a press means something.
+enum TZoneSoort : uint8_t { zsZoomIn, zsZoomOut, zsRefNiveau, zsNiveauLijn, zsMarker };
+
+struct THitZone {
+  TRectF Rect;
+  TZoneSoort Soort = zsZoomIn;
+};
+
+struct TScene {
+  float Breedte = 0;
+  float Hoogte = 0;
+  TAlphaColor Achtergrond = 0xFFD3D3D3;
+  std::vector<TLaag> Lagen;
+  std::vector<THitZone> Zones;
+
+  // The layer with this name, appended when missing.
+  TLaag& Laag(const std::string& naam);
+  const TLaag* ZoekLaag(const std::string& naam) const;
+  // Number of items over all layers.
+  std::size_t AantalItems() const;
+};
+
+}  // namespace kelvaro

@@ -1,0 +1,44 @@
+// A widget showing the tidal graph of a location over the time scale's window. A paint
+// collects the snapshot, builds the scene and paints it; pointer events go to the
+// graph's plain interaction code, and the widget applies the action (a pan or zoom to
+// the time scale, a flip of the reference level to the settings, a moved level line
+// to itself).
+#pragma once
+#include <QWidget>
+
+#include "graphs/obj_Graph.h"
+
+namespace kelvaro {
+
+class TLocatieInfo;
+class TTimeScale;
+
+class TGraphWidget : public QWidget {
+  Q_OBJECT
+ public:
+  // Without arguments the program-wide location and time scale are used.
+  explicit TGraphWidget(QWidget* parent = nullptr, TLocatieInfo* loc = nullptr, TTimeScale* ts = nullptr);
+  ~TGraphWidget() override;
+
+  TGraph& Graph() { return fGraph; }
+  int AantalPaints() const { return fPaints; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void Herteken();  // subscriber: repaint
+  void Voer(const TActie& a);
+
+  TLocatieInfo* fLoc;
+  TTimeScale* fTs;
+  TGraph fGraph;
+  int fPaints = 0;
+};
+
+}  // namespace kelvaro

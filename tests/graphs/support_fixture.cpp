@@ -1,0 +1,2 @@
+// The model's location fixture (stations with known cosine tides), shared with the graph tests.
+#include "model/support_locations_fixture.cpp"

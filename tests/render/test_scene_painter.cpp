@@ -1,0 +1,117 @@
+// The scene painter: colours at known points of a painted image, rounded corners, and
+// the PNG, SVG and PDF files read back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "graphs/obj_Graph.h"
+#include "render/qt_scene_painter.h"
+
+namespace kelvaro {
+namespace {
+
+class ScenePainter : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ZorgVoorQtGui(); }
+  void SetUp() override {
+    map = std::filesystem::temp_directory_path() / ("kelvaro_render_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(map);
+  }
+  void TearDown() override { std::filesystem::remove_all(map); }
+
+  static TScene Proef() {
+    TScene s;
+    s.Breedte = 100;
+    s.Hoogte = 60;
+    s.Achtergrond = 0xFFD3D3D3;
+    TLaag& l = s.Laag("proef");
+    l.Items.push_back(TVlak{TRectF{10, 10, 40, 30}, 0xFFFF0000, 1, 0, hkGeen});
+    l.Items.push_back(TLijn{{50, 5}, {50, 55}, 0xFF0000FF, 4, 1});
+    l.Items.push_back(TVlak{TRectF{60, 10, 90, 30}, 0xFF000000, 0.5f, 0, hkGeen});
+    l.Items.push_back(TVlak{TRectF{10, 35, 50, 58}, 0xFF00FF00, 1, 10, hkLinksBoven});
+    l.Items.push_back(TPolylijn{{{60, 40}, {75, 55}, {90, 40}}, 0xFF006400, 3, 1});
+    TTekst t;
+    t.Rect = TRectF{60, 32, 100, 60};
+    t.Tekst = "HW";
+    s.Laag("tekst").Items.push_back(t);
+    return s;
+  }
+
+  std::filesystem::path map;
+};
+
+TEST_F(ScenePainter, ColoursAtKnownPoints) {
+  const QImage img = SceneNaarImage(Proef());
+  ASSERT_EQ(img.size(), QSize(100, 60));
+  EXPECT_EQ(img.pixelColor(2, 2), QColor(0xD3, 0xD3, 0xD3));     // background
+  EXPECT_EQ(img.pixelColor(25, 20), QColor(0xFF, 0, 0));          // filled rectangle
+  EXPECT_EQ(img.pixelColor(50, 30), QColor(0, 0, 0xFF));          // line, 4 wide
+  const QColor half = img.pixelColor(75, 20);                      // black at half opacity
+  EXPECT_NEAR(half.red(), 0xD3 / 2, 2);
+  EXPECT_EQ(img.pixelColor(11, 36), QColor(0xD3, 0xD3, 0xD3));    // rounded top-left corner
+  EXPECT_EQ(img.pixelColor(49, 57), QColor(0, 0xFF, 0));          // square bottom-right corner
+  EXPECT_EQ(img.pixelColor(48, 36), QColor(0, 0xFF, 0));          // square top-right corner
+  EXPECT_EQ(img.pixelColor(75, 55).green(), 0x64);                 // polyline vertex
+}
+
+TEST_F(ScenePainter, TidalGraphPaintsItsLines) {
+  TGrafiekInvoer in;
+  in.Start = 46000;
+  in.Span = 1;
+  in.StandMax = 100;
+  in.StandMin = -100;
+  for (int i = 0; i <= 144; ++i) in.Astro.push_back(TWaterstandInfo{0, in.Start + i / 144.0});  // a flat line at 0
+  TGraph g;
+  TQtTekstMaat maat;
+  const TScene s = g.BouwGetijGrafiek(in, 400, 240, maat);
+  const QImage img = SceneNaarImage(s);
+  const int y = static_cast<int>(g.LevelToY(0));
+  EXPECT_EQ(img.pixelColor(200, y), QColor(0, 0, 0xFF));
+  EXPECT_EQ(img.pixelColor(200, y - 10), QColor(0xD3, 0xD3, 0xD3));
+  EXPECT_GT(maat.Breedte("passeren mogelijk", 12, false), maat.Breedte("mogelijk", 12, false));
+  EXPECT_GT(maat.Breedte("mogelijk", 12, false), 10);
+}
+
+TEST_F(ScenePainter, FilesAreWrittenAndReadable) {
+  const TScene s = Proef();
+  std::string fout;
+  const std::string png = (map / "g.PNG").string(), svg = (map / "g.svg").string(), pdf = (map / "g.pdf").string();
+  ASSERT_TRUE(SchrijfScene(s, png, &fout)) << fout;
+  ASSERT_TRUE(SchrijfScene(s, svg, &fout)) << fout;
+  ASSERT_TRUE(SchrijfScene(s, pdf, &fout)) << fout;
+  QImage img(QString::fromStdString(png));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), QSize(100, 60));
+  EXPECT_EQ(img.pixelColor(25, 20), QColor(0xFF, 0, 0));
+  QSvgRenderer r(QString::fromStdString(svg));
+  ASSERT_TRUE(r.isValid());
+  EXPECT_EQ(r.viewBox(), QRect(0, 0, 100, 60));
+  QImage uitSvg(100, 60, QImage::Format_ARGB32);
+  uitSvg.fill(Qt::white);
+  {
+    QPainter p(&uitSvg);
+    r.render(&p);
+  }
+  EXPECT_EQ(uitSvg.pixelColor(25, 20), QColor(0xFF, 0, 0));
+  std::ifstream f(pdf, std::ios::binary);
+  std::string kop(5, '\0');
+  f.read(kop.data(), 5);
+  EXPECT_EQ(kop, "%PDF-");
+  // Unknown kinds and unwritable places fail with a reason.
+  EXPECT_FALSE(SchrijfScene(s, (map / "g.bmp").string(), &fout));
+  EXPECT_NE(fout.find("unknown"), std::string::npos);
+  for (const char* ext : {".png", ".svg", ".pdf"}) {
+    fout.clear();
+    EXPECT_FALSE(SchrijfScene(s, (map / "no" / "such" / (std::string("g") + ext)).string(), &fout)) << ext;
+    EXPECT_FALSE(fout.empty());
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro
