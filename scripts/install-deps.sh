@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config git ca-certificates curl
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libcurl4-openssl-dev libssl-dev zlib1g-dev libzip-dev
+  libcurl4-openssl-dev libssl-dev zlib1g-dev libzip-dev libpng-dev
   rapidjson-dev libsimpleini-dev libicu-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev llvm
