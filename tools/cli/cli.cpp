@@ -317,10 +317,10 @@ class TSessie {
     if (id.empty()) return {kFout, "unknown location: " + loc};
     const int fouten = gFouten;
     fLoc->SetLocatieID(id);
-    if (gBeeindigd) return {kFout, "no tide data for location: " + loc};
     // A broken catalogue entry (its message is on stderr): the fallback station's tide
     // would be printed under this location's name.
     if (gFouten != fouten) return {kFout, "location cannot be used: " + loc};
+    if (gBeeindigd) return {kFout, "no tide data for location: " + loc};
     fLoc->SetSoortGrafiek(fOpties.grafiek);
     return {kOk, ""};
   }
