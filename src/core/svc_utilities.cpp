@@ -288,6 +288,8 @@ std::string MeldingTekst(int MsgGroup, int MsgCode, const std::string& s1, const
         "Nicht alle erforderlichen Dateien sind vorhanden. // Datei %s fehlt.// Gibt es "
         "Internetzugang?"};
     tekst = ingebouwd[taal];
+  } else if (MsgGroup == 0 && MsgCode == 0) {
+    tekst = "%s";  // a text message (GiveTextMessage) needs no catalogue
   }
   if (tekst.empty()) return tekst;
   return VervangScheidingen(VulMeldingIn(tekst, s1, s2, s3));

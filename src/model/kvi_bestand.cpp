@@ -154,6 +154,7 @@ std::size_t TKviBestand::HashZonderHoofdletters::operator()(std::string_view s) 
 }
 
 void TKviBestand::Wis() {
+  fTeVeelSecties = false;
   fIndex.clear();
   fSecties.clear();
   fExtra.clear();
@@ -194,7 +195,9 @@ TKviBestand::TLeesResultaat TKviBestand::LeesBestand(const std::string& pad, std
   if (fout) return TLeesResultaat::LeesFout;
   inhoud.resize(gelezen);
   if (std::memchr(inhoud.data(), '\0', inhoud.size()) != nullptr) return TLeesResultaat::GeenTekst;
-  return Ontleed(std::move(inhoud)) ? TLeesResultaat::Gelezen : TLeesResultaat::Herkodeerd;
+  const bool utf8 = Ontleed(std::move(inhoud));
+  if (fTeVeelSecties) return TLeesResultaat::TeGroot;
+  return utf8 ? TLeesResultaat::Gelezen : TLeesResultaat::Herkodeerd;
 }
 
 bool TKviBestand::LeesTekst(std::string_view invoer) { return Ontleed(std::string(invoer)); }
@@ -223,6 +226,11 @@ bool TKviBestand::Ontleed(std::string invoer) {
     if (pos < n && tekst[pos] == '\n') ++pos;
     if (regel.empty() || regel[0] == ';') continue;
     if (regel.front() == '[' && regel.back() == ']' && regel.size() >= 2) {
+      if (fSecties.size() >= kMaxSecties) {
+        Wis();
+        fTeVeelSecties = true;
+        return utf8;
+      }
       fSecties.push_back(Sectie{Trim(regel.substr(1, regel.size() - 2)), {}});
       huidig = &fSecties.back();
       continue;

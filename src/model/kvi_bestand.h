@@ -48,18 +48,22 @@ class TKviBestand {
     Herkodeerd,    // not valid UTF-8: read as Windows-1252 and parsed
     Ontbreekt,     // no such file
     LeesFout,      // exists but could not be read (a directory, no permission, I/O error)
-    TeGroot,       // larger than the limit: nothing parsed
+    TeGroot,       // larger than the limit, or more than kMaxSecties sections: nothing kept
     GeenTekst,     // holds NUL bytes (binary data): nothing parsed
   };
 
   static constexpr std::size_t kStandaardMaxGrootte = 32u * 1024u * 1024u;
+  // More sections than this make a file unusable (TeGroot): each costs memory far beyond
+  // its few bytes of text.
+  static constexpr std::size_t kMaxSecties = 100000;
 
   // Reads and parses a file; the document is emptied first. When the result is not
   // Gelezen/Herkodeerd the document stays empty.
   TLeesResultaat LeesBestand(const std::string& pad, std::size_t maxGrootte = kStandaardMaxGrootte);
 
   // Parses text (bytes as in a file: a UTF-8 BOM is skipped, invalid UTF-8 is taken as
-  // Windows-1252). Returns false when the text held invalid UTF-8 (it was recoded).
+  // Windows-1252). Returns false when the text held invalid UTF-8 (it was recoded). A text
+  // of more than kMaxSecties sections leaves the document empty.
   bool LeesTekst(std::string_view tekst);
 
   // The text of the document ("[Sectie]" lines, "Naam=Waarde" lines, a blank line after
@@ -102,6 +106,7 @@ class TKviBestand {
   bool Ontleed(std::string tekst);
   void BouwIndex();
   std::string_view Bewaar(std::string_view tekst);
+  bool fTeVeelSecties = false;      // the last parse stopped at kMaxSecties
   std::string fTekst;               // the text read
   std::deque<std::string> fExtra;   // names and values written since
   std::vector<Sectie> fSecties;

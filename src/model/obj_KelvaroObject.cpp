@@ -269,6 +269,11 @@ int32_t TKelvaroObject::LeesGetal(std::string_view sleutel, int32_t standaard) c
   return (w && TKviBestand::LeesGeheelGetal(*w, v)) ? v : standaard;
 }
 
+int32_t TKelvaroObject::LeesGetal(std::string_view sleutel, int32_t standaard, int32_t grens) const {
+  const int32_t v = LeesGetal(sleutel, standaard);
+  return (v >= -grens && v <= grens) ? v : standaard;
+}
+
 double TKelvaroObject::LeesDecimaal(std::string_view sleutel, std::string_view standaard) const {
   const std::string_view* w = fSectie ? TKviBestand::Waarde(*fSectie, sleutel) : nullptr;
   double v = 0;
@@ -291,11 +296,11 @@ void TKelvaroObject::LeesObjectInfo(const std::string& id) {
   fObjectInfo.Position.PosLon = NaarSingle(LeesDecimaal("Lon", "0"));
   fToelichting = LeesTekst("Toelichting", "");
   fWaarschuwing = LeesTekst("Waarschuwing", "");
-  fAltRefNapVerschil = LeesGetal("AltRef", kNietOpgegeven);
+  fAltRefNapVerschil = LeesGetal("AltRef", kNietOpgegeven, kMaxCatalogusCm);
   fAltRefNaam = LeesTekst("AltRefNaam", "");
-  fDiepteLoding = LeesGetal("Diepte", kNietOpgegeven);
+  fDiepteLoding = LeesGetal("Diepte", kNietOpgegeven, kMaxCatalogusCm);
   fDiepteLodingRef = LeesTekst("Ref niveau diepte", "NAP");
-  fBrugHoogte = LeesGetal("Brughoogte", kNietOpgegeven);
+  fBrugHoogte = LeesGetal("Brughoogte", kNietOpgegeven, kMaxCatalogusCm);
   fBrugHoogteRef = LeesTekst("Ref niveau brug", "NAP");
   fReferentiePeil = LeesGetal("ReferentiePeil", 0);
   fRefLocatieID = LeesTekst("Reflocatie", "");
@@ -315,21 +320,21 @@ void TKelvaroObject::LeesObjectInfo(const std::string& id) {
       break;
     case asTijdSchuif:
       fTijLater = 0;
-      fLaterHW2 = fLaterHW8 = LeesGetal("HW later", 0);
-      fLaterLW2 = fLaterLW8 = LeesGetal("LW later", 0);
+      fLaterHW2 = fLaterHW8 = LeesGetal("HW later", 0, kMaxCatalogusMinuten);
+      fLaterLW2 = fLaterLW8 = LeesGetal("LW later", 0, kMaxCatalogusMinuten);
       fHogerHWs = fHogerHWn = fHogerLWs = fHogerLWn = 0;
       break;
     case asVanHwLw:
     case asVanNiveaus:
-      fLaterHW2 = LeesGetal("HW later 2-14", 0);
-      fLaterHW8 = LeesGetal("HW later 8-20", 0);
-      fLaterLW2 = LeesGetal("LW later 2-14", 0);
-      fLaterLW8 = LeesGetal("LW later 8-20", 0);
-      fHogerHWs = LeesGetal("HW spring hoger", 0);
-      fHogerHWn = LeesGetal("HW doodtij hoger", 0);
-      fHogerLWs = LeesGetal("LW spring hoger", 0);
-      fHogerLWn = LeesGetal("LW doodtij hoger", 0);
-      fTijLater = LeesGetal("Tij later", 0);
+      fLaterHW2 = LeesGetal("HW later 2-14", 0, kMaxCatalogusMinuten);
+      fLaterHW8 = LeesGetal("HW later 8-20", 0, kMaxCatalogusMinuten);
+      fLaterLW2 = LeesGetal("LW later 2-14", 0, kMaxCatalogusMinuten);
+      fLaterLW8 = LeesGetal("LW later 8-20", 0, kMaxCatalogusMinuten);
+      fHogerHWs = LeesGetal("HW spring hoger", 0, kMaxCatalogusCm);
+      fHogerHWn = LeesGetal("HW doodtij hoger", 0, kMaxCatalogusCm);
+      fHogerLWs = LeesGetal("LW spring hoger", 0, kMaxCatalogusCm);
+      fHogerLWn = LeesGetal("LW doodtij hoger", 0, kMaxCatalogusCm);
+      fTijLater = LeesGetal("Tij later", 0, kMaxCatalogusMinuten);
       break;
   }
 }

@@ -25,6 +25,12 @@ extern std::atomic<bool> GermanAreaPresent;
 
 // The value of an int key that the entry does not give (AltRef, Diepte, Brughoogte).
 constexpr int32_t kNietOpgegeven = 2147483647;
+// Plausible bounds of catalogue numbers: a level, depth, height or height difference
+// within +-100,000 cm, a time difference within +-10 days (in minutes or days). A number
+// beyond them counts as not given (its key's default).
+constexpr int32_t kMaxCatalogusCm = 100000;
+constexpr int32_t kMaxCatalogusMinuten = 10 * 1440;
+constexpr double kMaxCatalogusDagen = 10.0;
 
 // An ID names a catalogue section and, for stations, the level and extremes files
 // "<ID>.kvnt"/".kvna"/".kvxt" in the data directory. Refused: empty, "/" "\" ":" , "..",
@@ -155,6 +161,8 @@ class TKelvaroObject {
   const TKviBestand::Sectie* fSectie = nullptr;
   std::string LeesTekst(std::string_view sleutel, std::string_view standaard) const;
   int32_t LeesGetal(std::string_view sleutel, int32_t standaard) const;
+  // LeesGetal, with a value beyond +-grens read as the default.
+  int32_t LeesGetal(std::string_view sleutel, int32_t standaard, int32_t grens) const;
   double LeesDecimaal(std::string_view sleutel, std::string_view standaard) const;
 
  private:

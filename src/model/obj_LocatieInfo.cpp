@@ -1,5 +1,6 @@
 #include "core/svc_utilities.h"
 #include "model/obj_LocatieInfo.h"
+#include "model/svc_Doorvaart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,52 @@ void TLocatieInfo::Selecteer(const std::string& value, TKvObjectType soort) {
   VolgReferentieketen();
 }
 
+std::string TLocatieInfo::RuweReferentie(const TKelvaroObject& cat) {
+  const TKviBestand* ini = cat.ObjectBestand();
+  const std::string_view* w = ini ? ini->Waarde(cat.ID(), "Reflocatie") : nullptr;
+  return w ? std::string(*w) : std::string();
+}
+
+std::string TLocatieInfo::KetenFoutTekst(KetenFout soort, const std::vector<std::string>& keten,
+                                         const std::string& ref) const {
+  std::string pijlen;
+  for (const std::string& id : keten) pijlen += (pijlen.empty() ? "" : " -> ") + id;
+  const std::string laatste = keten.empty() ? fLocatieID : keten.back();
+  std::string reden;
+  switch (soort) {
+    case KetenFout::Kring:
+      reden = KiesTekst("de verwijzingen vormen een kring (" + pijlen + ")",
+                        "the references form a loop (" + pijlen + ")",
+                        "die Verweise bilden einen Kreis (" + pijlen + ")");
+      break;
+    case KetenFout::Geweigerd:
+      reden = KiesTekst("de verwijzing \"" + ref + "\" van " + laatste + " is geen geldige locatiecode",
+                        "the reference \"" + ref + "\" of " + laatste + " is not a valid location id",
+                        "der Verweis \"" + ref + "\" von " + laatste + " ist keine gültige Ortskennung");
+      break;
+    case KetenFout::Onbekend:
+      reden = KiesTekst("de verwijzing \"" + ref + "\" van " + laatste + " is geen bekende locatie",
+                        "the reference \"" + ref + "\" of " + laatste + " is no known location",
+                        "der Verweis \"" + ref + "\" von " + laatste + " ist kein bekannter Ort");
+      break;
+    case KetenFout::Geen:
+      reden = KiesTekst(laatste + " heeft geen referentielocatie", laatste + " has no reference location",
+                        laatste + " hat keinen Bezugsort");
+      break;
+  }
+  const std::string bestand = ObjectBestandsNaam(fLocatieType);
+  return KiesTekst("Locatie " + fLocatieID + " (" + bestand + ") heeft geen getijstation: " + reden +
+                       ". // Het getij van EEMSHVN wordt getoond. Haal de gegevens opnieuw op (Instellingen, "
+                       "\"Nu bijwerken\") en kies de locatie opnieuw; blijft dit zo, meld het dan aan de maker.",
+                   "Location " + fLocatieID + " (" + bestand + ") has no tide station: " + reden +
+                       ". // The tide of EEMSHVN is shown instead. Fetch the data again (Settings, "
+                       "\"Update now\") and choose the location again; if this stays, report it to the maker.",
+                   "Ort " + fLocatieID + " (" + bestand + ") hat keine Gezeitenstation: " + reden +
+                       ". // Die Gezeiten von EEMSHVN werden gezeigt. Laden Sie die Daten neu (Einstellungen, "
+                       "\"Jetzt aktualisieren\") und wählen Sie den Ort erneut; bleibt es so, melden Sie es "
+                       "dem Hersteller.");
+}
+
 void TLocatieInfo::VolgReferentieketen() {
   TKelvaroObject& cat = *fLocatie;
   fLocatieNaam = cat.Naam();
@@ -154,13 +201,18 @@ void TLocatieInfo::VolgReferentieketen() {
   // Walk the derived locations; a chain that comes back to an entry already visited ends
   // there, and the repeated ID is then handled as a reference that is no station.
   std::vector<std::string> bezocht;
+  std::vector<std::string> keten{fLocatieID};  // the IDs walked, for the message
+  std::string ketenFout;
   if (fLocatieType == otSublocatie) bezocht.push_back(NaarKleineLetters(fLocatieID));
   std::string ref = cat.RefLocatieID();
+  std::string ruweRef = RuweReferentie(cat);
   while (const TObjectInfo* link = fSubLocatie->ZoekObjectInfo(ref)) {
     const std::string sleutel = NaarKleineLetters(link->ID);
+    keten.push_back(link->ID);
     if (std::find(bezocht.begin(), bezocht.end(), sleutel) != bezocht.end()) {
       TLogger::Instance().LogStil("TLocatieInfo.VolgReferentieketen: kringverwijzing bij " + link->ID +
                                   " voor locatie " + fLocatieID);
+      ketenFout = KetenFoutTekst(KetenFout::Kring, keten, "");
       break;
     }
     bezocht.push_back(sleutel);
@@ -178,12 +230,27 @@ void TLocatieInfo::VolgReferentieketen() {
     fHogerLWs += fSubLocatie->HogerLWs();
     fHogerLWn += fSubLocatie->HogerLWn();
     ref = fSubLocatie->RefLocatieID();
+    ruweRef = RuweReferentie(*fSubLocatie);
   }
   // The tide as a whole moves by the mean of the chain's four time differences; a link's
   // own "Tij later" entry (0 for a time-shift link) would leave shifts out.
   fTijLater = (fLaterHW2 + fLaterHW8 + fLaterLW2 + fLaterLW8) / 4;
 
-  if (const TObjectInfo* station = fStation->ZoekObjectInfo(ref)) ref = station->ID;
+  if (const TObjectInfo* station = fStation->ZoekObjectInfo(ref)) {
+    ref = station->ID;
+  } else if (ketenFout.empty()) {
+    // The last link names no station: a reference refused as an ID, one to no known
+    // location, or none at all.
+    ketenFout = KetenFoutTekst(ruweRef != ref         ? KetenFout::Geweigerd
+                               : ruweRef.empty()      ? KetenFout::Geen
+                                                      : KetenFout::Onbekend,
+                               keten, ruweRef);
+  }
+  if (!ketenFout.empty()) {
+    // A catalogue error, not missing data: say what is wrong and show the fallback station.
+    GiveMessage(0, 0, msError, ketenFout);
+    ref = "EEMSHVN";
+  }
   SetGetijdestationID(ref);
   fAltRefVerschilMetNAP = Verzadig32(int64_t{fStation->LatNapVerschil()} + fHogerLWs);
 
@@ -363,16 +430,11 @@ int32_t TLocatieInfo::Brughoogte() const {
   return Verzadig32(int64_t{b} - VerschilMetNap());
 }
 
-int32_t TLocatieInfo::ActueleDiepte(TDateTime t) {
-  const int32_t d = fOndiepte->DiepteLoding();
-  if (d == kNietOpgegeven) return kNietOpgegeven;
-  return Verzadig32(int64_t{d} + Waterstand(t, fSoortGrafiek) + VerschilMetNap());
-}
+// An unknown level (outside the data) gives an unknown depth or clearance.
+int32_t TLocatieInfo::ActueleDiepte(TDateTime t) { return DiepteBijStand(DiepteLoding(), Waterstand(t, fSoortGrafiek)); }
 
 int32_t TLocatieInfo::ActueleBrugHoogte(TDateTime t) {
-  const int32_t b = Brughoogte();
-  if (b == kNietOpgegeven) return kNietOpgegeven;
-  return Verzadig32(int64_t{b} - Waterstand(t, fSoortGrafiek));
+  return DoorvaartHoogteBijStand(Brughoogte(), Waterstand(t, fSoortGrafiek));
 }
 
 int16_t TLocatieInfo::StandMax() const { return Begrens16(int64_t{TGetijdestation::StandMax()} + fHogerHWs); }

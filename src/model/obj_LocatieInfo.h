@@ -178,6 +178,12 @@ class TLocatieInfo : public TGetijdestation {
   // The kind of the first catalogue knowing the ID (any case) and its spelling there.
   TKvObjectType ZoekSoort(const std::string& id, std::string& gevonden) const;
   void VolgReferentieketen();
+  // A reference chain that ends at no station: the message naming the entry, what is wrong
+  // and what to do.
+  enum class KetenFout { Kring, Geweigerd, Onbekend, Geen };
+  std::string KetenFoutTekst(KetenFout soort, const std::vector<std::string>& keten, const std::string& ref) const;
+  // The Reflocatie value of the selected entry as written in the file (also when refused).
+  static std::string RuweReferentie(const TKelvaroObject& cat);
   TKelvaroObject* Catalogus(TKvObjectType soort) const;
   void CombinedLijst(const TLatLon& p, TObjectLijst& lijst) const;
   int16_t AfgeleideWaterstandTijdSchuif(TDateTime t, TSoortGrafiek sg);

@@ -1,5 +1,7 @@
 #include "model/obj_Station.h"
 
+#include <cmath>
+
 #include "core/svc_utilities.h"
 
 namespace kelvaro {
@@ -17,6 +19,7 @@ void TStation::LeesObjectInfo(const std::string& id) {
   if (!ObjectBestand()) return;
   fActualsAvailable = TKviBestand::KleineLetters(LeesTekst("Actuals", "")) == "ja";
   fSpringNaMaan = LeesDecimaal("Springtij-later", "2,5");
+  if (!(std::fabs(fSpringNaMaan) <= kMaxCatalogusDagen)) fSpringNaMaan = 2.5;  // beyond +-10 days: not given
 }
 
 bool TStation::ActualsReceived() const {

@@ -284,10 +284,15 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
   ContextRegel context("MaakKvnaBestanden = " + StationID);
   try {
     // A station met twice in one conversion merges with what was written the first time.
-    if (fPartij != nullptr && fPartij->Bevat(DataPath() + KvnBestandsNaam(StationID, snActuals))) {
-      fPartij->Vastleggen();
+    // Within a conversion a station starts from nothing: the new file replaces the old one
+    // (which stays in place until then) instead of merging with it.
+    if (fPartij != nullptr && !fPartij->Bevat(DataPath() + KvnBestandsNaam(StationID, snActuals))) {
+      Leeg();
+      fStationID = StationID;
+    } else {
+      if (fPartij != nullptr) fPartij->Vastleggen();
+      LeesKvn(StationID, snActuals);
     }
-    LeesKvn(StationID, snActuals);
     if (OntvangenData.empty()) return false;
     try {
       if (OntvangenData.size() < 2) throw OnbruikbareData("minder dan twee regels");

@@ -63,7 +63,9 @@ class TWaterStanden {
   bool Beschikbaar(TDateTime Tijdstip) const;
 
   // --- actual levels --------------------------------------------------------------------
-  // Converts actuals.json into one .kvna file per station in the data directory. The
+  // Converts actuals.json into one .kvna file per station in the data directory. Each new
+  // file is written beside the old one and renamed over it when the conversion ends (the
+  // old series is replaced, not merged); files of stations missing from the text stay. The
   // optional check is asked before each station; when it answers true the conversion
   // stops (the caller's thread was asked to terminate).
   static bool ConverteerActuals(const std::string& FileName,

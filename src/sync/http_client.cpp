@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +45,11 @@ struct TOverdracht {
   bool teGroot = false;
   bool schrijfFout = false;
   const std::atomic<bool>* afbreken = nullptr;
+  // Whole-transfer limit of a download (TotaleTijdslimiet); off when inst is null.
+  const THttpInstellingen* inst = nullptr;
+  std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+  bool teLang = false;
+  double limietSec = 0;
 };
 
 size_t HeaderCallback(char* data, size_t size, size_t n, void* user) {
@@ -74,9 +82,20 @@ size_t BodyCallback(char* data, size_t size, size_t n, void* user) {
   return len;
 }
 
-int VoortgangCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int VoortgangCallback(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* o = static_cast<TOverdracht*>(user);
-  return (o->afbreken && o->afbreken->load()) ? 1 : 0;
+  if (o->afbreken && o->afbreken->load()) return 1;
+  if (o->inst) {
+    const double verwacht = static_cast<double>(std::max(dltotal, dlnow));
+    o->limietSec = TotaleTijdslimiet(*o->inst, verwacht);
+    const double verstreken =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - o->begin).count();
+    if (verstreken > o->limietSec) {
+      o->teLang = true;
+      return 1;
+    }
+  }
+  return 0;
 }
 
 // Reason phrase from "HTTP/1.1 404 Not Found"; HTTP/2 has none.
@@ -98,6 +117,12 @@ THttpInstellingen HttpInstellingen() {
 void ZetHttpInstellingen(const THttpInstellingen& instellingen) {
   std::lock_guard<std::mutex> lock(gInstellingenLock);
   gInstellingen = instellingen;
+}
+
+double TotaleTijdslimiet(const THttpInstellingen& inst, double verwachteBytes) {
+  const double bytes = std::clamp(verwachteBytes, 0.0, static_cast<double>(inst.MaxDownloadBytes));
+  const double snelheid = static_cast<double>(std::max(inst.MinGemiddeldBytesPerSec, 1L));
+  return static_cast<double>(inst.TotaalVloerSec) + bytes / snelheid;
 }
 
 std::string StandaardStatusTekst(long status) {
@@ -174,6 +199,7 @@ THttpAntwoord Voer(CURL* curl, const std::string& url, TSoort soort, FILE* besta
   o.tekst = soort == TSoort::Tekst ? &antwoord.Body : nullptr;
   o.maxBytes = soort == TSoort::Tekst ? inst.MaxTekstBytes : inst.MaxDownloadBytes;
   o.afbreken = afbreken;
+  if (soort == TSoort::Bestand) o.inst = &inst;
 
   char foutBuffer[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -225,6 +251,9 @@ THttpAntwoord Voer(CURL* curl, const std::string& url, TSoort soort, FILE* besta
   } else if (o.schrijfFout) {
     antwoord.Verbonden = status != 0;
     antwoord.Fout = "Write error in the temporary file";
+  } else if (rc == CURLE_ABORTED_BY_CALLBACK && o.teLang) {
+    antwoord.Fout = "Download took longer than " + std::to_string(std::lround(o.limietSec)) + " s (" +
+                    std::to_string(o.bytes) + " bytes received)";
   } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
     antwoord.Fout = "Transfer cancelled";
   } else {

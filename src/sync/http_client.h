@@ -14,6 +14,12 @@ struct THttpInstellingen {
   // Abort a transfer that moves fewer than LowSpeedBytes per second for LowSpeedSec seconds.
   long LowSpeedBytes = 16;
   long LowSpeedSec = 30;
+  // Upper bound for a whole download: TotaalVloerSec plus the time the expected size takes
+  // at MinGemiddeldBytesPerSec. The expected size is the larger of the announced length and
+  // the bytes received so far (at most MaxDownloadBytes). A server that trickles below the
+  // low-speed limit's reach is cut off by this.
+  long TotaalVloerSec = 300;
+  long MinGemiddeldBytesPerSec = 32 * 1024;
   // Upper bound for a HEAD request or a short text answer, in seconds.
   long KortTimeoutSec = 60;
   long MaxRedirects = 10;
@@ -28,6 +34,8 @@ struct THttpInstellingen {
 
 // The settings every new transfer uses (process-wide; thread-safe).
 THttpInstellingen HttpInstellingen();
+// The longest a download of `verwachteBytes` may take under these settings, in seconds.
+double TotaleTijdslimiet(const THttpInstellingen& inst, double verwachteBytes);
 void ZetHttpInstellingen(const THttpInstellingen& instellingen);
 
 struct THttpAntwoord {

@@ -1,5 +1,6 @@
 #include "sync/obj_WebSync.h"
 
+#include <png.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
@@ -7,15 +8,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
+
+#include <sys/stat.h>
 
 #include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "core/platform.h"
+#include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "model/kvi_bestand.h"
 #include "model/obj_KelvaroObject.h"
 #include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_InfoGlobals.h"
@@ -29,6 +36,8 @@ namespace {
 void Log(const std::string& tekst) { TLogger::Instance().LogStil(tekst); }
 
 constexpr int64_t kMinimaleArchiefGrootte = 1000000;
+// The largest selection map decoded for its check (64 megapixels; one byte each).
+constexpr uint64_t kMaxKaartPixels = uint64_t(64) << 20;
 
 void Markeer(const TCommunicationItemPtr& item, TCommunicationItemStatus status,
              const std::string& tekst) {
@@ -57,6 +66,23 @@ TValidateFunction ArchiefCheck(int64_t groterDan) {
 std::vector<std::string> BeschermdeBestanden() {
   return {"Settings.kvi", "Settings.temp", "MijnOndieptes.kvi", "kelvaro_log.txt",
           "kelvaro_info.kvi", "kelvaro_info.Okvi", "redirect.kvi"};
+}
+
+// Present while the actual-level files are being rebuilt from actuals.json.
+std::string ConversieMerkPad() { return DataPath() + "actuals.conversie"; }
+
+// Name -> inode of every actual-level file in the data directory. A file replaced by a
+// conversion has a new inode.
+std::map<std::string, uint64_t> KvnaBestanden() {
+  std::map<std::string, uint64_t> uit;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(DataDirectory(), ec)) {
+    const std::string naam = e.path().filename().string();
+    if (!PastOpMasker(naam, "*.kvna")) continue;
+    struct stat st {};
+    if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) uit[naam] = static_cast<uint64_t>(st.st_ino);
+  }
+  return uit;
 }
 
 }  // namespace
@@ -142,6 +168,9 @@ void MeldNieuweVersie() {
 bool ValideerKviBestand(const std::string& file) {
   try {
     if (!BestandBestaat(file)) return false;
+    // A catalogue the program would refuse for its number of sections is refused here, before
+    // an INI reader spends memory on it.
+    if (AantalSectieRegels(file) > TKviBestand::kMaxSecties) return false;
     TIniBestand ini;
     if (!ini.LaadBestand(file)) return false;
     bool soortGoed = file.find("Settings.kvi") != std::string::npos ||
@@ -150,6 +179,53 @@ bool ValideerKviBestand(const std::string& file) {
   } catch (...) {
     return false;
   }
+}
+
+// Lines that start a section ("[" after optional blanks), counted while streaming.
+size_t AantalSectieRegels(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  size_t aantal = 0;
+  bool regelBegin = true;
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    const std::streamsize n = in.gcount();
+    for (std::streamsize i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == '\n' || c == '\r') {
+        regelBegin = true;
+      } else if (regelBegin && c == '[') {
+        ++aantal;
+        regelBegin = false;
+      } else if (c != ' ' && c != '\t') {
+        regelBegin = false;
+      }
+    }
+  }
+  return aantal;
+}
+
+bool IsGoedeKaart(const std::string& file, int breedte, int hoogte) {
+  png_image beeld;
+  std::memset(&beeld, 0, sizeof beeld);
+  beeld.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&beeld, file.c_str())) return false;
+  const bool maatGoed = breedte <= 0 || hoogte <= 0 ||
+                        (beeld.width == static_cast<png_uint_32>(breedte) &&
+                         beeld.height == static_cast<png_uint_32>(hoogte));
+  // Bounded before anything is allocated: a header may claim any size.
+  const uint64_t pixels = uint64_t(beeld.width) * beeld.height;
+  if (!maatGoed || pixels == 0 || pixels > kMaxKaartPixels) {
+    png_image_free(&beeld);
+    return false;
+  }
+  // Decoding the whole image checks every chunk and the compressed data.
+  beeld.format = PNG_FORMAT_GRAY;
+  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(beeld));
+  const bool gelezen = png_image_finish_read(&beeld, nullptr, buffer.data(), 0, nullptr) != 0;
+  const bool waarschuwing = (beeld.warning_or_error & PNG_IMAGE_ERROR) != 0;
+  png_image_free(&beeld);
+  return gelezen && !waarschuwing;
 }
 
 bool HeeftIdKop(const std::string& file) {
@@ -320,8 +396,9 @@ bool TServerConnectie::DownloadKviBestandenIfNeeded(const std::vector<TKvObjectT
   for (TKvObjectType soort : KvObjectTypes) {
     if (soort == otUnknown) {
       if (!BestandBestaat(DataPath() + "Settings.kvi")) {
-        result = DownloadKviFile("Settings.kvi", nullptr);
-        if (result && !SyncOmgeving().SettingsBestaan()) SyncOmgeving().MaakSettings();
+        const bool gehaald = DownloadKviFile("Settings.kvi", nullptr);
+        if (gehaald && !SyncOmgeving().SettingsBestaan()) SyncOmgeving().MaakSettings();
+        result = result && gehaald;
       }
       continue;
     }
@@ -329,9 +406,11 @@ bool TServerConnectie::DownloadKviBestandenIfNeeded(const std::vector<TKvObjectT
     const std::string naam = ObjectBestandsNaam(soort);
     const std::string pad = DataPath() + naam;
     const TDateTime serverDatum = InfoGlobals().FileDate(soort);
+    // One failed catalogue fails the whole call, whatever the later ones do.
     if (BestandsDatum(pad) < serverDatum) {
-      result = DownloadKviFile(naam, nullptr);
-      if (result) ZetBestandsDatum(pad, serverDatum);
+      const bool gehaald = DownloadKviFile(naam, nullptr);
+      if (gehaald) ZetBestandsDatum(pad, serverDatum);
+      result = result && gehaald;
     }
     if (!HeeftIdKop(pad)) {
       result = false;
@@ -383,6 +462,8 @@ bool TServerConnectie::DownloadGetijBestandIfNeeded() {
       // Unpacked through a staging folder: a refused archive leaves every old file.
       TUitpakOpties opties;
       opties.Beschermd = BeschermdeBestanden();
+      // Only the level and extremes files: anything else in the archive is never used.
+      opties.AlleenExtensies = {".kvnt", ".kvxt"};
       TUitpakResultaat res = PakZipUit(zip, DataDirectory(), opties);
       if (res.Ok) {
         SyncOmgeving().ZetLastTidalInfo(serverDatum);
@@ -409,10 +490,16 @@ bool TServerConnectie::DownloadKaartIfNeeded() {
     const TDateTime serverDatum = InfoGlobals().FileDate(otKaart);
     if (!(BestandsDatum(pad) < serverDatum)) return true;
     if (IsMainThread()) return false;
-    // The size check runs on the temporary file, so a short answer never replaces the map.
+    // The checks run on the temporary file, so a short or damaged answer never replaces the
+    // map: larger than 1,000,000 bytes, a PNG that decodes completely, and as large in pixels
+    // as the info file's map data says (when it says).
+    const TInfoWaarden w = InfoWaarden();
+    const int breedte = static_cast<int>(std::lround(w.MapPixelsWidth));
+    const int hoogte = static_cast<int>(std::lround(w.MapPixelsHeight));
     bool ok = FileRequest(InfoGlobals().DataUrl() + "map.png", pad,
-                          [](const std::string& temp) {
-                            return BestandsGrootte(temp) > kMinimaleArchiefGrootte;
+                          [breedte, hoogte](const std::string& temp) {
+                            return BestandsGrootte(temp) > kMinimaleArchiefGrootte &&
+                                   IsGoedeKaart(temp, breedte, hoogte);
                           });
     if (ok) ZetBestandsDatum(pad, serverDatum);
     return ok;
@@ -483,12 +570,21 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
     const std::string json = DataPath() + "actuals.json";
     const std::string zip = DataPath() + "actuals.json.zip";
     const std::string backup = DataPath() + "actuals.json.backup";
+    const std::string merk = ConversieMerkPad();
     const TDateTime serverDatum = InfoGlobals().FileDate(otActuals);
+    const bool actueel = BestandsDatum(json) > serverDatum;
 
-    if (!Always && BestandsDatum(json) > serverDatum) return true;
+    // The mark of a conversion that did not finish (the program was killed): the current
+    // file is unpacked and converted again, however new it is.
+    const bool onaf = BestandBestaat(merk);
+    if (!Always && actueel && !onaf) return true;
+    if (onaf && actueel && ValideerJson(json)) {
+      ConverteerActualsVeilig(json, "");
+      return true;
+    }
     bool overgedragen = false;
     bool outcome = true;
-    if (!(BestandsDatum(json) > serverDatum)) {
+    if (!actueel) {
       outcome = FileRequest(MaakRequestUrl(InfoGlobals().DataUrl() + "actuals.json.zip"), zip,
                             ArchiefCheck(0), item);
       overgedragen = outcome;
@@ -510,6 +606,12 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
       }
     };
 
+    // From here until the conversion has ended, the mark says that the actual-level files
+    // may not match actuals.json.
+    if (!SchrijfBestandAtomisch(merk, "1")) {
+      Log("actuals.conversie kan niet worden geschreven");
+      return false;
+    }
     // The backup is a copy: actuals.json stays in place until the new one replaces it.
     // It keeps the original's modification time, so a restored file is not taken for a
     // current one by the next age check.
@@ -531,6 +633,7 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
     TUitpakResultaat res = PakZipUit(zip, DataDirectory(), opties);
     if (!res.Ok) {
       zetBackupTerug();
+      VerwijderBestand(merk);
       Log(res.Fout + "  in DownloadActualsInfoIfNeeded");
       if (overgedragen) {
         // A freshly fetched archive that cannot be unpacked is a failed download.
@@ -543,24 +646,44 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
 
     if (!ValideerJson(json)) {
       zetBackupTerug();
+      VerwijderBestand(merk);
       Log("File \"actuals.json\" incorrect");
       StartReportError("Error", "File \"actuals.json\" incorrect");
       return true;
     }
 
-    VerwijderBestanden("*.kvna");
-    if (SyncOmgeving().ConverteerActuals(json)) {
-      VerwijderBestand(backup);
-    } else {
-      VerwijderBestanden("*.kvna");
-      zetBackupTerug();
-      if (BestandBestaat(json)) SyncOmgeving().ConverteerActuals(json);
-    }
+    ConverteerActualsVeilig(json, backup);
     return true;
   } catch (const std::exception& e) {
     Log(std::string(e.what()) + "  in DownloadActualsInfoIfNeeded");
     return false;
   }
+}
+
+bool TServerConnectie::ConverteerActualsVeilig(const std::string& json, const std::string& backup) {
+  const std::string merk = ConversieMerkPad();
+  if (!BestandBestaat(merk) && !SchrijfBestandAtomisch(merk, "1")) return false;
+  // The old files stay in place while the new ones are written beside them; each is
+  // replaced when the conversion ends. Files of stations no longer in the text go then.
+  const auto voor = KvnaBestanden();
+  bool gelukt = SyncOmgeving().ConverteerActuals(json);
+  if (!gelukt && !backup.empty() && BestandBestaat(backup)) {
+    if (VervangBestandAtomisch(backup, json)) gelukt = SyncOmgeving().ConverteerActuals(json);
+  }
+  if (!gelukt) {
+    // Nothing usable: the old files stay as they are, and so does the mark, so that the
+    // next run tries again.
+    Log("Conversie van actuals.json mislukt");
+    return false;
+  }
+  const auto na = KvnaBestanden();
+  for (const auto& [naam, inode] : voor) {
+    auto it = na.find(naam);
+    if (it != na.end() && it->second == inode) VerwijderBestand(DataPath() + naam);
+  }
+  if (!backup.empty()) VerwijderBestand(backup);
+  VerwijderBestand(merk);
+  return true;
 }
 
 void TServerConnectie::DoeDownloadLogging() {

@@ -52,6 +52,11 @@ void MeldNieuweVersie();
 // An INI file with at least 5 sections whose [ID] Filetype is set (or whose name holds
 // "Settings.kvi").
 bool ValideerKviBestand(const std::string& file);
+// Lines of a text file that start a section ("[" after optional blanks).
+size_t AantalSectieRegels(const std::string& file);
+// A PNG file that decodes completely; when breedte and hoogte are both above 0, the image
+// must be exactly that large.
+bool IsGoedeKaart(const std::string& file, int breedte, int hoogte);
 // The first line, trimmed, is "[ID]" (a UTF-8 byte-order mark before it is allowed).
 bool HeeftIdKop(const std::string& file);
 // The whole text is one JSON value.
@@ -115,6 +120,12 @@ class TServerConnectie {
 
  private:
   bool DownloadKviFile(const std::string& name, const TCommunicationItemPtr& item);
+  // Converts actuals.json into the actual-level files under the mark "actuals.conversie"
+  // (left in place when the conversion fails or the process dies, so the next run does it
+  // again). When the conversion fails and a backup is given, the backup is put back and
+  // converted. Old files are replaced one by one; those of stations that the text no
+  // longer holds are removed at the end.
+  bool ConverteerActualsVeilig(const std::string& json, const std::string& backup);
   THttpClient fHttp;
 };
 

@@ -69,6 +69,17 @@ bool ZelfdeNaam(const std::string& a, const std::string& b) {
   return true;
 }
 
+// A plain file in the top folder whose name ends with one of the extensions.
+bool GevraagdeSoort(const TEntry& e, const std::vector<std::string>& extensies) {
+  if (e.isMap || e.relatief.find('/') != std::string::npos) return false;
+  for (const auto& ext : extensies) {
+    if (e.relatief.size() > ext.size() &&
+        ZelfdeNaam(e.relatief.substr(e.relatief.size() - ext.size()), ext))
+      return true;
+  }
+  return false;
+}
+
 // Refuses a path inside the target folder that would pass through a link.
 bool PadZonderLinks(const fs::path& basis, const std::string& relatief, std::string& fout) {
   fs::path huidig = basis;
@@ -136,6 +147,10 @@ TUitpakResultaat PakUit(zip_t* za, const std::string& doelMap, const TUitpakOpti
     e.isMap = rel.back() == '/';
     if (e.isMap) rel.pop_back();
     e.relatief = rel;
+    if (!opties.AlleenExtensies.empty() && !GevraagdeSoort(e, opties.AlleenExtensies)) {
+      ++res.Overgeslagen;
+      continue;
+    }
     for (const auto& b : opties.Beschermd) {
       if (ZelfdeNaam(rel, b)) {
         res.Fout = "Archive would replace a protected file: " + ruw;
@@ -275,30 +290,102 @@ TUitpakResultaat PakUit(zip_t* za, const std::string& doelMap, const TUitpakOpti
     if (opties.BehoudTijd && e.heeftTijd) ZetTijd(pad, e.mtime);
   }
 
-  // 3. Move each unpacked file into place; a rename replaces the old file in one step.
+  // 3. Check every target before anything is moved: no link on the way, no folder where a
+  // file goes, no file where a folder goes.
   for (const auto& e : entries) {
     std::string fout;
     if (!PadZonderLinks(doel, e.relatief, fout)) {
       res.Fout = fout;
       return res;
     }
-  }
-  for (const auto& e : entries) {
-    fs::path naar = doel / e.relatief;
-    if (e.isMap) {
-      fs::create_directories(naar, ec);
-      continue;
+    const fs::path naar = doel / e.relatief;
+    for (fs::path map = e.isMap ? naar : naar.parent_path(); map != doel && !map.empty();
+         map = map.parent_path()) {
+      auto st = fs::symlink_status(map, ec);
+      if (!ec && fs::exists(st) && !fs::is_directory(st)) {
+        res.Fout = "A file stands where a folder goes: " + e.relatief;
+        return res;
+      }
     }
-    fs::create_directories(naar.parent_path(), ec);
-    if (fs::is_directory(fs::symlink_status(naar, ec))) {
+    if (!e.isMap && fs::is_directory(fs::symlink_status(naar, ec))) {
       res.Fout = "A folder stands where a file goes: " + e.relatief;
       return res;
+    }
+  }
+
+  // 4. Move the files into place. The old file each rename replaces goes into the staging
+  // folder first, so a failure puts back everything moved so far.
+  struct TVerplaatst {
+    fs::path naar, bewaard;
+    bool hadOud = false;
+  };
+  std::vector<TVerplaatst> gedaan;
+  std::vector<fs::path> nieuweMappen;
+  // The old files are kept by a second name (a hard link, else a copy) in a folder beside
+  // the staging folder, so the target never lacks its file, not even when the process is
+  // killed between two steps.
+  const fs::path oud = fs::path(staging.string() + "_oud");
+  fs::remove_all(oud, ec);
+  fs::create_directory(oud, ec);
+  TOpruimen opruimenOud{oud};
+  auto maakMappen = [&](const fs::path& map) {
+    std::vector<fs::path> ontbrekend;
+    for (fs::path m = map; m != doel && !m.empty() && !fs::exists(fs::symlink_status(m, ec)); m = m.parent_path())
+      ontbrekend.push_back(m);
+    for (auto it = ontbrekend.rbegin(); it != ontbrekend.rend(); ++it) {
+      if (fs::create_directory(*it, ec)) nieuweMappen.push_back(*it);
+    }
+    return fs::is_directory(map, ec);
+  };
+  auto terugdraaien = [&] {
+    for (auto it = gedaan.rbegin(); it != gedaan.rend(); ++it) {
+      std::error_code e2;
+      if (it->hadOud) fs::rename(it->bewaard, it->naar, e2);
+      else fs::remove(it->naar, e2);
+    }
+    for (auto it = nieuweMappen.rbegin(); it != nieuweMappen.rend(); ++it) {
+      std::error_code e2;
+      fs::remove(*it, e2);  // only when empty
+    }
+    res.Bestanden.clear();
+  };
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TEntry& e = entries[i];
+    const fs::path naar = doel / e.relatief;
+    if (!maakMappen(e.isMap ? naar : naar.parent_path())) {
+      res.Fout = "Folder cannot be made: " + e.relatief;
+      terugdraaien();
+      return res;
+    }
+    if (e.isMap) continue;
+    if (opties.VoorVerplaatsen && !opties.VoorVerplaatsen(e.relatief)) {
+      res.Fout = "File cannot be put in place: " + e.relatief;
+      terugdraaien();
+      return res;
+    }
+    TVerplaatst v;
+    v.naar = naar;
+    v.bewaard = oud / std::to_string(i);
+    v.hadOud = fs::exists(fs::symlink_status(naar, ec));
+    if (v.hadOud) {
+      fs::create_hard_link(naar, v.bewaard, ec);
+      if (ec) {
+        ec.clear();
+        fs::copy_file(naar, v.bewaard, fs::copy_options::overwrite_existing, ec);
+      }
+      if (ec) {
+        res.Fout = "Old file cannot be kept: " + e.relatief + " (" + ec.message() + ")";
+        terugdraaien();
+        return res;
+      }
     }
     fs::rename(staging / e.relatief, naar, ec);
     if (ec) {
       res.Fout = "File cannot be put in place: " + e.relatief + " (" + ec.message() + ")";
+      terugdraaien();
       return res;
     }
+    gedaan.push_back(v);
     res.Bestanden.push_back(e.relatief);
   }
   // Make the renames durable.

@@ -2,11 +2,14 @@
 // Every entry name is checked before anything is written: absolute names, drive letters,
 // ".." parts, links and other special files are refused, and the total unpacked size and the
 // number of entries are bounded (zip bombs). The entries are unpacked into a staging folder
-// inside the target folder first; only when the whole archive has been unpacked is each file
-// renamed into place, so a refused or damaged archive leaves the old files as they were.
+// inside the target folder first; only when the whole archive has been unpacked and every
+// target checked is each file renamed into place. The old file a rename replaces is first
+// moved into the staging folder, so a failure while moving puts back every file already
+// moved: an archive is applied all or nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,11 @@ struct TUitpakOpties {
   // Names (relative, compared ignoring case) an archive must not hold: the user's own files
   // in the same folder. An archive holding one is refused as a whole.
   std::vector<std::string> Beschermd;
+  // When not empty: only entries whose name ends with one of these (compared ignoring case,
+  // e.g. ".kvnt") are unpacked; the others, folders included, are skipped unread.
+  std::vector<std::string> AlleenExtensies;
+  // Tests only: asked before each file is moved into place; false makes that move fail.
+  std::function<bool(const std::string& relatief)> VoorVerplaatsen;
 };
 
 struct TUitpakResultaat {
@@ -29,6 +37,7 @@ struct TUitpakResultaat {
   std::string Fout;                    // why the archive was refused
   std::vector<std::string> Bestanden;  // relative names of the files put in place
   int64_t Bytes = 0;                   // bytes unpacked
+  int64_t Overgeslagen = 0;            // entries skipped (AlleenExtensies)
 };
 
 // Checks one entry name and gives its safe relative form ("a/b.png"; a trailing "/" marks a

@@ -151,8 +151,13 @@ TEST_F(LocatieTest, AfgeleideLocatieZonderVerschillenGedraagtZichAlsStation) {
 TEST_F(LocatieTest, KringverwijzingEindigt) {
   auto loc = Kies("LUS1");  // LUS1 -> LUS2 -> LUS1
   EXPECT_EQ("LUS1", loc->LocatieID());
-  // The repeated reference is no station: reported and replaced like any such reference.
-  EXPECT_EQ(std::vector<std::string>{"G2C0:LUS1|"}, omgeving.Meldingen());
+  // A loop is a catalogue error, not missing data: the message names the loop and the entry;
+  // the fallback station is shown.
+  const auto meldingen = omgeving.Meldingen();
+  ASSERT_EQ(1u, meldingen.size());
+  EXPECT_NE(std::string::npos, meldingen[0].find("LUS1 (Sublocaties.kvi)")) << meldingen[0];
+  EXPECT_NE(std::string::npos, meldingen[0].find("LUS1 -> LUS2 -> LUS1")) << meldingen[0];
+  EXPECT_EQ(std::string::npos, meldingen[0].find("Ontbrekend bestand")) << meldingen[0];
   EXPECT_EQ("EEMSHVN", loc->GetijdestationID());
   EXPECT_NEAR(10 * kMinuut, loc->LaterHW2(), 1e-12);  // each entry counted once
   auto twee = Kies("LUS2");

@@ -1,5 +1,9 @@
 #include "support_sync.h"
 
+#include <png.h>
+
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -72,6 +76,17 @@ std::string RuisBytes(size_t n, unsigned zaad) {
   std::string s(n, '\0');
   for (auto& c : s) c = static_cast<char>(gen() & 0xff);
   return s;
+}
+
+void MaakPng(const std::string& pad, int breedte, int hoogte, unsigned zaad) {
+  png_image beeld;
+  std::memset(&beeld, 0, sizeof beeld);
+  beeld.version = PNG_IMAGE_VERSION;
+  beeld.width = static_cast<png_uint_32>(breedte);
+  beeld.height = static_cast<png_uint_32>(hoogte);
+  beeld.format = PNG_FORMAT_RGB;
+  const std::string pixels = RuisBytes(static_cast<size_t>(breedte) * hoogte * 3, zaad);
+  ASSERT_TRUE(png_image_write_to_file(&beeld, pad.c_str(), 0, pixels.data(), 0, nullptr)) << pad;
 }
 
 std::string KviTekst(int secties, const std::string& merk) {

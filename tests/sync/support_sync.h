@@ -81,6 +81,8 @@ std::string LeesAlles(const std::string& pad);
 void SchrijfAlles(const std::string& pad, const std::string& inhoud);
 // Bytes that do not compress (so an archive reaches a size).
 std::string RuisBytes(size_t n, unsigned zaad = 1);
+// A PNG image of noise (RGB, so it hardly compresses), breedte x hoogte pixels.
+void MaakPng(const std::string& pad, int breedte, int hoogte, unsigned zaad = 1);
 // A catalogue file with the given number of sections ([ID] first).
 std::string KviTekst(int secties, const std::string& merk = "");
 

@@ -23,6 +23,7 @@
 #include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/zip_extract.h"
+#include "core/svc_GlobalData.h"
 
 namespace kelvaro::test {
 namespace {
@@ -78,7 +79,7 @@ class ServerTest : public SyncTest {
       SchrijfAlles(root / naam, KviTekst(6, "server"));
     SchrijfAlles(root / "Settings.kvi", "[Voorkeur]\r\nx=1\r\n[A]\r\n[B]\r\n[C]\r\n[D]\r\n");
     SchrijfAlles(root / "Kelvaro.kms", "[MsgGroup=0-NL]\r\n21=Fout bij HTTP\r\n20=Fout\r\n24=Klaar\r\n");
-    SchrijfAlles(root / "map.png", RuisBytes(1100000, 3));
+    MaakPng(root / "map.png", 600, 600, 3);
     MaakZip(root / "getijdata.kvz", {{"EEMSHVN.kvnt", "nieuw getij"}, {"LAUWOG.kvnt", "lauwog"},
                                      {"ruis.bin", RuisBytes(1100000, 4)}});
     MaakZip(root / "actuals.json.zip", {{"actuals.json", R"({"stations":[]})", false, 1764561600}});
@@ -194,16 +195,39 @@ TEST_F(ServerTest, MapAndMessageCatalogue) {
     t.join();
     return ok;
   };
-  // A map of 1,000,000 bytes or less is refused before it replaces the old one.
-  SchrijfAlles(root / "map.png", RuisBytes(1000000, 6));
-  EXPECT_FALSE(kaart());
+  // Refused before it replaces the old map: 1,000,000 bytes or less, garbage of any size, a
+  // PNG cut off inside its image data, and a PNG of another size than the info file's map data.
+  const TInfoWaarden infoVoor = InfoWaarden();
+  TInfoWaarden info = infoVoor;
+  info.MapPixelsWidth = 600;
+  info.MapPixelsHeight = 600;
+  ZetInfoWaarden(info);
+  MaakPng(root / "goed.png", 600, 600, 6);
+  const std::string goed = LeesAlles(root / "goed.png");
+  MaakPng(root / "ander.png", 620, 600, 6);
+  std::string afgekapt = goed.substr(0, goed.size() - 5000) + RuisBytes(4988, 7) + goed.substr(goed.size() - 12);
+  struct Geval {
+    const char* wat;
+    std::string inhoud;
+  } geweigerd[] = {
+      {"1,000,000 bytes", RuisBytes(1000000, 6)},
+      {"garbage", RuisBytes(1000001, 6)},
+      {"damaged image data", afgekapt},
+      {"other size", LeesAlles(root / "ander.png")},
+  };
+  for (const auto& g : geweigerd) {
+    SCOPED_TRACE(g.wat);
+    SchrijfAlles(root / "map.png", g.inhoud);
+    EXPECT_FALSE(kaart());
+    EXPECT_EQ(LeesAlles(DataBestand("map.png")), "oude kaart");
+    EXPECT_NEAR(BestandsDatum(DataBestand("map.png")), kOudeDatum, 1e-5);
+  }
   EXPECT_GT(server->RequestCount("/map.png"), 0);
-  EXPECT_EQ(LeesAlles(DataBestand("map.png")), "oude kaart");
-  EXPECT_NEAR(BestandsDatum(DataBestand("map.png")), kOudeDatum, 1e-5);
-  SchrijfAlles(root / "map.png", RuisBytes(1000001, 6));
+  SchrijfAlles(root / "map.png", goed);
   EXPECT_TRUE(kaart());
-  EXPECT_EQ(BestandsGrootte(DataBestand("map.png")), 1000001);
+  EXPECT_EQ(LeesAlles(DataBestand("map.png")), goed);
   EXPECT_NEAR(BestandsDatum(DataBestand("map.png")), kServerDatum, 1e-5);
+  ZetInfoWaarden(infoVoor);
 
   // A failed message-catalogue transfer keeps the old file out of date (tried again).
   server->SetFault("/Kelvaro.kms", MaakFault("get-status=500"));
@@ -216,6 +240,55 @@ TEST_F(ServerTest, MapAndMessageCatalogue) {
   EXPECT_TRUE(c.DownloadMessagesIfNeeded());
   EXPECT_EQ(LeesAlles(DataBestand("Kelvaro.kms")), LeesAlles(root / "Kelvaro.kms"));
   EXPECT_NEAR(BestandsDatum(DataBestand("Kelvaro.kms")), kServerDatum, 1e-5);
+  GeenRestanten();
+}
+
+// One failed catalogue fails the whole call, even when a later one succeeds.
+TEST_F(ServerTest, AFailedCatalogueFailsTheCallWhateverFollows) {
+  for (auto naam : {"Stations.kvi", "Sublocaties.kvi", "Ondieptes.kvi", "Bruggen.kvi"}) Lokaal(naam, KviTekst(5, "oud"));
+  server->SetFault("/Stations.kvi", MaakFault("status=404"));
+  TServerConnectie c;
+  EXPECT_FALSE(c.DownloadKviBestandenIfNeeded({otStation, otSublocatie, otOndiepte, otBrug}));
+  EXPECT_EQ(LeesAlles(DataBestand("Stations.kvi")), KviTekst(5, "oud"));
+  EXPECT_NEAR(BestandsDatum(DataBestand("Stations.kvi")), kOudeDatum, 1e-5);
+  for (auto naam : {"Sublocaties.kvi", "Ondieptes.kvi", "Bruggen.kvi"})
+    EXPECT_EQ(LeesAlles(DataBestand(naam)), KviTekst(6, "server")) << naam;
+  server->ClearFaults();
+  EXPECT_TRUE(c.DownloadKviBestandenIfNeeded({otStation, otSublocatie, otOndiepte, otBrug}));
+}
+
+// A server that trickles above the low-speed limit is cut off by the total limit of the
+// transfer, which is reported as a failed download; the old file stays.
+TEST_F(ServerTest, ATricklingServerIsCutOffByTheTotalLimit) {
+  const THttpInstellingen standaard;
+  // The time the program allows, by the expected size (the published tide-data archive is a
+  // few MB; the largest download allowed is 512 MiB).
+  for (double mb : {0.0, 1.0, 5.0, 50.0, 512.0})
+    std::printf("total limit of a %.0f MB download: %.0f s\n", mb, TotaleTijdslimiet(standaard, mb * 1048576));
+  EXPECT_DOUBLE_EQ(TotaleTijdslimiet(standaard, 0), 300);
+  EXPECT_DOUBLE_EQ(TotaleTijdslimiet(standaard, 5 * 1048576), 300 + 160);
+  EXPECT_DOUBLE_EQ(TotaleTijdslimiet(standaard, 1e12), 300 + 16384);  // capped at the size limit
+
+  // Here: a floor of 2 s; 25 bytes per second stays above the low-speed limit.
+  THttpInstellingen h = HttpInstellingen();
+  h.TotaalVloerSec = 2;
+  h.LowSpeedBytes = 10;
+  h.LowSpeedSec = 30;
+  ZetHttpInstellingen(h);
+  Lokaal("Stations.kvi", KviTekst(5, "oud"));
+  SchrijfAlles(root / "Stations.kvi", KviTekst(2000, "groot"));
+  server->SetFault("/Stations.kvi", MaakFault("rate=25"));
+  CommunicationMonitor().Start();
+  TServerConnectie c;
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_FALSE(c.DownloadObjectInfo(otStation, 0, false));
+  const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("a 25 bytes/s trickle was cut off after %.1f s (floor 2 s)\n", sec);
+  EXPECT_GT(sec, 1.5);
+  EXPECT_LT(sec, 6.0);
+  EXPECT_EQ(LaatsteItem().Status(), ciException);
+  EXPECT_NE(LaatsteItem().MessageText().find("longer than"), std::string::npos) << LaatsteItem().MessageText();
+  EXPECT_EQ(LeesAlles(DataBestand("Stations.kvi")), KviTekst(5, "oud"));
   GeenRestanten();
 }
 
@@ -361,6 +434,21 @@ TEST_F(ServerTest, ActualLevelsAreUnpackedCheckedAndConverted) {
   EXPECT_TRUE(c.DownloadActualsInfoIfNeeded(false));
   EXPECT_EQ(omgeving->Conversies.load(), 2);
   EXPECT_EQ(LeesAlles(DataBestand("actuals.json")), R"({"oud":1})");
+
+  // The failed conversion left its mark: the next run converts again, even though
+  // actuals.json is current; once done, the mark is gone and nothing runs again.
+  ASSERT_TRUE(BestandBestaat(DataBestand("actuals.conversie")));
+  Lokaal("actuals.json", R"({"nieuw":3})", kServerDatum + 1);
+  omgeving->ConversieGoed = true;
+  omgeving->Conversies = 0;
+  const int transfers = server->RequestCount("/actuals.json.zip");
+  EXPECT_TRUE(c.DownloadActualsInfoIfNeeded(false));
+  EXPECT_EQ(omgeving->Conversies.load(), 1);
+  EXPECT_EQ(server->RequestCount("/actuals.json.zip"), transfers);
+  EXPECT_FALSE(BestandBestaat(DataBestand("actuals.conversie")));
+  EXPECT_TRUE(c.DownloadActualsInfoIfNeeded(false));
+  EXPECT_EQ(omgeving->Conversies.load(), 1);
+  Lokaal("actuals.json", R"({"oud":1})", kOudeDatum);
 
   // Server unreachable for the archive: false, reported, json kept.
   server->SetFault("/actuals.json.zip", MaakFault("status=503"));

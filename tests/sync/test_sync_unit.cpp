@@ -2,6 +2,8 @@
 // numbers, file checks, the communication monitor, the archive extractor and the
 // background updater's waits.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -334,6 +336,59 @@ TEST_F(SyncZipTest, GoodArchiveReplacesFilesAndMayKeepEntryTimes) {
   r = PakZipUit(zip, *tmp / "doel", opties);
   ASSERT_TRUE(r.Ok) << r.Fout;
   EXPECT_EQ(r.Bestanden, std::vector<std::string>{"oud.kvnt"});
+}
+
+// All or nothing: a failure while the files are moved into place puts back every file
+// already moved, and a target that is in the way refuses the archive before anything moves.
+TEST_F(SyncZipTest, AFailureWhileMovingRestoresEveryFileAlreadyMoved) {
+  SchrijfAlles(*tmp / "doel/map.png", "kaart");
+  const std::string zip = *tmp / "a.zip";
+  MaakZip(zip, {{"oud.kvnt", "ander station"}, {"nieuw.kvnt", "n"}, {"derde.kvxt", "d"}});
+  TUitpakOpties opties;
+  std::vector<std::string> gevraagd;
+  opties.VoorVerplaatsen = [&](const std::string& naam) {
+    gevraagd.push_back(naam);
+    return gevraagd.size() < 3;  // the third move fails
+  };
+  TUitpakResultaat r = PakZipUit(zip, *tmp / "doel", opties);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(gevraagd.size(), 3u);
+  EXPECT_EQ(LeesAlles(*tmp / "doel/oud.kvnt"), "oude inhoud");
+  EXPECT_FALSE(fs::exists(*tmp / "doel/nieuw.kvnt"));
+  EXPECT_FALSE(fs::exists(*tmp / "doel/derde.kvxt"));
+
+  // "map.png/x" while map.png is a file; a folder where a file goes.
+  fs::create_directories(*tmp / "doel/map.kvnt/sub");
+  for (auto entries : {std::vector<TZipEntry>{{"oud.kvnt", "ander station"}, {"map.png/x", "x"}},
+                       std::vector<TZipEntry>{{"oud.kvnt", "ander station"}, {"map.kvnt", "x"}}}) {
+    MaakZip(zip, entries);
+    r = PakZipUit(zip, *tmp / "doel");
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(LeesAlles(*tmp / "doel/oud.kvnt"), "oude inhoud");
+    EXPECT_EQ(LeesAlles(*tmp / "doel/map.png"), "kaart");
+  }
+  fs::remove_all(*tmp / "doel/map.kvnt");
+  fs::remove(*tmp / "doel/map.png");
+  VerwachtOngewijzigd();
+}
+
+// With AlleenExtensies only plain files of those kinds in the top folder are unpacked.
+TEST_F(SyncZipTest, OnlyTheRequestedFileKindsAreUnpacked) {
+  std::vector<TZipEntry> entries = {{"oud.kvnt", "nieuw"}, {"LAUWOG.KVXT", "x"}, {"groot.bin", RuisBytes(200000)},
+                                    {"map.png/x", "x"}, {"sub/diep.kvnt", "d"}, {"leeg.kvnt/", ""}};
+  for (int i = 0; i < 500; ++i) entries.push_back({"klein" + std::to_string(i) + ".txt", "k"});
+  const std::string zip = *tmp / "a.zip";
+  MaakZip(zip, entries);
+  TUitpakOpties opties;
+  opties.AlleenExtensies = {".kvnt", ".kvxt"};
+  TUitpakResultaat r = PakZipUit(zip, *tmp / "doel", opties);
+  ASSERT_TRUE(r.Ok) << r.Fout;
+  EXPECT_EQ(r.Overgeslagen, 504);
+  std::vector<std::string> namen;
+  for (const auto& e : fs::directory_iterator(*tmp / "doel")) namen.push_back(e.path().filename().string());
+  std::sort(namen.begin(), namen.end());
+  EXPECT_EQ(namen, (std::vector<std::string>{"LAUWOG.KVXT", "oud.kvnt"}));
+  EXPECT_EQ(LeesAlles(*tmp / "doel/oud.kvnt"), "nieuw");
 }
 
 // A process killed while unpacking leaves its staging folder; the next unpack removes it,

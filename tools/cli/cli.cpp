@@ -21,6 +21,7 @@
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
+#include "model/svc_Doorvaart.h"
 #include "settings/obj_UISettings.h"
 #include "settings/svc_MultiLangText.h"
 #include "sync/svc_StartDownloads.h"
@@ -38,15 +39,20 @@ namespace {
 // from inside library code.
 
 std::atomic<bool> gBeeindigd{false};
+std::atomic<int> gFouten{0};  // error messages of the model (msError)
 
 class TCliDialoog : public IMessageDialog {
  public:
   bool ShowModal(const std::string& tekst, TMessageSeverity ernst) override {
     Toon(tekst, ernst);
     if (ernst == msTermination) gBeeindigd = true;
+    if (ernst == msError) ++gFouten;
     return true;
   }
-  void ShowNonModal(const std::string& tekst, TMessageSeverity ernst) override { Toon(tekst, ernst); }
+  void ShowNonModal(const std::string& tekst, TMessageSeverity ernst) override {
+    Toon(tekst, ernst);
+    if (ernst == msError) ++gFouten;
+  }
   void EndProgram() override { gBeeindigd = true; }
 
  private:
@@ -97,7 +103,7 @@ const char* kGebruikTekst =
     "  info LOC\n"
     "  extremes LOC FROM TO\n"
     "  levels LOC FROM TO [--step MIN]\n"
-    "  crossings LOC LEVEL FROM TO\n"
+    "  crossings LOC LEVEL|pass FROM TO\n"
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
@@ -207,6 +213,7 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
     } else if (a == "--step") {
       if (!LeesGeheel(waarde, 1, 1440, o.stapMinuten)) return slecht();
     } else if (a == "--at") {
+      if (waarde.empty()) return slecht();  // "--at=" is no time, not "now"
       o.op = waarde;
     } else if (a == "--size") {
       const auto x = waarde.find('x');
@@ -270,6 +277,10 @@ std::string JsonGetal(double v) {
 std::string JsonNiveau(int v) { return v == kOnbekendNiveau ? "null" : std::to_string(v); }
 std::string TekstNiveau(int v) { return v == kOnbekendNiveau ? "--" : std::to_string(v); }
 
+// A value in cm that may be not known (kNietOpgegeven): null / "--".
+std::string JsonCm(int32_t v) { return v == kNietOpgegeven ? "null" : std::to_string(v); }
+std::string TekstCm(int32_t v) { return v == kNietOpgegeven ? "--" : std::to_string(v); }
+
 std::string Kleine(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -320,7 +331,11 @@ class TSessie {
           break;
         }
     if (id.empty()) return {kFout, "unknown location: " + loc};
+    const int fouten = gFouten;
     fLoc->SetLocatieID(id);
+    // A broken catalogue entry (its message is on stderr): the fallback station's tide
+    // would be printed under this location's name.
+    if (gFouten != fouten) return {kFout, "location cannot be used: " + loc};
     if (gBeeindigd) return {kFout, "no tide data for location: " + loc};
     fLoc->SetSoortGrafiek(fOpties.grafiek);
     return {kOk, ""};
@@ -415,6 +430,8 @@ int Info(TSessie& s, const TOpties& o, std::ostream& uit) {
   const int brug = soort == otBrug ? l.Brughoogte() : kNietOpgegeven;
   const bool heeftDiepte = diepte != kNietOpgegeven && c.DiepteLoding() != kNietOpgegeven;
   const bool heeftBrug = brug != kNietOpgegeven && c.BrugHoogte() != kNietOpgegeven;
+  const int32_t minNiveau = MinimumNiveauOndiepte(diepte, o.diepgang, o.kielspeling);
+  const int32_t maxNiveau = MaximumNiveauBrug(brug, o.masthoogte, o.mastspeling);
   const int minuten[] = {
       static_cast<int>(std::lround(l.LaterHW2() * 1440)), static_cast<int>(std::lround(l.LaterHW8() * 1440)),
       static_cast<int>(std::lround(l.LaterLW2() * 1440)), static_cast<int>(std::lround(l.LaterLW8() * 1440))};
@@ -456,11 +473,9 @@ int Info(TSessie& s, const TOpties& o, std::ostream& uit) {
     uit << "  \"date\": " << JsonTekst(l.ObjectDatum()) << ",\n";
     uit << "  \"source\": " << JsonTekst(l.ObjectBron()) << ",\n";
     uit << "  \"depth_cm\": " << (heeftDiepte ? std::to_string(diepte) : "null") << ",\n";
-    uit << "  \"min_level_to_pass_cm\": "
-        << (heeftDiepte ? std::to_string(o.diepgang + o.kielspeling - diepte) : "null") << ",\n";
+    uit << "  \"min_level_to_pass_cm\": " << JsonCm(heeftDiepte ? minNiveau : kNietOpgegeven) << ",\n";
     uit << "  \"bridge_clearance_cm\": " << (heeftBrug ? std::to_string(brug) : "null") << ",\n";
-    uit << "  \"max_level_to_pass_cm\": "
-        << (heeftBrug ? std::to_string(brug - o.masthoogte - o.mastspeling) : "null") << ",\n";
+    uit << "  \"max_level_to_pass_cm\": " << JsonCm(heeftBrug ? maxNiveau : kNietOpgegeven) << ",\n";
     uit << "  \"actual_levels\": " << (l.ExpectedAvailable() ? "true" : "false") << ",\n";
     uit << "  \"data_from\": \"" << IsoUtc(l.TijdBegin()) << "\",\n";
     uit << "  \"data_to\": \"" << IsoUtc(l.TijdEind()) << "\"\n";
@@ -492,14 +507,12 @@ int Info(TSessie& s, const TOpties& o, std::ostream& uit) {
   regel(KiesTekst("Getijstation", "Tide station", "Gezeitenstation"), l.Getijdestation());
   if (heeftDiepte) {
     regel(KiesTekst("Diepte", "Depth", "Tiefe"), std::to_string(diepte) + " cm " + l.RefNiveauNaam());
-    regel(KiesTekst("Doorvaart vanaf", "Passage from", "Durchfahrt ab"),
-          std::to_string(o.diepgang + o.kielspeling - diepte) + " cm " + l.RefNiveauNaam());
+    regel(KiesTekst("Doorvaart vanaf", "Passage from", "Durchfahrt ab"), TekstCm(minNiveau) + " cm " + l.RefNiveauNaam());
   }
   if (heeftBrug) {
     regel(KiesTekst("Brughoogte", "Bridge clearance", "Br\xC3\xBC""ckenh\xC3\xB6he"),
           std::to_string(brug) + " cm " + l.RefNiveauNaam());
-    regel(KiesTekst("Doorvaart tot", "Passage up to", "Durchfahrt bis"),
-          std::to_string(brug - o.masthoogte - o.mastspeling) + " cm " + l.RefNiveauNaam());
+    regel(KiesTekst("Doorvaart tot", "Passage up to", "Durchfahrt bis"), TekstCm(maxNiveau) + " cm " + l.RefNiveauNaam());
   }
   regel(KiesTekst("Waarschuwing", "Warning", "Warnung"), l.Waarschuwing());
   std::string noot = VervangScheidingen(l.Toelichting());
@@ -547,7 +560,27 @@ int Levels(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostr
   return kOk;
 }
 
-int Crossings(TSessie& s, const TOpties& o, int niveau, TDateTime van, TDateTime tot, std::ostream& uit) {
+// The passage level of the boat at a shallow (the lowest level to cross) or a bridge (the
+// highest level to pass under); kNietOpgegeven for other locations or without a depth or height.
+int32_t DoorvaartNiveau(TLocatieInfo& l, const TOpties& o) {
+  if (l.LocatieType() == otOndiepte && l.Locatie().DiepteLoding() != kNietOpgegeven)
+    return MinimumNiveauOndiepte(l.DiepteLoding(), o.diepgang, o.kielspeling);
+  if (l.LocatieType() == otBrug && l.Locatie().BrugHoogte() != kNietOpgegeven)
+    return MaximumNiveauBrug(l.Brughoogte(), o.masthoogte, o.mastspeling);
+  return kNietOpgegeven;
+}
+
+int Crossings(TSessie& s, const TOpties& o, int niveau, TDateTime van, TDateTime tot, std::ostream& uit,
+              std::ostream& fout) {
+  if (o.posities[2] == "pass") {
+    const int32_t n = DoorvaartNiveau(s.Loc(), o);
+    if (n == kNietOpgegeven || n < -32768 || n >= kOnbekendNiveau) {
+      fout << "kelvaro-cli: no passage level known for " << o.posities[1]
+           << " (a shallow with a depth or a bridge with a clearance height)\n";
+      return kFout;
+    }
+    niveau = n;
+  }
   const TArrayOfDateTime x = s.Loc().MatchWaterLevel(van, tot, niveau, o.grafiek);
   if (o.formaat == TFormaat::Json) {
     uit << "[";
@@ -559,8 +592,24 @@ int Crossings(TSessie& s, const TOpties& o, int niveau, TDateTime van, TDateTime
   return kOk;
 }
 
+// `now` at an instant the tide data does not cover: every value unknown.
+int NuBuitenData(TLocatieInfo& l, const TOpties& o, TDateTime t, std::ostream& uit) {
+  if (o.formaat == TFormaat::Json) {
+    uit << "{\n  \"time\": \"" << IsoUtc(t) << "\",\n  \"level\": null,\n  \"TijdTovHoogwaterStr\": null,\n"
+        << "  \"Verval\": null,\n  \"RelVervalStr\": null,\n  \"DagenNaSpringtijStr\": null\n}\n";
+    return kOk;
+  }
+  uit << l.LocatieNaam() << "  " << LokaleTekst(t) << "\n";
+  uit << KiesTekst("Waterstand", "Water level", "Wasserstand") << ": -- cm " << l.RefNiveauNaam() << "\n";
+  uit << "--\n";
+  uit << KiesTekst("Verval", "Range", "Tidenhub") << ": -- cm\n";
+  uit << "--\n";
+  return kOk;
+}
+
 int Nu(TSessie& s, const TOpties& o, TDateTime t, std::ostream& uit) {
   TLocatieInfo& l = s.Loc();
+  if (!(t >= l.TijdBegin() && t < l.TijdEind())) return NuBuitenData(l, o, t, uit);
   const int niveau = l.Waterstand(t, o.grafiek);
   const std::string rel = l.TijdTovHoogwaterStr(t);
   const int verval = l.Verval(t);
@@ -924,7 +973,8 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
     if ((f = LeesPeriode(o.posities, 2, van, tot)).code) return meld(f);
   } else if (cmd == "crossings") {
     if ((f = VerwachtArgumenten(o, 4, "crossings LOC LEVEL FROM TO")).code) return meld(f);
-    if (!LeesGeheel(o.posities[2], -32768, 32767, niveau)) return meld({kGebruik, "bad level: " + o.posities[2]});
+    if (o.posities[2] != "pass" && !LeesGeheel(o.posities[2], -32768, 32767, niveau))
+      return meld({kGebruik, "bad level: " + o.posities[2]});
     if ((f = LeesPeriode(o.posities, 3, van, tot)).code) return meld(f);
   } else if (cmd == "now") {
     if ((f = VerwachtArgumenten(o, 1, "now LOC [--at TIME]")).code) return meld(f);
@@ -967,7 +1017,7 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   if (cmd == "info") r = Info(sessie, o, uit);
   else if (cmd == "extremes") r = Extremes(sessie, o, van, tot, uit);
   else if (cmd == "levels") r = Levels(sessie, o, van, tot, uit);
-  else if (cmd == "crossings") r = Crossings(sessie, o, niveau, van, tot, uit);
+  else if (cmd == "crossings") r = Crossings(sessie, o, niveau, van, tot, uit, fout);
   else if (cmd == "now") r = Nu(sessie, o, op, uit);
   else if (cmd == "graph") {
     if ((f = Grafiek(sessie, o, van, tot, uit)).code) return meld(f);

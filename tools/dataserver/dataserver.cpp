@@ -1,10 +1,17 @@
 #include "dataserver.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +75,156 @@ bool ReadFile(const fs::path& p, std::string& out) {
   return true;
 }
 
+// Sleeps up to ms, in short steps, ending early when stopping.
+void SleepUnlessStopping(long ms, const std::atomic<bool>& stopping) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stopping && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(50), end - std::chrono::steady_clock::now()));
+}
+
+std::string AddressText(const sockaddr_storage& a, int& port) {
+  char buf[INET6_ADDRSTRLEN] = {0};
+  port = 0;
+  if (a.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+    inet_ntop(AF_INET, &v4->sin_addr, buf, sizeof buf);
+    port = ntohs(v4->sin_port);
+  } else if (a.ss_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+    inet_ntop(AF_INET6, &v6->sin6_addr, buf, sizeof buf);
+    port = ntohs(v6->sin6_port);
+  }
+  return buf;
+}
+
+// One connection's socket as the library's stream, with time limits on every wait that also
+// end when the server is stopping.
+class GuardedStream : public httplib::Stream {
+ public:
+  GuardedStream(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
+  bool is_readable() const override { return Wait(POLLIN, 5000); }
+  bool is_writable() const override { return Wait(POLLOUT, 5000); }
+  ssize_t read(char* ptr, size_t size) override {
+    if (!is_readable()) return -1;
+    for (;;) {
+      const ssize_t n = ::recv(fd_, ptr, size, 0);
+      if (n < 0 && errno == EINTR) continue;
+      return n;
+    }
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    for (;;) {
+      const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      return n;
+    }
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) ip = AddressText(a, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) ip = AddressText(a, port);
+  }
+  socket_t socket() const override { return fd_; }
+
+ private:
+  bool Wait(short what, int ms) const {
+    for (int waited = 0; waited < ms && !stopping_; waited += 100) {
+      pollfd p{fd_, what, 0};
+      const int r = ::poll(&p, 1, 100);
+      if (r > 0) return true;
+      if (r < 0 && errno != EINTR) return false;
+    }
+    return false;
+  }
+  int fd_;
+  const std::atomic<bool>& stopping_;
+};
+
+// Plain HTTP with guarded connections: the request header must be complete within a time
+// limit, one client address can keep only a few connections waiting for their header, and
+// a stopping server ends every connection at once instead of serving what is queued.
+class GuardedServer : public httplib::Server {
+ public:
+  GuardedServer(const dataserver::Options& o, const std::atomic<bool>& stopping)
+      : headerMs_(o.headerTimeoutMs), maxWaiting_(o.maxWaitingPerClient), stopping_(stopping) {}
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    GuardedStream peer(sock, stopping_);
+    std::string ip;
+    int port = 0;
+    peer.get_remote_ip_and_port(ip, port);
+    bool ok = true;
+    for (size_t left = keep_alive_max_count_; left > 0 && !stopping_; --left) {
+      if (!WaitForHeader(sock, ip)) break;
+      GuardedStream strm(sock, stopping_);
+      bool closed = false;
+      ok = process_request(strm, left == 1 || stopping_, closed, nullptr);
+      if (!ok || closed) break;
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+  }
+
+  // True when a complete request header ("\r\n\r\n") has arrived in time. While waiting the
+  // connection counts as waiting for its client; a client already at its limit gets no wait.
+  bool WaitForHeader(int sock, const std::string& ip) {
+    bool mayWait;
+    {
+      std::lock_guard<std::mutex> lock(waitingLock_);
+      mayWait = waiting_[ip] < maxWaiting_;
+      if (mayWait) ++waiting_[ip];
+    }
+    struct Release {
+      GuardedServer* s;
+      const std::string& ip;
+      bool active;
+      ~Release() {
+        if (!active) return;
+        std::lock_guard<std::mutex> lock(s->waitingLock_);
+        if (--s->waiting_[ip] <= 0) s->waiting_.erase(ip);
+      }
+    } release{this, ip, mayWait};
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(headerMs_);
+    std::vector<char> buf(CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH);
+    ssize_t seen = -1;
+    for (;;) {
+      if (stopping_) return false;
+      const ssize_t n = ::recv(sock, buf.data(), buf.size(), MSG_PEEK | MSG_DONTWAIT);
+      if (n == 0) return false;  // closed by the client
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+      if (n > 0) {
+        if (std::string_view(buf.data(), static_cast<size_t>(n)).find("\r\n\r\n") != std::string_view::npos)
+          return true;
+        if (static_cast<size_t>(n) == buf.size()) return false;  // header too long
+      }
+      if (!mayWait || std::chrono::steady_clock::now() >= deadline) return false;
+      if (n > 0 && n == seen) {
+        // Part of a header and nothing new: poll would answer at once, so sleep a little.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      } else {
+        pollfd p{sock, POLLIN, 0};
+        ::poll(&p, 1, 100);
+      }
+      seen = n;
+    }
+  }
+
+  int headerMs_, maxWaiting_;
+  const std::atomic<bool>& stopping_;
+  std::mutex waitingLock_;
+  std::map<std::string, int> waiting_;
+};
+
 }  // namespace
 
 bool ParseFault(const std::string& spec, Fault& f) {
@@ -84,6 +241,7 @@ bool ParseFault(const std::string& spec, Fault& f) {
     else if (key == "get-status" && ToInt(val, n) && n >= 100 && n <= 599) f.getStatus = static_cast<int>(n);
     else if (key == "truncate" && ToInt(val, n) && n >= 0) f.truncate = n;
     else if (key == "delay" && ToInt(val, n) && n >= 0 && n <= 600000) f.delayMs = static_cast<int>(n);
+    else if (key == "rate" && ToInt(val, n) && n >= 1) f.rate = n;
     else return false;
   }
   return true;
@@ -91,6 +249,7 @@ bool ParseFault(const std::string& spec, Fault& f) {
 
 struct DataServer::Impl {
   std::unique_ptr<httplib::Server> server;
+  std::atomic<bool> stopping{false};
   std::thread thread;
   fs::path root;
   mutable std::mutex mutex;
@@ -158,12 +317,21 @@ struct DataServer::Impl {
     else if (ext == ".png") type = "image/png";
     else if (ext == ".kvi" || ext == ".kms" || ext == ".php") type = "text/plain; charset=utf-8";
     const long limit = fault.drop ? 0 : fault.truncate;
+    const long rate = fault.rate;
+    const std::atomic<bool>* stop = &stopping;
     res.set_content_provider(body->size(), type,
-        [body, limit](size_t offset, size_t length, httplib::DataSink& sink) {
+        [body, limit, rate, stop](size_t offset, size_t length, httplib::DataSink& sink) {
+          if (*stop) return false;
           if (limit >= 0) {
             if (offset >= static_cast<size_t>(limit)) return false;  // close mid-body
             length = std::min(length, static_cast<size_t>(limit) - offset);
             if (length == 0) return false;
+          }
+          if (rate > 0) {
+            // A trickle: one second's worth, then a pause of a second.
+            length = std::min(length, static_cast<size_t>(rate));
+            SleepUnlessStopping(1000, *stop);
+            if (*stop) return false;
           }
           sink.write(body->data() + offset, length);
           return true;
@@ -185,17 +353,20 @@ bool DataServer::Start() {
   if (IsTls())
     impl_->server = std::make_unique<httplib::SSLServer>(opt_.tlsCert.c_str(), opt_.tlsKey.c_str());
   else
-    impl_->server = std::make_unique<httplib::Server>();
+    impl_->server = std::make_unique<GuardedServer>(opt_, impl_->stopping);
   auto& srv = *impl_->server;
   if (!srv.is_valid()) return false;
+  const size_t threads = static_cast<size_t>(std::max(opt_.threads, 1));
+  srv.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   Impl* im = impl_.get();
+  im->stopping = false;
 
   auto count = [im](const std::string& path) {
     std::lock_guard<std::mutex> lock(im->mutex);
     ++im->counts[path];
   };
-  auto delayed = [](const Fault& f) {
-    if (f.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+  auto delayed = [im](const Fault& f) {
+    if (f.delayMs > 0) SleepUnlessStopping(f.delayMs, im->stopping);
   };
   auto query = [](const httplib::Request& req) {
     std::string q;
@@ -285,6 +456,7 @@ bool DataServer::Start() {
 
 void DataServer::Stop() {
   if (impl_ && impl_->server) {
+    impl_->stopping = true;  // every connection and fault delay ends at its next check
     impl_->server->stop();
     if (impl_->thread.joinable()) impl_->thread.join();
     impl_->server.reset();

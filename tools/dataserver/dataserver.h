@@ -20,9 +20,11 @@ struct Fault {
   int delayMs = 0;         // wait before answering
   bool drop = false;       // close the connection without sending the body
   bool corrupt = false;    // send garbage of the same length instead of the file
+  long rate = 0;           // send the body at this many bytes per second (0: at once)
 };
 
-// Parses "status=404,delay=200,truncate=10,get-status=500,drop,corrupt"; false on an unknown word.
+// Parses "status=404,delay=200,truncate=10,get-status=500,rate=25,drop,corrupt"; false on an
+// unknown word.
 bool ParseFault(const std::string& spec, Fault& uit);
 
 struct Options {
@@ -32,6 +34,13 @@ struct Options {
   std::string tlsCert, tlsKey; // both set: HTTPS
   std::string logFile;         // request log (appended); empty: none
   bool control = false;        // enable /__control/ endpoints (tests only)
+  // Plain HTTP only: a connection must send a complete request header within this time (also
+  // between the requests of a kept-alive connection); at most this many connections of one
+  // client address may wait for their header at once (more get only what they have already
+  // sent: a complete request is served, anything else is closed); worker threads.
+  int headerTimeoutMs = 10000;
+  int maxWaitingPerClient = 8;
+  int threads = 32;
 };
 
 class DataServer {

@@ -95,6 +95,9 @@ class Cli : public ::testing::Test {
     return u;
   }
   static std::string sMap;
+
+ public:
+  static std::string Pad(const std::string& naam) { return sMap + "/" + naam; }
 };
 std::string Cli::sMap;
 
@@ -321,6 +324,100 @@ TEST_F(Cli, MissingTideDataIsAnError) {
   EXPECT_EQ(u.rc, 1);
   EXPECT_EQ(u.uit, "");
   EXPECT_NE(u.fout.find("kelvaro-cli: "), std::string::npos);
+}
+
+// Catalogue numbers beyond +-100,000 cm are not known: no passage level, never an overflowed sum.
+// Entries of the cases below, added to the catalogues here (the cases above list them).
+void VoegFoutieveEntriesToe() {
+  static bool gedaan = false;
+  if (gedaan) return;
+  gedaan = true;
+  auto voegToe = [](const std::string& naam, const std::string& extra) {
+    std::ofstream(Cli::Pad(naam), std::ios::binary | std::ios::app) << extra;
+  };
+  voegToe("Ondieptes.kvi",
+          "[TDIEP]\nNaam=Absurd diep\nReflocatie=TSTA\nDiepte=-2147483600\n"
+          "[TBAD]\nNaam=Slechte verwijzing\nReflocatie=../TSTA\nDiepte=10\n"
+          "[TKRING]\nNaam=Kring\nReflocatie=LOOPA\nDiepte=10\n");
+  voegToe("Sublocaties.kvi",
+          "[LOOPA]\nNaam=Kring A\nReflocatie=LOOPB\nAfleiding=TijdSchuif\nHW later=5\n"
+          "[LOOPB]\nNaam=Kring B\nReflocatie=LOOPA\nAfleiding=TijdSchuif\nHW later=5\n");
+  voegToe("Bruggen.kvi", "[TLAAG]\nNaam=Absurde brug\nReflocatie=TSTA\nBrughoogte=-2147483648\n");
+}
+
+TEST_F(Cli, AbsurdCatalogueNumbersGiveNoPassageLevel) {
+  VoegFoutieveEntriesToe();
+  Uitvoer u = Voer({"info", "TLAAG", "--datum", "nap", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("\"bridge_clearance_cm\": null,"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"max_level_to_pass_cm\": null,"), std::string::npos) << u.uit;
+  u = Voer({"info", "TDIEP", "--datum", "nap", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("\"depth_cm\": null,"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("\"min_level_to_pass_cm\": null,"), std::string::npos) << u.uit;
+  u = Voer({"info", "TLAAG"});
+  EXPECT_EQ(u.uit.find("2147"), std::string::npos) << u.uit;
+  u = Voer({"crossings", "TLAAG", "pass", "2027-01-02T00:00Z", "2027-01-03T00:00Z"});
+  EXPECT_EQ(u.rc, 1);
+  EXPECT_NE(u.fout.find("no passage level known for TLAAG"), std::string::npos) << u.fout;
+}
+
+// "crossings LOC pass": the boat's passage level, as an independent sum gives it.
+TEST_F(Cli, CrossingsAtThePassageLevel) {
+  // Shallow: draught 30 + keel 20 - depth (-50 against NAP) = 100 cm NAP.
+  Uitvoer pass = Voer({"crossings", "TOND", "pass", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--datum", "nap",
+                       "--draught", "30", "--keel", "20", "--format", "json"});
+  Uitvoer vast = Voer({"crossings", "TOND", std::to_string(30 + 20 - (-50)), "2027-01-02T00:00Z",
+                       "2027-01-03T00:00Z", "--datum", "nap", "--format", "json"});
+  ASSERT_EQ(pass.rc, 0) << pass.fout;
+  EXPECT_EQ(pass.uit, vast.uit);
+  // Bridge: clearance 1200 - mast 1050 - clearance 100 = 50 cm NAP.
+  pass = Voer({"crossings", "TBRUG", "pass", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--datum", "nap", "--mast",
+               "1050", "--mast-clearance", "100", "--format", "json"});
+  vast = Voer({"crossings", "TBRUG", "50", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--datum", "nap", "--format",
+               "json"});
+  ASSERT_EQ(pass.rc, 0) << pass.fout;
+  EXPECT_EQ(pass.uit, vast.uit);
+  EXPECT_NE(pass.uit, "[]\n");
+  EXPECT_EQ(Voer({"crossings", "TSTA", "pass", "2027-01-02T00:00Z", "2027-01-03T00:00Z"}).rc, 1);
+}
+
+// Outside the tide data nothing is made up; "--at=" is no time.
+TEST_F(Cli, NowOutsideTheDataIsUnknown) {
+  Uitvoer u = Voer({"now", "TSTA", "--at", "2030-06-01T00:00Z", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit, "{\n  \"time\": \"2030-06-01T00:00Z\",\n  \"level\": null,\n  \"TijdTovHoogwaterStr\": null,\n"
+                   "  \"Verval\": null,\n  \"RelVervalStr\": null,\n  \"DagenNaSpringtijStr\": null\n}\n");
+  u = Voer({"now", "TSTA", "--at", "2026-06-01T00:00Z"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_EQ(u.uit.find("HW"), std::string::npos) << u.uit;
+  EXPECT_NE(u.uit.find("Waterstand: -- cm"), std::string::npos) << u.uit;
+  u = Voer({"now", "TSTA", "--at="});
+  EXPECT_EQ(u.rc, 2);
+  EXPECT_EQ(u.fout.rfind("kelvaro-cli: bad value for --at: ", 0), 0u) << u.fout;
+}
+
+// A reference chain that reaches no station names the loop or the bad reference and the
+// entry, and the location is not answered for with another station's tide.
+TEST_F(Cli, BrokenReferenceChainsAreNamed) {
+  VoegFoutieveEntriesToe();
+  struct Geval {
+    const char* loc;
+    std::vector<std::string> teksten;
+  } gevallen[] = {
+      {"LOOPA", {"LOOPA (Sublocaties.kvi)", "LOOPA -> LOOPB -> LOOPA"}},
+      {"TKRING", {"TKRING (Ondieptes.kvi)", "TKRING -> LOOPA -> LOOPB -> LOOPA"}},
+      {"TBAD", {"TBAD (Ondieptes.kvi)", "\"../TSTA\"", "Update now"}},
+  };
+  for (const auto& g : gevallen) {
+    const Uitvoer u = Voer({"--lang", "EN", "info", g.loc});
+    EXPECT_EQ(u.rc, 1) << g.loc;
+    EXPECT_EQ(u.uit, "") << g.loc;
+    for (const auto& t : g.teksten) EXPECT_NE(u.fout.find(t), std::string::npos) << g.loc << ": " << u.fout;
+    EXPECT_EQ(u.fout.find("Missing file: " + std::string(g.loc)), std::string::npos) << u.fout;
+    EXPECT_EQ(u.fout.find("Missing file: LOOP"), std::string::npos) << u.fout;
+    EXPECT_NE(u.fout.find("kelvaro-cli: location cannot be used: " + std::string(g.loc)), std::string::npos);
+  }
 }
 
 TEST_F(Cli, NeverWritesTheSettingsFile) {

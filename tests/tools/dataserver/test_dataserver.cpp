@@ -3,8 +3,17 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <fstream>
 
 #include "dataserver.h"
@@ -144,3 +153,70 @@ TEST_F(DataServerTest, ServesOverTls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raw connection that sends part of a request header and then nothing.
+int HalfHeader(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const char* deel = "GET /data/getijdata.kvz HTTP/1.1\r\nHost: x\r\n";
+  (void)!::send(fd, deel, std::strlen(deel), MSG_NOSIGNAL);
+  return fd;
+}
+
+}  // namespace
+
+// Connections that hold half-sent headers neither keep normal requests waiting nor keep a
+// stopping server alive, and are closed after the header time limit.
+TEST_F(DataServerTest, HalfSentHeadersDoNotStopNormalRequests) {
+  Options o;
+  o.headerTimeoutMs = 1500;
+  o.control = true;
+  Start(o);
+  Fault trickle;
+  ASSERT_TRUE(ParseFault("rate=25", trickle));
+  server->SetFault("/data/getijdata.kvz", trickle);
+  std::vector<int> fds;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) {
+    const int fd = HalfHeader(server->Port());
+    if (fd >= 0) fds.push_back(fd);
+  }
+  std::printf("100 half-sent headers opened in %.2f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  EXPECT_GT(fds.size(), 90u);
+  // A trickling transfer in progress as well.
+  std::thread traag([&] { httplib::Client("127.0.0.1", server->Port()).Get("/data/getijdata.kvz"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  client->set_read_timeout(5, 0);
+  auto begin = std::chrono::steady_clock::now();
+  auto res = client->Get("/meteo/Noordzee.meteo.html");
+  const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  ASSERT_TRUE(res) << httplib::to_string(res.error()) << " after " << sec << " s";
+  EXPECT_EQ(res->status, 200);
+  EXPECT_LT(sec, 2.0);
+  std::printf("a normal request beside %zu half-sent headers: %.3f s\n", fds.size(), sec);
+
+  // The waiting ones are closed after the header limit (the server closes: read gives 0).
+  char c;
+  timeval tv{5, 0};
+  ::setsockopt(fds.front(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  EXPECT_EQ(::recv(fds.front(), &c, 1, 0), 0);
+
+  begin = std::chrono::steady_clock::now();
+  server->Stop();
+  const double stop = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("stop with half-sent headers and a trickle open: %.3f s\n", stop);
+  EXPECT_LT(stop, 1.0);
+  traag.join();
+  for (int fd : fds) ::close(fd);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <chrono>
 #include <filesystem>
@@ -178,6 +179,11 @@ TEST_F(StartupSync, ServerFaultsLeaveTheOldFilesWhole) {
       {"/kelvaro/3.1/kelvaro_info.php", "status=500", {}, 0, {"kelvaro_info.kvi"}},
       // A slow server is only slow.
       {"/data/Kelvaro.kms", "delay=1500", {"Kelvaro.kms"}, 0, {"Kelvaro.kms"}},
+      // Garbage of the map's length is no map.
+      {"/data/map.png", "corrupt", {"map.png"}, 1, {"map.png"}},
+      // The first catalogue fails while the later ones succeed: still a failed run.
+      {"/data/Stations.kvi", "status=404", {"Stations.kvi", "Sublocaties.kvi", "Ondieptes.kvi", "Bruggen.kvi"}, 1,
+       {"Stations.kvi"}},
   };
   for (const auto& g : gevallen) {
     SCOPED_TRACE(std::string(g.pad) + " " + g.spec);
@@ -197,8 +203,115 @@ TEST_F(StartupSync, ServerFaultsLeaveTheOldFilesWhole) {
     EXPECT_FALSE(fs::exists(map / "getijdata.kvz"));
     if (g.rc != 0) {
       EXPECT_NE(r.fout, "") << "a failed run says so on stderr";
+      EXPECT_NE(r.uit.find("\"ok\":false"), std::string::npos) << r.uit;
     }
   }
+}
+
+// Writes a zip archive of (name, content) entries, stored without compression.
+bool MaakZipBestand(const std::string& pad, const std::vector<std::pair<std::string, std::string>>& entries) {
+  fs::remove(pad);
+  int fout = 0;
+  zip_t* za = zip_open(pad.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fout);
+  if (!za) return false;
+  for (const auto& [naam, inhoud] : entries) {
+    zip_source_t* bron = zip_source_buffer(za, inhoud.data(), inhoud.size(), 0);
+    const zip_int64_t i = bron ? zip_file_add(za, naam.c_str(), bron, ZIP_FL_OVERWRITE) : -1;
+    if (i < 0) {
+      if (bron) zip_source_free(bron);
+      zip_discard(za);
+      return false;
+    }
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
+  }
+  return zip_close(za) == 0;
+}
+
+// Actual-level files are whole archives.
+bool HeleKvna(const std::string& inhoud) {
+  return inhoud.size() > 22 && inhoud.compare(0, 4, "PK\x03\x04") == 0 && inhoud.rfind("PK\x05\x06") != std::string::npos;
+}
+std::set<std::string> KvnaNamen(const std::map<std::string, std::string>& inhoud) {
+  std::set<std::string> uit;
+  for (const auto& [naam, bytes] : inhoud)
+    if (naam.size() > 5 && naam.substr(naam.size() - 5) == ".kvna") uit.insert(naam);
+  return uit;
+}
+
+// Killed while the actual levels are converted: every .kvna file is still there and whole,
+// and the next plain sync (nothing newer announced) does the conversion again.
+TEST_F(StartupSync, KilledDuringTheConversionLosesNoActualLevelFile) {
+  KopieerMap(compleet, data->Pad());
+  const auto kvna = KvnaNamen(Inhoud(data->Pad()));
+  ASSERT_GT(kvna.size(), 5u);
+  std::printf("%zu actual-level files\n", kvna.size());
+  int getroffen = 0;
+  for (int us : {0, 200, 500, 1000, 2000, 4000, 8000, 16000, 32000}) {
+    SCOPED_TRACE("killed " + std::to_string(us) + " us after the conversion began");
+    Vernieuw({"actuals.json.zip"});
+    TKind k = StartKind(SyncArgs(data->Pad()), werk->Pad());
+    bool gezien = false;
+    for (int i = 0; i < 200000 && !gezien; ++i) {
+      gezien = fs::exists(*data / "actuals.conversie");
+      if (!gezien) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    ::kill(k.pid, SIGKILL);
+    k.Wacht();
+    if (gezien && fs::exists(*data / "actuals.conversie")) ++getroffen;
+    const auto na = Inhoud(data->Pad());
+    for (const auto& n : kvna) {
+      auto it = na.find(n);
+      ASSERT_TRUE(it != na.end()) << n << " is gone after the kill";
+      EXPECT_TRUE(HeleKvna(it->second)) << n;
+    }
+    const TRun r = Sync(data->Pad());
+    EXPECT_EQ(r.rc, 0) << r.uit << r.fout;
+    EXPECT_FALSE(fs::exists(*data / "actuals.conversie")) << "the interrupted conversion was not done again";
+    const auto daarna = Inhoud(data->Pad());
+    EXPECT_EQ(KvnaNamen(daarna), kvna);
+    for (const auto& n : kvna) EXPECT_TRUE(HeleKvna(daarna.at(n))) << n;
+  }
+  std::printf("kills that fell inside the conversion: %d of 9\n", getroffen);
+}
+
+// A tide-data archive refused while being applied changes no file, and files the program
+// never uses are not unpacked at all.
+TEST_F(StartupSync, TideDataArchiveIsAppliedAllOrNothingAndOnlyItsFileKinds) {
+  KopieerMap(compleet, data->Pad());
+  const auto voor = Inhoud(data->Pad());
+  const std::string archief = served + "/data/getijdata.kvz";
+  const std::string bewaard = *werk / "getijdata.kvz.echt";
+  fs::copy_file(archief, bewaard, fs::copy_options::overwrite_existing);
+  fs::remove(archief);  // the served tree may hold a hard link to the published file
+  // Another station's levels as EEMSHVN.kvnt, then an entry that cannot be put in place (a
+  // folder of that name stands in the data directory).
+  const std::string lauwog = voor.at("LAUWOG.kvnt");
+  fs::create_directories(*data / "ZZZ.kvnt/bezet");
+  std::string ruis;
+  for (int i = 0; i < 1100000; ++i) ruis += static_cast<char>((i * 7919 + (i >> 7) * 104729) & 0xff);
+  ASSERT_TRUE(MaakZipBestand(archief, {{"EEMSHVN.kvnt", lauwog}, {"ZZZ.kvnt", lauwog}, {"ruis.bin", ruis}}));
+  Vernieuw({"getijdata.kvz"});
+  TRun r = Sync(data->Pad());
+  EXPECT_EQ(r.rc, 1) << r.uit << r.fout;
+  EXPECT_NE(r.uit.find("{\"file\":\"getijdata.kvz\",\"ok\":false}"), std::string::npos) << r.uit;
+  EXPECT_EQ(LeesAlles(*data / "EEMSHVN.kvnt"), voor.at("EEMSHVN.kvnt"));
+  fs::remove_all(*data / "ZZZ.kvnt");
+
+  // An archive with a large and many small files besides the level files: only the level
+  // and extremes files land in the data directory.
+  std::vector<std::pair<std::string, std::string>> entries = {{"EEMSHVN.kvnt", voor.at("EEMSHVN.kvnt")},
+                                                               {"groot.bin", ruis}};
+  for (int i = 0; i < 300; ++i) entries.push_back({"klein" + std::to_string(i) + ".txt", "k"});
+  ASSERT_TRUE(MaakZipBestand(archief, entries));
+  Vernieuw({"getijdata.kvz"});
+  r = Sync(data->Pad());
+  EXPECT_EQ(r.rc, 0) << r.uit << r.fout;
+  EXPECT_FALSE(fs::exists(*data / "groot.bin"));
+  EXPECT_FALSE(fs::exists(*data / "klein0.txt"));
+  OngewijzigdBehalve(voor, data->Pad());
+  fs::remove(archief);
+  fs::copy_file(bewaard, archief);
 }
 
 // Killed at moments spread over a full re-download: after each kill every file under its

@@ -1,0 +1,26 @@
+// Passage arithmetic of the user's boat: the water level needed to cross a shallow
+// (draught + keel clearance - depth), the highest level to pass under a bridge (clearance
+// height - mast height - mast clearance), and the water over a shallow or the room under a
+// bridge at a given level. All values in whole cm against the level in use.
+//
+// Every sum is done in 64 bits. A value that is not known (kNietOpgegeven; for a water level
+// also the placeholder kOnbekendNiveau or kOntbrekend) makes the answer kNietOpgegeven before
+// anything is added, and so does an answer that does not fit in 32 bits: a placeholder is
+// never summed and never comes out as a number.
+#pragma once
+#include <cstdint>
+
+namespace kelvaro {
+
+// The lowest water level at which the boat crosses a shallow of this depth (the sounding
+// against the level in use, positive above it): diepgang + kielspeling - diepte.
+int32_t MinimumNiveauOndiepte(int32_t diepte, int32_t diepgang, int32_t kielspeling);
+// The highest water level at which the boat passes under a bridge of this clearance height:
+// brughoogte - masthoogte - mastspeling.
+int32_t MaximumNiveauBrug(int32_t brughoogte, int32_t masthoogte, int32_t mastspeling);
+// The water over a shallow at this water level: diepte + waterstand.
+int32_t DiepteBijStand(int32_t diepte, int32_t waterstand);
+// The room under a bridge at this water level: brughoogte - waterstand.
+int32_t DoorvaartHoogteBijStand(int32_t brughoogte, int32_t waterstand);
+
+}  // namespace kelvaro
