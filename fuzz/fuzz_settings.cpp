@@ -13,7 +13,7 @@
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 using namespace kelvaro;
 

@@ -14,7 +14,7 @@
 #include "core/svc_utilities.h"
 #include "screens/form_Main.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_StartDownloads.h"
 

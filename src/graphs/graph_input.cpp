@@ -5,7 +5,7 @@
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 

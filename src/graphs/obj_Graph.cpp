@@ -11,7 +11,7 @@
 
 #include "core/svc_utilities.h"
 #include "graphs/obj_TimeScale.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 

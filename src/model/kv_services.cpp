@@ -1,22 +1,20 @@
 #include "model/kv_services.h"
 
-#include "settings/obj_UISettings.h"
+#include "model/svc_ModelVoorkeuren.h"
 
 namespace kelvaro {
 
 bool KvPushProgramContext(const std::string& tekst) {
-  TUISettings* s = UISettings();
-  if (s == nullptr) return false;
-  s->PushProgramContext(tekst);
-  return true;
+  auto v = ModelVoorkeuren();
+  return v && v->PushProgramContext(tekst);
 }
 
 void KvPopProgramContext() {
-  if (TUISettings* s = UISettings()) s->PopProgramContext();
+  if (auto v = ModelVoorkeuren()) v->PopProgramContext();
 }
 
 void KvWisLastTidalInfo() {
-  if (TUISettings* s = UISettings()) s->SetLastTidalInfo(0);
+  if (auto v = ModelVoorkeuren()) v->WisLastTidalInfo();
 }
 
 }  // namespace kelvaro

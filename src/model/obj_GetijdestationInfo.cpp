@@ -6,8 +6,8 @@
 
 #include "core/file_utils.h"
 #include "model/kv_services.h"
-#include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "model/svc_ModelVoorkeuren.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 
@@ -26,10 +26,10 @@ TGetijdestation::TGetijdestation(bool update)
       fAstroExtrema(std::make_unique<TExtrema>()),
       fActueleExtrema(std::make_unique<TExtrema>()),
       fUpdate(update) {
-  if (TUISettings* s = UISettings()) fIsNAP = s->PreferenceNAP();
+  if (auto s = ModelVoorkeuren()) fIsNAP = s->PreferenceNAP();
   fStation = std::make_unique<TStation>();
   if (fUpdate) {
-    if (TUISettings* s = UISettings())
+    if (auto s = ModelVoorkeuren())
       s->Abonneer(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
   }
   SetSoortGrafiek(sgAstro);
@@ -39,7 +39,7 @@ TGetijdestation::~TGetijdestation() {
   // Subscribers are known by their method alone: only the object that subscribed (the
   // program's current location) may cancel, or it would cancel the current location's.
   if (fUpdate) {
-    if (TUISettings* s = UISettings())
+    if (auto s = ModelVoorkeuren())
       s->Opzeggen(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
   }
 }
@@ -114,7 +114,7 @@ void TGetijdestation::Reload() {
 
 void TGetijdestation::InstellingenGewijzigd() {
   fStation->ReloadObjectenBestand();
-  if (TUISettings* s = UISettings()) {
+  if (auto s = ModelVoorkeuren()) {
     fIsNAP = s->PreferenceNAP();
     fVerhoging = Begrens16(s->IngesteldeVerhoging());
     // Set directly: the current pair stays until the next SetSoortGrafiek.
@@ -152,7 +152,7 @@ int16_t TGetijdestation::Begrens16(int64_t v) {
 
 namespace {
 TSoortGrafiek SchaalSoort(TSoortGrafiek eigen) {
-  if (TUISettings* s = UISettings()) return s->SoortGrafiek();
+  if (auto s = ModelVoorkeuren()) return s->SoortGrafiek();
   return eigen;
 }
 }  // namespace

@@ -10,8 +10,8 @@
 #include "core/svc_Logging.h"
 #include "model/kv_services.h"
 #include "model/obj_Station.h"
-#include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "model/svc_ModelVoorkeuren.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 
@@ -94,7 +94,7 @@ void TLocatieInfo::SetLocatieID(const std::string& waarde) {
   std::string value;
   TKvObjectType soort = ZoekSoort(waarde, value);
   if (soort == otUnknown) {
-    if (TUISettings* s = UISettings()) soort = ZoekSoort(s->LastLocationID(), value);
+    if (auto s = ModelVoorkeuren()) soort = ZoekSoort(s->LastLocationID(), value);
     if (soort == otUnknown) {
       value = "EEMSHVN";
       soort = otStation;

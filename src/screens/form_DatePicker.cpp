@@ -12,7 +12,7 @@
 
 #include "graphs/obj_TimeScale.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 

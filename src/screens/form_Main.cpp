@@ -11,7 +11,7 @@
 #include "core/svc_utilities.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_WebSync.h"
 #include "sync/svc_SyncOmgeving.h"

@@ -13,7 +13,7 @@
 #include "render/qt_scene_painter.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 

@@ -9,7 +9,8 @@
 #include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "core/svc_Logging.h"
-#include "settings/svc_MultiLangText.h"
+#include "model/svc_ModelVoorkeuren.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 
@@ -840,6 +841,49 @@ void PushOpGlobaal(const std::string& context) {
 
 TUISettings* UISettings() { return gUISettings.load(); }
 
+namespace {
+
+// The model's preferences, read from the program's settings object while it exists.
+class TSettingsVoorkeuren final : public IModelVoorkeuren {
+ public:
+  bool PreferenceNAP() const override {
+    TUISettings* s = UISettings();
+    return s && s->PreferenceNAP();
+  }
+  TSoortGrafiek SoortGrafiek() const override {
+    TUISettings* s = UISettings();
+    return s ? s->SoortGrafiek() : sgCombi;
+  }
+  int IngesteldeVerhoging() const override {
+    TUISettings* s = UISettings();
+    return s ? s->IngesteldeVerhoging() : 0;
+  }
+  std::string LastLocationID() const override {
+    TUISettings* s = UISettings();
+    return s ? s->LastLocationID() : "LAUWOG";
+  }
+  void Abonneer(TCallbackProcedure cb) override {
+    if (TUISettings* s = UISettings()) s->Abonneer(cb);
+  }
+  void Opzeggen(TCallbackProcedure cb) override {
+    if (TUISettings* s = UISettings()) s->Opzeggen(cb);
+  }
+  bool PushProgramContext(const std::string& tekst) override {
+    TUISettings* s = UISettings();
+    if (!s) return false;
+    s->PushProgramContext(tekst);
+    return true;
+  }
+  void PopProgramContext() override {
+    if (TUISettings* s = UISettings()) s->PopProgramContext();
+  }
+  void WisLastTidalInfo() override {
+    if (TUISettings* s = UISettings()) s->SetLastTidalInfo(0);
+  }
+};
+
+}  // namespace
+
 TUISettings* MaakUISettings() {
   std::lock_guard<std::mutex> maak(gMaakLock);
   if (TUISettings* s = gUISettings.load()) return s;
@@ -849,6 +893,7 @@ TUISettings* MaakUISettings() {
     gUISettings.store(s);
     ZetProgramContextHook(PushOpGlobaal);
   }
+  ZetModelVoorkeuren(std::make_shared<TSettingsVoorkeuren>());
   // The report of a crashed or hung previous run goes out now that the object exists.
   s->VoerUitgesteldeMeldingenUit();
   return s;
@@ -856,6 +901,7 @@ TUISettings* MaakUISettings() {
 
 void VernietigUISettings() {
   std::lock_guard<std::mutex> maak(gMaakLock);
+  ZetModelVoorkeuren(nullptr);
   TUISettings* s;
   {
     std::lock_guard<std::recursive_mutex> lock(gGlobaalLock);

@@ -266,10 +266,12 @@ class TUISettings {
 
 // ---- the program's one settings object ------------------------------------------------
 TUISettings* UISettings();  // nullptr when none exists
-// Creates the settings object when none exists (it reads Settings.kvi) and lets
-// GiveMessage push on its program context. Returns the object.
+// Creates the settings object when none exists (it reads Settings.kvi), lets GiveMessage
+// push on its program context and installs it as the tide model's preferences
+// (ZetModelVoorkeuren). Returns the object.
 TUISettings* MaakUISettings();
-// Frees the settings object (it does not write the file); UISettings() is nullptr after.
+// Removes the model's preferences and frees the settings object (it does not write the
+// file); UISettings() is nullptr after.
 void VernietigUISettings();
 
 }  // namespace kelvaro

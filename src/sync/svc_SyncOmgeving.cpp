@@ -5,7 +5,7 @@
 #include "model/obj_LocatieInfo.h"
 #include "model/obj_Waterstanden.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 

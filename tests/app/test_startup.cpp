@@ -26,7 +26,7 @@
 #include "screens/form_Main.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "support_startup.h"
 #include "sync/http_client.h"
 #include "sync/obj_BackGroundThread.h"

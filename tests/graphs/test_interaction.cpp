@@ -5,7 +5,7 @@
 
 #include "graphs/obj_Graph.h"
 #include "graphs/obj_TimeScale.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "support_graphs.h"
 
 namespace kelvaro {

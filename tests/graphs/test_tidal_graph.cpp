@@ -13,7 +13,7 @@
 #include "graphs/scene_dump.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "support_graphs.h"
 
 namespace kelvaro {

@@ -11,7 +11,7 @@
 
 #include "model/obj_LocatieInfo.h"
 #include "model/support_kromme_tabel.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "support_locations_fixture.h"
 
 namespace kelvaro {

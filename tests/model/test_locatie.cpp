@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "model/obj_LocatieInfo.h"
+#include "model/svc_ModelVoorkeuren.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "support_locations_fixture.h"
 
 namespace kelvaro {
@@ -68,6 +69,18 @@ TEST_F(LocatieTest, OnbekendIdKiestLaatsteLocatieEnAndersEemshaven) {
   ASSERT_NE(nullptr, MaakUISettings());
   EXPECT_EQ("BETA", Kies("ONBEKEND")->LocatieID());
   UISettings()->SetLastLocationID("OOK-ONBEKEND");
+  EXPECT_EQ("EEMSHVN", Kies("ONBEKEND")->LocatieID());
+}
+
+TEST_F(LocatieTest, VasteVoorkeurenZonderInstellingenbestand) {
+  auto v = std::make_shared<TVasteVoorkeuren>();
+  v->NAP = true;
+  v->LaatsteLocatie = "BETA";
+  ZetModelVoorkeuren(v);
+  EXPECT_EQ("BETA", Kies("ONBEKEND")->LocatieID());
+  TLocatieInfo loc(/*update=*/false, true);
+  EXPECT_TRUE(loc.IsNAP());
+  ZetModelVoorkeuren(nullptr);
   EXPECT_EQ("EEMSHVN", Kies("ONBEKEND")->LocatieID());
 }
 

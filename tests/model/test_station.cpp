@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "model/obj_LocatieInfo.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "support_locations_fixture.h"
 
 namespace kelvaro {

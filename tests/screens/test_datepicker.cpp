@@ -14,7 +14,7 @@
 #include "core/platform_console.h"
 #include "graphs/obj_TimeScale.h"
 #include "screens/form_DatePicker.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 using namespace kelvaro;
 

@@ -9,7 +9,7 @@
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
 #include "screens/graph_widget.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 namespace {

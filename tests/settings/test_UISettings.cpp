@@ -14,7 +14,7 @@
 #include "core/platform_console.h"
 #include "settings/obj_UISettings.h"
 #include "settings/support_settings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 namespace {

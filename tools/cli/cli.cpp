@@ -22,8 +22,9 @@
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/svc_Doorvaart.h"
+#include "model/svc_ModelVoorkeuren.h"
 #include "settings/obj_UISettings.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 #include "sync/svc_StartDownloads.h"
 #ifdef KELVARO_MET_GRAFIEK
 #include "graphs/obj_Graph.h"
@@ -303,6 +304,12 @@ class TSessie {
     }
     if (!BestandBestaat(ObjectBestandsPad(otStation)))
       return {kFout, "not a Kelvaro data directory (no Stations.kvi): " + DataDirectory()};
+    // The model reads the datum, graph kind and surge of the options, not a settings file.
+    auto voorkeuren = std::make_shared<TVasteVoorkeuren>();
+    voorkeuren->NAP = fOpties.isNAP;
+    voorkeuren->Soort = fOpties.grafiek;
+    voorkeuren->Verhoging = fOpties.verhoging;
+    ZetModelVoorkeuren(voorkeuren);
     fLoc = std::make_unique<TLocatieInfo>(false, true);
     if (gBeeindigd) return {kFout, "the data directory cannot be used: " + DataDirectory()};
     fLoc->SetIsNAP(fOpties.isNAP);

@@ -12,7 +12,7 @@
 #include "core/platform_console.h"
 
 #include "core/svc_utilities.h"
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/svc_MultiLangText.h"
+#include "texts/svc_MultiLangText.h"
 
 #include <array>
 #include <atomic>

@@ -28,7 +28,7 @@
 #include <string>
 
 #include "core/svc_utilities.h"
-#include "settings/svc_TekstTabel.h"
+#include "texts/svc_TekstTabel.h"
 
 namespace kelvaro {
 

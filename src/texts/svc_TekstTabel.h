@@ -1,7 +1,7 @@
 // The table of user texts, one std::string per entry, in one language.
 //
 // Screens and model code do not use this header directly: they read the texts of the
-// current language through Teksten() in "settings/svc_MultiLangText.h", for example
+// current language through Teksten() in "texts/svc_MultiLangText.h", for example
 //     lblTitel->setText(QString::fromStdString(Teksten().Getijdestation));
 // Each field carries its Dutch wording in the comment; the English and German wordings
 // are in svc_TekstTabel.cpp. Leading and trailing spaces are part of the wording.

@@ -1,4 +1,4 @@
-#include "settings/svc_TekstTabel.h"
+#include "texts/svc_TekstTabel.h"
 
 #include <iterator>
 
