@@ -69,8 +69,11 @@ std::string KaartOnderschrift(const TKaartUur& k, const std::string& stationNaam
 
 std::string KaartLabel(const TKaartUur& k, const std::string& stationNaam, int taal) {
   std::string label = KaartOnderschrift(k, stationNaam, taal);
-  if (k.HeeftHW)
-    label += "  (" + FormatDatumTijd("hh:nn", UtcNaarLokaal(k.KaartTijd)) + TekstenInTaal(taal).UurSluiten;
+  if (k.HeeftHW) {
+    // To the nearest minute: a time read back from a file may lie a hair before it.
+    const TDateTime lokaal = std::round(UtcNaarLokaal(k.KaartTijd) * 1440.0) / 1440.0;
+    label += "  (" + FormatDatumTijd("hh:nn", lokaal) + TekstenInTaal(taal).UurSluiten;
+  }
   return label;
 }
 
