@@ -14,8 +14,9 @@
 namespace kelvaro {
 
 struct TKaartUur {
-  // False when no chart can be given: no HW after the instant, or an instant more than
-  // seven hours before the first HW with none before it.
+  // False when no chart can be given: no HW after the instant, or an instant 7 h 30 min or
+  // more before the first HW with none before it (which HW the chart would count from is
+  // not known; up to then the hour is clamped to -6).
   bool HeeftHW = false;
   int Uur = 0;             // -6 .. +6; 0 without a HW
   TDateTime HW = 0;        // the HW the hour counts from (UTC)

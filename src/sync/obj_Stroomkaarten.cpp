@@ -91,6 +91,10 @@ bool PakKaartUit(const TStroomkaart& k, std::string& fout) {
       fs::remove_all(pad, ec);
     }
   } opruimenNieuw{nieuw};
+  {
+    std::error_code ec;
+    fs::remove_all(nieuw, ec);  // whatever stands there (a link is removed, never followed)
+  }
 
   TUitpakOpties opties;
   opties.MaxTotaalBytes = int64_t(256) << 20;  // 13 chart images
