@@ -9,6 +9,7 @@
 #include "core/svc_utilities.h"
 #include "model/kv_files.h"
 #include "model/obj_Waterstanden.h"
+#include "model/stroomkaart_uur.h"
 
 namespace kelvaro {
 
@@ -18,15 +19,6 @@ double RondAf(double x) { return std::nearbyint(x); }
 
 int16_t Begrens16(long long x) {
   return static_cast<int16_t>(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
-}
-
-// Whole hours from a HW, rounded at single precision (ties to even): an instant exactly
-// half an hour between two charts always gets the even one.
-int UrenVan(TDateTime t, TDateTime hw) {
-  const float uren = static_cast<float>((t - hw) * 24.0);
-  const float h = std::nearbyint(uren);
-  if (!(h == h)) return 0;
-  return static_cast<int>(std::clamp(h, -1e6f, 1e6f));
 }
 
 constexpr double kVierUur = 1.0 / 6.0;
@@ -329,35 +321,13 @@ bool TExtrema::SetExtreemNabij(TDateTime Tijdstip, TSoortExtreem SoortExtreem) {
 // ---------------------------------------------------------------------------------------
 // Current charts
 
-std::string TExtrema::UurTekst(int h, int taal) {
-  static const char* const kEenNa[] = {"1 uur na", "1 hour after", "1 Stunde nach"};
-  static const char* const kEenVoor[] = {"1 uur voor", "1 hour before", "1 Stunde vor"};
-  static const char* const kNa[] = {" uur na", " hours after", " Stunden nach"};
-  static const char* const kVoor[] = {" uur voor", " hours before", " Stunden vor"};
-  const int t = (taal >= 0 && taal <= 2) ? taal : 0;
-  if (h == 0) return "";
-  if (h == 1) return kEenNa[t];
-  if (h == -1) return kEenVoor[t];
-  if (h > 1) return std::to_string(h) + kNa[t];
-  return std::to_string(-static_cast<long long>(h)) + kVoor[t];
-}
+std::string TExtrema::UurTekst(int h, int taal) { return KaartUurTekst(h, taal); }
 
 int TExtrema::StroomkaartNr(TDateTime Tijdstip, TDateTime& KaartTijd, std::string& KaartTekst) {
-  if (!SetVolgendExtreem(Tijdstip)) {
-    KaartTekst = "Geen HW bekend voor " + fStationNaam;
-    return 0;
-  }
-  if (Huidig().SoortExtreem == seLW) SetVolgendExtreem(0);
-  int h = UrenVan(Tijdstip, Huidig().Tijdstip);
-  if (h < -6) {
-    SetVorigExtreem(Tijdstip);
-    if (Huidig().SoortExtreem == seLW) SetVorigExtreem(0);
-    h = UrenVan(Tijdstip, Huidig().Tijdstip);
-  }
-  if (h > 6) h = 6;
-  KaartTijd = Huidig().Tijdstip + h / 24.0;
-  KaartTekst = UurTekst(h, HuidigeTaalIndex()) + " " + ExtreemNaam(seHW) + " " + fStationNaam;
-  return h;
+  const TKaartUur k = BepaalKaartUur(fExtrema, Tijdstip);
+  KaartTekst = KaartOnderschrift(k, fStationNaam, HuidigeTaalIndex());
+  if (k.HeeftHW) KaartTijd = k.KaartTijd;
+  return k.Uur;
 }
 
 }  // namespace kelvaro

@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "sync/obj_Stroomkaarten.h"
 #include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/svc_SyncOmgeving.h"
@@ -171,8 +172,12 @@ bool TBackGroundThread::CheckForDataUpdates() {
   }
   // 3. The current charts (results not used).
   if (fTerminated.load()) return false;
-  for (int i = 0; i < static_cast<int>(StroomkaartArchieven().size()) && !fTerminated.load(); ++i)
-    c.DownloadStroomkaartIfNeeded(i);
+  // Each under its area's slot, so an archive is never replaced while a chart preparation
+  // unpacks it.
+  for (int i = 0; i < static_cast<int>(StroomkaartArchieven().size()) && !fTerminated.load(); ++i) {
+    TStroomkaartSlot slot(i, &fTerminated);
+    if (slot.Genomen()) c.DownloadStroomkaartIfNeeded(i);
+  }
   // 4. The message catalogue (result not used).
   if (fTerminated.load()) return false;
   c.DownloadMessagesIfNeeded();

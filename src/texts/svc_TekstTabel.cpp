@@ -39,6 +39,8 @@ const TTekstRegel kRegels[] = {
     R(UurNa, " uur na", " hours after", " Stunden nach"),
     R(EenUurVoor, "1 uur voor", "1 hour before", "1 Stunde vor"),
     R(EenUurNa, "1 uur na", "1 hour after", "1 Stunde nach"),
+    R(GeenHwBekendVoor, "Geen HW bekend voor", "No HW known for", "Kein HW bekannt für"),
+    R(UurSluiten, " uur)", ")", " Uhr)"),
     R(NietBeschikbaar, "niet beschikbaar", "not available", "nicht verfügbar"),
     R(NietOntvangen, "niet ontvangen", "not received", "nicht erhalten"),
     R(Verwachting, "verwachting", "expected", "erwartet"),

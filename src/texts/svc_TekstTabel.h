@@ -40,6 +40,8 @@ struct TTeksten {
   std::string UurNa;                    // " uur na" (after a number)
   std::string EenUurVoor;               // "1 uur voor"
   std::string EenUurNa;                 // "1 uur na"
+  std::string GeenHwBekendVoor;         // "Geen HW bekend voor" (current chart caption, no HW; a space and the station follow)
+  std::string UurSluiten;               // " uur)" (closes the chart time after the current chart caption)
   std::string NietBeschikbaar;          // "niet beschikbaar" (actual levels)
   std::string NietOntvangen;            // "niet ontvangen" (actual levels)
   std::string Verwachting;              // "verwachting"

@@ -409,10 +409,11 @@ TEST_F(StroomkaartTest, TalenEnZonderHw) {
   ZetHuidigeTaalIndex(2);
   EXPECT_EQ(fX.StroomkaartNr(hw2 - 60 * kMin, kaartTijd, tekst), -1);
   EXPECT_EQ(tekst, "1 Stunde vor HW Vlissingen");
-  // Far outside the list: no HW, caption says so, the chart time is left alone.
+  // Far outside the list: no HW, caption says so (in the language), the chart time is
+  // left alone.
   kaartTijd = 123;
   EXPECT_EQ(fX.StroomkaartNr(kDag + 40, kaartTijd, tekst), 0);
-  EXPECT_EQ(tekst, "Geen HW bekend voor Vlissingen");
+  EXPECT_EQ(tekst, "Kein HW bekannt für Vlissingen");
   EXPECT_EQ(kaartTijd, 123);
 }
 

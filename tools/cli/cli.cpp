@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "cli_chart.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,6 +110,7 @@ const char* kGebruikTekst =
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
     "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH]\n"
+    "  chart AREA [--at TIME] [--info-url URL]   (AREA: 0-9 or a folder name such as NL_Wad_W)\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
     "         --mast CM  --mast-clearance CM  --format text|json\n"
@@ -999,6 +1001,12 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
     const std::string ext = Kleine(o.uitBestand.size() >= 4 ? o.uitBestand.substr(o.uitBestand.size() - 4) : "");
     if (ext != ".png" && ext != ".svg" && ext != ".pdf")
       return meld({kGebruik, "the file name must end in .png, .svg or .pdf: " + o.uitBestand});
+  } else if (cmd == "chart") {
+    if ((f = VerwachtArgumenten(o, 1, "chart AREA [--at TIME] [--info-url URL]")).code) return meld(f);
+    if (LeesKaartGebied(o.posities[1]) < 0) return meld({kGebruik, "unknown chart area: " + o.posities[1]});
+    if (!o.op.empty()) {
+      if ((f = LeesTijd(o.op, op)).code) return meld(f);
+    }
   } else {
     return meld({kGebruik, "unknown command: " + cmd});
   }
@@ -1008,8 +1016,15 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   RegistreerConsolePlatform(true);
   Platform::SetMessageDialog(std::make_shared<TCliDialoog>());
   if (!o.taal.empty()) ZetTaal(o.taal);
-  if (cmd == "now" && o.op.empty()) op = NuUtc();
+  if ((cmd == "now" || cmd == "chart") && o.op.empty()) op = NuUtc();
 
+  if (cmd == "chart") {
+    const int r = Stroomkaart({o.dataMap, o.infoUrl, LeesKaartGebied(o.posities[1]), op,
+                               o.formaat == TFormaat::Json},
+                              uit, fout);
+    if (gBeeindigd && r == kOk) return meld({kFout, "stopped after an error"});
+    return r;
+  }
   if (cmd == "sync") {
     const int r = Sync(o, uit, fout);
     if (gBeeindigd && r == kOk) return meld({kFout, "stopped after an error"});

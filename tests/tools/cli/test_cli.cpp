@@ -17,29 +17,16 @@
 #include "core/datetime.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_Waterstanden.h"
+#include "support_cli.h"
 
 using namespace kelvaro;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Uitvoer {
-  int rc = -1;
-  std::string uit, fout;
-};
-
-std::string LeesAlles(const std::string& pad) {
-  std::ifstream f(pad, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string Citeer(const std::string& a) {
-  std::string r = "'";
-  for (char c : a) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
+using test::Citeer;
+using test::LeesAlles;
+using test::Uitvoer;
 
 class Cli : public ::testing::Test {
  protected:
@@ -77,22 +64,8 @@ class Cli : public ::testing::Test {
 
   // Runs the program with --data-dir and --lang NL before the given arguments.
   static Uitvoer Voer(const std::vector<std::string>& args, bool metDataMap = true) {
-    // Local times in the tests are Dutch ones, whatever the environment says.
-    std::string cmd = "TZ=Europe/Amsterdam " + Citeer(KELVARO_CLI);
-    if (metDataMap) cmd += " --data-dir " + Citeer(sMap) + " --lang NL";
-    for (const auto& a : args) cmd += " " + Citeer(a);
-    const std::string foutPad = sMap + "/../kelvaro_cli_stderr_" + std::to_string(::getpid());
-    cmd += " 2>" + Citeer(foutPad);
-    Uitvoer u;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) u.uit.append(buf, n);
-    const int status = ::pclose(p);
-    u.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    u.fout = LeesAlles(foutPad);
-    fs::remove(foutPad);
-    return u;
+    return test::VoerCli(metDataMap ? " --data-dir " + Citeer(sMap) + " --lang NL" : "", args,
+                         sMap + "/../kelvaro_cli_stderr_" + std::to_string(::getpid()));
   }
   static std::string sMap;
 
