@@ -141,7 +141,7 @@ bool LeesInfo(const std::string& FileName, bool stil) {
       if (stil) return false;
       VerwijderBestand(RedirectPad());
       ZetInfoUrlStandaard();
-      GiveMessage(2, 5, msInformative, "kelvaro_info.kvi");
+      GiveMessage(melding::VerkeerdSoortBestand, msInformative, "kelvaro_info.kvi");
       return false;
     }
     TInfoWaarden w = InfoWaarden();
@@ -150,7 +150,7 @@ bool LeesInfo(const std::string& FileName, bool stil) {
       if (stil) return false;
       VerwijderBestand(RedirectPad());
       ZetInfoUrlStandaard();
-      GiveMessage(2, 4, msInformative, "kelvaro_info.kvi");
+      GiveMessage(melding::OnbekendeVersie, msInformative, "kelvaro_info.kvi");
       return false;
     }
     w.NewProgVersion = ini.ReadString("KelvaroApp", "WindowsVersion", "");
@@ -232,7 +232,7 @@ bool TestSchrijfbaarheid() {
   const std::string pad = DataPath() + "Test.dat";
   const unsigned char geschreven[4] = {23, 34, 45, 56};
   auto faal = [](const char* tekst) {
-    GiveMessage(0, 99, msTermination, tekst);
+    GiveMessage(melding::ServerBericht, msTermination, tekst);
     return false;
   };
   {

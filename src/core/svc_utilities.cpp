@@ -333,7 +333,7 @@ void GiveMessage(int MsgGroup, int MsgCode, TMessageSeverity MessageSeverity, co
 }
 
 void GiveTextMessage(const std::string& text, TMessageSeverity severity) {
-  GiveMessage(0, 0, severity, text, "", "");
+  GiveMessage(melding::Tekst, severity, text, "", "");
 }
 
 bool SchrijfMeldingHtml(int MsgGroup, int MsgCode, const std::string& s1, const std::string& s2,
@@ -761,7 +761,7 @@ bool NetwerkBeschikbaar() { return true; }
 
 void OpenUrl(const std::string& url) {
   if (!NetwerkBeschikbaar()) {
-    GiveMessage(0, 20, msInformative);
+    GiveMessage(melding::GeenVerbinding, msInformative);
     return;
   }
   if (IVarnoxPlatformService* s = Platform::Service()) s->LaunchBrowser(url);

@@ -58,7 +58,7 @@ bool TExtrema::LeesKvx(const std::string& StationID) {
   const std::string map = DataDirectory();
   const std::string pad = DataPath() + StationID + ".kvxt";
   if (!MapBestaat(map)) {
-    GiveMessage(2, 8, msTermination, pad);
+    GiveMessage(melding::DataMapOntbreekt, msTermination, pad);
     return false;
   }
   std::vector<TExtreemInfo> extrema;
@@ -77,7 +77,8 @@ bool TExtrema::LeesKvx(const std::string& StationID) {
       // every time.
       VerwijderBestand(pad);
       KvWisLastTidalInfo();
-      GiveMessage(2, uitkomst == TLeesUitkomst::Beschadigd ? 3 : 1, msTermination, pad);
+      GiveMessage(uitkomst == TLeesUitkomst::Beschadigd ? melding::BestandBeschadigd : melding::BestandNietTeOpenen,
+                msTermination, pad);
       return false;
   }
   return false;

@@ -62,7 +62,7 @@ void TGetijdestation::SetGetijdestationID(const std::string& waarde) {
     // incomplete: forget its date so that the next start fetches it again instead of
     // stopping here at every start.
     if (fStation->IdExists(value)) KvWisLastTidalInfo();
-    GiveMessage(2, 0, msTermination, value);
+    GiveMessage(melding::BestandOntbreekt, msTermination, value);
     value = "EEMSHVN";
     fStation->SetID(value);
     kvx = fAstroExtrema->LeesKvx(value);

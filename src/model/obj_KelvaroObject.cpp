@@ -189,7 +189,7 @@ void TKelvaroObject::LeesObjectenBestand() {
   switch (r) {
     case TKviBestand::TLeesResultaat::Ontbreekt:
       fFileDate.store(0);
-      GiveMessage(2, 0, msTermination, pad);
+      GiveMessage(melding::BestandOntbreekt, msTermination, pad);
       return;
     case TKviBestand::TLeesResultaat::LeesFout:
     case TKviBestand::TLeesResultaat::TeGroot:
@@ -197,10 +197,10 @@ void TKelvaroObject::LeesObjectenBestand() {
       // Unusable: no entries, and a file date of 0 so that the updater fetches it again.
       fObjectBestand = std::move(bestand);
       fFileDate.store(0);
-      GiveMessage(2, 2, msWarning, ObjectBestandsNaam(fKvObjectType));
+      GiveMessage(melding::BestandNietInOrde, msWarning, ObjectBestandsNaam(fKvObjectType));
       return;
     case TKviBestand::TLeesResultaat::Herkodeerd:
-      GiveMessage(0, 3, msInformative, pad);
+      GiveMessage(melding::OnjuistFormaat, msInformative, pad);
       break;
     case TKviBestand::TLeesResultaat::Gelezen:
       break;
@@ -209,7 +209,7 @@ void TKelvaroObject::LeesObjectenBestand() {
   const TKviBestand& ini = *fObjectBestand;
 
   if (TKviBestand::KleineLetters(ini.LeesString("ID", "FileType", "")) != TKviBestand::KleineLetters(typeNaam))
-    GiveMessage(2, 2, msWarning, ObjectBestandsNaam(fKvObjectType));
+    GiveMessage(melding::BestandNietInOrde, msWarning, ObjectBestandsNaam(fKvObjectType));
 
   fFileDate.store(BestandsDatum(pad));
 

@@ -109,7 +109,7 @@ void TLocatieInfo::SetLocatieID(const std::string& waarde) {
     if (!tekst.empty() && !fWaarschuwingGegeven && tekst != fLaatsteWaarschuwing) {
       fWaarschuwingGegeven = true;
       fLaatsteWaarschuwing = tekst;
-      GiveMessage(4, 10, msInformative, fLocatieNaam, tekst);
+      GiveMessage(melding::LetOpBij, msInformative, fLocatieNaam, tekst);
     }
   }
   if (IsMainThread()) Refresh();
@@ -248,7 +248,7 @@ void TLocatieInfo::VolgReferentieketen() {
   }
   if (!ketenFout.empty()) {
     // A catalogue error, not missing data: say what is wrong and show the fallback station.
-    GiveMessage(0, 0, msError, ketenFout);
+    GiveMessage(melding::Tekst, msError, ketenFout);
     ref = "EEMSHVN";
   }
   SetGetijdestationID(ref);
@@ -272,7 +272,7 @@ void TLocatieInfo::SetLocatieNaam(const std::string& value) {
       return;
     }
   }
-  GiveMessage(2, 4, msTermination, value);
+  GiveMessage(melding::OnbekendeVersie, msTermination, value);
 }
 
 void TLocatieInfo::SetArea(TKelvaroObject& KvObjects) {

@@ -219,7 +219,8 @@ bool TWaterStanden::LeesKvn(const std::string& StationID, TSoortNiveau Soortnive
   // settings is cleared.
   VerwijderBestand(pad);
   if (Soortniveau == snAstro) KvWisLastTidalInfo();
-  GiveMessage(2, uitkomst == TLeesUitkomst::Beschadigd ? 3 : 1, msTermination, pad);
+  GiveMessage(uitkomst == TLeesUitkomst::Beschadigd ? melding::BestandBeschadigd : melding::BestandNietTeOpenen,
+                msTermination, pad);
   return false;
 }
 
@@ -380,10 +381,10 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
     } catch (const OnbruikbareData&) {
       // Nothing is written for this station: the samples received cannot be trusted, and
       // a half-merged series must not replace the file.
-      GiveMessage(4, 0, msInformative, StationID + ".kvna");
+      GiveMessage(melding::ActueleNietVerwerkt, msInformative, StationID + ".kvna");
       return false;
     } catch (const std::length_error&) {
-      GiveMessage(4, 0, msInformative, StationID + ".kvna");
+      GiveMessage(melding::ActueleNietVerwerkt, msInformative, StationID + ".kvna");
       return false;
     }
     const bool kort = 4320.0 / fInterval > Aantalstanden();

@@ -299,7 +299,7 @@ void TUISettings::OpenIniFileLocked() {
                  inhoud.find('\0') == std::string::npos && fIni->LaadTekst(inhoud, &utf8, true);
       if (leesbaar && !utf8) {
         // Read with the default (Windows-1252) encoding instead.
-        NaOntgrendelen([] { GiveMessage(0, 3, msInformative, "Settings.kvi"); });
+        NaOntgrendelen([] { GiveMessage(melding::OnjuistFormaat, msInformative, "Settings.kvi"); });
       }
       // The write below rewrites the file: when it was not UTF-8, or held text but no
       // section at all, the user's bytes are kept next to it first.
@@ -326,7 +326,7 @@ void TUISettings::OpenIniFileLocked() {
   } else if (MapBestaat(pad)) {
     fGeblokkeerd = true;
   }
-  NaOntgrendelen([] { GiveMessage(0, 3, msInformative, "Settings.kvi"); });
+  NaOntgrendelen([] { GiveMessage(melding::OnjuistFormaat, msInformative, "Settings.kvi"); });
   fIni = std::make_unique<TIniBestand>();
   WriteIniFileLocked();  // the file being gone, this writes nothing and drops the object
 }

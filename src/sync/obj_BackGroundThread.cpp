@@ -138,13 +138,13 @@ bool TBackGroundThread::CheckForUpdates() {
 
   const bool afgebroken = fTerminated.load();
   if (CommunicationMonitor().HasErrors()) {
-    int code = CommunicationMonitor().HasErrorsOfType(ciHTTPError) ? 21 : 20;
-    Status(MeldingTekst(0, code));
+    Status(MeldingTekst(CommunicationMonitor().HasErrorsOfType(ciHTTPError) ? melding::ServerFout
+                                                                            : melding::GeenVerbinding));
     Status("stop");
   } else if (!result && !afgebroken) {
     // A run that stopped at a failed step is not a good run, even when that step had no
     // item to mark (the meteo page).
-    Status(MeldingTekst(0, 20));
+    Status(MeldingTekst(melding::GeenVerbinding));
     Status("stop");
   } else if (result) {
     SyncOmgeving().ZetLastUpdate(NuLokaal());

@@ -153,12 +153,12 @@ int VersieNummer(const std::string& s) {
 void MeldNieuweVersie() {
   std::string melding = InfoGlobals().InfoMessage();
   if (!melding.empty()) {
-    GiveMessage(0, 99, msInformative, melding);
+    GiveMessage(melding::ServerBericht, msInformative, melding);
     return;
   }
   std::string nieuw = InfoGlobals().NewProgVersion();
   if (VersieNummer(nieuw) > VersieNummer(ProgramVersie())) {
-    GiveMessage(0, 10, msInformative, nieuw);
+    GiveMessage(melding::NieuweVersie, msInformative, nieuw);
   }
 }
 

@@ -59,7 +59,7 @@ std::vector<TStartStap> GlobalDataMaakBestanden() {
   const bool getij = verbinding.DownloadGetijBestandIfNeeded();
   stappen.push_back({"getijdata.kvz", getij});
   if (!getij) {
-    GiveMessage(2, 0, msTermination, "getijdata.kvz");
+    GiveMessage(melding::BestandOntbreekt, msTermination, "getijdata.kvz");
     return stappen;
   }
   stappen.push_back({"Stations.kvi, Sublocaties.kvi, Ondieptes.kvi, Bruggen.kvi",

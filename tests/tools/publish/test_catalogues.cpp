@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "core/svc_utilities.h"
 #include "model/kvi_bestand.h"
 #include "publish/catalogues.h"
 #include "publish/info.h"
@@ -171,6 +172,19 @@ TEST(Meldingen, EveryTextHasThreeLanguagesAndOnlyKnownMarks) {
       EXPECT_LE(std::distance(std::sregex_iterator(s.begin(), s.end(), plaats), std::sregex_iterator()), 3);
     }
   }
+}
+
+TEST(Meldingen, EveryMessageTheProgramNamesIsPublished) {
+  std::set<std::pair<int, int>> gepubliceerd;
+  for (const auto& m : MeldingenCatalogus()) gepubliceerd.insert({m.Groep, m.Code});
+  for (TMelding m : {melding::Tekst, melding::OnjuistFormaat, melding::WissenBevestigen, melding::Gewist,
+                     melding::NieuweVersie, melding::GeenVerbinding, melding::ServerFout, melding::AllesBijgewerkt,
+                     melding::ServerBericht, melding::BestandOntbreekt, melding::BestandNietTeOpenen,
+                     melding::BestandNietInOrde, melding::BestandBeschadigd, melding::OnbekendeVersie,
+                     melding::VerkeerdSoortBestand, melding::DataMapOntbreekt, melding::AfgeleideLocatie,
+                     melding::AfgeleidVan, melding::ActueleNietVerwerkt, melding::LetOpBij, melding::DemoGegevens,
+                     melding::WeerWordtOpgehaald, melding::KaartWordtOpgehaald, melding::AndereKaartBinnen})
+    EXPECT_TRUE(gepubliceerd.count({m.Groep, m.Code})) << m.Groep << "/" << m.Code;
 }
 
 TEST(InfoBestand, IsLongEnoughAndNamesEveryFileDate) {
