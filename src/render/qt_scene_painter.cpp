@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -290,6 +291,11 @@ bool SchrijfScene(const TScene& scene, const std::string& pad, std::string* fout
 void ZorgVoorQtGui() {
   if (QCoreApplication::instance() != nullptr) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's note about a missing XDG_RUNTIME_DIR is noise for a command-line tool.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& tekst) {
+    if (type == QtWarningMsg && tekst.contains(QStringLiteral("XDG_RUNTIME_DIR"))) return;
+    std::fprintf(stderr, "%s\n", tekst.toLocal8Bit().constData());
+  });
   static int argc = 1;
   static char naam[] = "kelvaro";
   static char* argv[] = {naam, nullptr};

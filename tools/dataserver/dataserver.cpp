@@ -175,7 +175,8 @@ class GuardedServer : public httplib::Server {
   }
 
   // True when a complete request header ("\r\n\r\n") has arrived in time. While waiting the
-  // connection counts as waiting for its client; a client already at its limit gets no wait.
+  // connection counts as waiting for its client; a client already at its limit waits only
+  // a short grace.
   bool WaitForHeader(int sock, const std::string& ip) {
     bool mayWait;
     {
@@ -194,7 +195,10 @@ class GuardedServer : public httplib::Server {
       }
     } release{this, ip, mayWait};
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(headerMs_);
+    // A client at its limit still gets a short grace: its request usually follows the connect
+    // at once, and refusing it outright drops normal requests that arrive a moment late.
+    const int wachtMs = mayWait ? headerMs_ : std::min(headerMs_, kGraceMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wachtMs);
     std::vector<char> buf(CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH);
     ssize_t seen = -1;
     for (;;) {
@@ -207,7 +211,7 @@ class GuardedServer : public httplib::Server {
           return true;
         if (static_cast<size_t>(n) == buf.size()) return false;  // header too long
       }
-      if (!mayWait || std::chrono::steady_clock::now() >= deadline) return false;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       if (n > 0 && n == seen) {
         // Part of a header and nothing new: poll would answer at once, so sleep a little.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -219,6 +223,7 @@ class GuardedServer : public httplib::Server {
     }
   }
 
+  static constexpr int kGraceMs = 1000;
   int headerMs_, maxWaiting_;
   const std::atomic<bool>& stopping_;
   std::mutex waitingLock_;
