@@ -83,9 +83,9 @@ class Stroomkaarten : public SyncTest {
     SyncTest::TearDown();
   }
 
-  void Fout(const std::string& pad, const std::string& spec) {
+  void Fout(const std::string& pad, const std::string& regel) {
     dataserver::Fault f;
-    ASSERT_TRUE(dataserver::ParseFault(spec, f)) << spec;
+    ASSERT_TRUE(dataserver::ParseFault(regel, f)) << regel;
     server->SetFault(pad, f);
   }
   // Processes UI steps until the condition holds (false after the time limit).

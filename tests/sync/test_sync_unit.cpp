@@ -71,7 +71,7 @@ TEST(SyncUrl, RequestAndErrorReportUrlsCarryEncodedDeviceAndTexts) {
   EXPECT_NE(MaakRequestUrl("http://s/l").find("os=%28onbekend%29"), std::string::npos);
 }
 
-TEST(SyncUrl, VersieNummer) {
+TEST(SyncUrl, VersionNumbers) {
   EXPECT_EQ(VersieNummer("3.5.4"), 30504);
   EXPECT_EQ(VersieNummer("3.10.0"), 31000);
   EXPECT_EQ(VersieNummer("3.9.9"), 30909);
