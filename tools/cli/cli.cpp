@@ -866,32 +866,19 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
   const std::string infoUrl = !o.infoUrl.empty() ? o.infoUrl : (env && *env ? env : KELVARO_DEFAULT_INFO_URL);
   ZetStandaardInfoUrl(infoUrl, "");
   ZetInfoUrl(infoUrl);
-  InstalleerInfoKoppeling();
-  // As at the program's start: an existing settings file is opened, so the sequence finds the
-  // date of the tide data it holds (LastTidalInfo) and records a new one. Without it every
-  // run fetched the whole tide-data archive again.
-  // The run status found there is written back unchanged: it belongs to the program.
-  if (BestandBestaat(DataPath() + "Settings.kvi")) {
-    TIniBestand ini;
-    if (ini.LaadBestand(DataPath() + "Settings.kvi")) ZetRunStatus(ini.ReadInteger("UserInfo", "RunStatus", 0));
-    MaakUISettings();
-  }
+  // Settings.kvi is opened as at the program's start; the run status found there belongs to
+  // the program and is written back unchanged.
   struct TSluitSettings {
     ~TSluitSettings() { VernietigUISettings(); }
   } sluitSettings;
-
-  bool infoGehaald = false;
-  std::thread([&] { infoGehaald = DownloadInfoBestand(); }).join();
-  const std::string info = InfoBestandsPad();
-  if (!AnalyzeInfoKvi(info)) {
+  const TStartUitkomst reeks = VoerStartReeksUit(TStarter::Hulpmiddel);
+  if (!reeks.infoGereed) {
     fout << "kelvaro-cli: no usable info file from " << infoUrl << "\n";
     return kFout;
   }
-  KopieerBestand(info, InfoBackupPad());
-
-  std::vector<TStartStap> stappen;
-  std::thread([&] { stappen = GlobalDataMaakBestanden(); }).join();
-  const std::string ontbrekend = OntbrekendeBestanden();
+  const bool infoGehaald = reeks.infoGehaald;
+  const std::vector<TStartStap>& stappen = reeks.stappen;
+  const std::string& ontbrekend = reeks.ontbrekend;
 
   const bool json = o.formaat == TFormaat::Json;
   if (json) {
