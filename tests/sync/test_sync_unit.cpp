@@ -16,6 +16,7 @@
 #include "core/platform_console.h"
 #include "core/svc_utilities.h"
 #include "support_sync.h"
+#include "wacht_tot.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_CommunicationMonitor.h"
 #include "sync/obj_WebSync.h"
@@ -455,14 +456,6 @@ struct TRunLog {
     return starts.at(i);
   }
 };
-
-bool WachtTot(const std::function<bool()>& f, int maxMs = 20000) {
-  for (int i = 0; i < maxMs; ++i) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return f();
-}
 
 TEST_F(SyncTest, FailedPeriodicRunsBackOffAndAOneOffRequestIsStillTakenAtOnce) {
   omgeving->fUpdateSetting = 1;
