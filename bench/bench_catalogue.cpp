@@ -23,10 +23,8 @@ constexpr int kAantal = 10000;
 
 // A data directory with a station catalogue of kAantal entries of the usual size.
 const std::string& DataMap() {
-  static const TTijdelijkeDataMap tijdelijk("kelvaro_bench_catalogue");
   static const std::string map = [] {
-    const std::string m = tijdelijk.Pad();
-    Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
+    const std::string m = HarnasDataMap("kelvaro_bench_catalogue");
     std::mt19937 rnd(7);
     std::uniform_real_distribution<double> lat(50.5, 55.5), lon(2.5, 9.5);
     std::ofstream f(m + "/Stations.kvi", std::ios::binary);

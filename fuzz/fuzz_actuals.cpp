@@ -19,13 +19,12 @@ using namespace kelvaro;
 namespace {
 
 const std::string& Map() {
-  static const TTijdelijkeDataMap map("kelvaro_fuzz_actuals");
+  const std::string& map = HarnasDataMap("kelvaro_fuzz_actuals");
   [[maybe_unused]] static const bool stil = [] {
-    Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
     TWaterStanden::ZetReportFunctie([](const std::string&, const std::string&) {});
     return true;
   }();
-  return map.Pad();
+  return map;
 }
 
 }  // namespace

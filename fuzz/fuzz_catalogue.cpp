@@ -19,12 +19,7 @@ using namespace kelvaro;
 namespace {
 
 const std::string& Map() {
-  static const TTijdelijkeDataMap map("kelvaro_fuzz_catalogue");
-  [[maybe_unused]] static const bool stil = [] {
-    Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
-    return true;
-  }();
-  return map.Pad();
+  return HarnasDataMap("kelvaro_fuzz_catalogue");
 }
 
 }  // namespace

@@ -22,14 +22,13 @@ namespace {
 
 const std::string& Map() {
   // tmpfs when there is one: every settings write is flushed to disk.
-  static const TTijdelijkeDataMap map("kelvaro_fuzz_settings", /*inGeheugen=*/true);
+  const std::string& map = HarnasDataMap("kelvaro_fuzz_settings", /*inGeheugen=*/true);
   [[maybe_unused]] static const bool stil = [] {
-    Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
     ZetReportErrorSender([](const std::string&, const std::string&) {});
     ZetWisDataBestandenHook([] {});
     return true;
   }();
-  return map.Pad();
+  return map;
 }
 
 }  // namespace

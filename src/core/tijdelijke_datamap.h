@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/platform.h"
@@ -55,5 +56,17 @@ class TTijdelijkeDataMap {
  private:
   std::string fPad;
 };
+
+// The usual set-up of a fuzz harness or benchmark program: one private data directory, made
+// at the first call (later calls return it, whatever their arguments) and removed at exit,
+// with the silent message dialog installed.
+inline const std::string& HarnasDataMap(const std::string& naam, bool inGeheugen = false) {
+  static const TTijdelijkeDataMap map(naam, inGeheugen);
+  [[maybe_unused]] static const bool stil = [] {
+    Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
+    return true;
+  }();
+  return map.Pad();
+}
 
 }  // namespace kelvaro
