@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "core/tijdelijke_datamap.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/platform.h"
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
@@ -24,7 +24,7 @@ constexpr int kAantal = 10000;
 // A data directory with a station catalogue of kAantal entries of the usual size.
 const std::string& DataMap() {
   static const std::string map = [] {
-    const std::string m = HarnasDataMap("kelvaro_bench_catalogue");
+    const std::string m = HarnasDataDir("kelvaro_bench_catalogue");
     std::mt19937 rnd(7);
     std::uniform_real_distribution<double> lat(50.5, 55.5), lon(2.5, 9.5);
     std::ofstream f(m + "/Stations.kvi", std::ios::binary);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tijdelijke_datamap.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "graphs/obj_Graph.h"
 #include "model/obj_Extrema.h"
@@ -100,7 +100,7 @@ void Schrijf(const std::string& pad, const std::string& inhoud) { std::ofstream(
 
 // A station of 120 days and a derived location, written once into a temporary folder.
 void DataMap() {
-  static const TTijdelijkeDataMap tijdelijk("kelvaro_bench_graph");
+  static const TTijdelijkeDataDir tijdelijk("kelvaro_bench_graph");
   static const bool klaar = [] {
     static const std::string m = tijdelijk.Pad() + "/";
     std::vector<int16_t> standen(kDagen * 144);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tijdelijke_datamap.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_LocatieInfo.h"
@@ -68,7 +68,7 @@ void Schrijf(const std::string& pad, const std::string& inhoud) { std::ofstream(
 
 // The data directory, made once for all benchmarks and removed at exit.
 const std::string& DataMap() {
-  static const TTijdelijkeDataMap tijdelijk("kelvaro_bench_locaties");
+  static const TTijdelijkeDataDir tijdelijk("kelvaro_bench_locaties");
   static const std::string map = [] {
     const std::string m = tijdelijk.Pad() + "/";
     SchrijfStation(m, "EEMSHVN", 0.0);

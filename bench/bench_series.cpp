@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tijdelijke_datamap.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_Waterstanden.h"
@@ -24,7 +24,7 @@ const TDateTime kBegin = EncodeDate(2027, 1, 1);
 
 // A fresh data directory for the whole run, removed at exit.
 struct DataMap {
-  TTijdelijkeDataMap tijdelijk{"kelvaro_bench_series"};
+  TTijdelijkeDataDir tijdelijk{"kelvaro_bench_series"};
   std::string pad = tijdelijk.Pad();
   DataMap() { TWaterStanden::ZetReportFunctie([](const std::string&, const std::string&) {}); }
 };

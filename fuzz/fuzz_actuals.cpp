@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/platform.h"
-#include "core/tijdelijke_datamap.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/obj_Waterstanden.h"
 
@@ -19,7 +19,7 @@ using namespace kelvaro;
 namespace {
 
 const std::string& Map() {
-  const std::string& map = HarnasDataMap("kelvaro_fuzz_actuals");
+  const std::string& map = HarnasDataDir("kelvaro_fuzz_actuals");
   [[maybe_unused]] static const bool stil = [] {
     TWaterStanden::ZetReportFunctie([](const std::string&, const std::string&) {});
     return true;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/platform.h"
-#include "core/tijdelijke_datamap.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/kvi_bestand.h"
 #include "model/obj_KelvaroObject.h"
@@ -19,7 +19,7 @@ using namespace kelvaro;
 namespace {
 
 const std::string& Map() {
-  return HarnasDataMap("kelvaro_fuzz_catalogue");
+  return HarnasDataDir("kelvaro_fuzz_catalogue");
 }
 
 }  // namespace

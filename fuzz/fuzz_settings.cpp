@@ -10,7 +10,7 @@
 
 #include "core/file_utils.h"
 #include "core/platform.h"
-#include "core/tijdelijke_datamap.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
@@ -22,7 +22,7 @@ namespace {
 
 const std::string& Map() {
   // tmpfs when there is one: every settings write is flushed to disk.
-  const std::string& map = HarnasDataMap("kelvaro_fuzz_settings", /*inGeheugen=*/true);
+  const std::string& map = HarnasDataDir("kelvaro_fuzz_settings", /*inGeheugen=*/true);
   [[maybe_unused]] static const bool stil = [] {
     ZetReportErrorSender([](const std::string&, const std::string&) {});
     ZetWisDataBestandenHook([] {});

@@ -26,9 +26,9 @@ class TStilleMessageDialog : public IMessageDialog {
 // inGeheugen: there a flushed write costs nothing), installed as the program's data directory;
 // removed with the object. Aborts when no folder can be made: a harness without it would
 // write into the user's data.
-class TTijdelijkeDataMap {
+class TTijdelijkeDataDir {
  public:
-  explicit TTijdelijkeDataMap(const std::string& naam, bool inGeheugen = false) {
+  explicit TTijdelijkeDataDir(const std::string& naam, bool inGeheugen = false) {
     std::error_code ec;
     const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
     for (const std::string& basis : {inGeheugen ? std::string("/dev/shm") : std::string(),
@@ -43,12 +43,12 @@ class TTijdelijkeDataMap {
     if (fPad.empty()) std::abort();
     ZetDataDirectory(fPad);
   }
-  ~TTijdelijkeDataMap() {
+  ~TTijdelijkeDataDir() {
     std::error_code ec;
     std::filesystem::remove_all(fPad, ec);
   }
-  TTijdelijkeDataMap(const TTijdelijkeDataMap&) = delete;
-  TTijdelijkeDataMap& operator=(const TTijdelijkeDataMap&) = delete;
+  TTijdelijkeDataDir(const TTijdelijkeDataDir&) = delete;
+  TTijdelijkeDataDir& operator=(const TTijdelijkeDataDir&) = delete;
 
   const std::string& Pad() const { return fPad; }  // without a trailing slash
   std::string operator/(const std::string& naam) const { return fPad + "/" + naam; }
@@ -60,8 +60,8 @@ class TTijdelijkeDataMap {
 // The usual set-up of a fuzz harness or benchmark program: one private data directory, made
 // at the first call (later calls return it, whatever their arguments) and removed at exit,
 // with the silent message dialog installed.
-inline const std::string& HarnasDataMap(const std::string& naam, bool inGeheugen = false) {
-  static const TTijdelijkeDataMap map(naam, inGeheugen);
+inline const std::string& HarnasDataDir(const std::string& naam, bool inGeheugen = false) {
+  static const TTijdelijkeDataDir map(naam, inGeheugen);
   [[maybe_unused]] static const bool stil = [] {
     Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
     return true;
