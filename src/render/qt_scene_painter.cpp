@@ -138,6 +138,13 @@ struct TTekenItem {
   }
 };
 
+// True when every line runs along an axis (a tick, a vertical or horizontal line).
+bool AsRecht(const QVector<QLineF>& lijnen) {
+  for (const QLineF& l : lijnen)
+    if (l.x1() != l.x2() && l.y1() != l.y2()) return false;
+  return true;
+}
+
 int Maat(float v) { return std::max(1, static_cast<int>(std::lround(std::isfinite(v) ? v : 1))); }
 
 }  // namespace
@@ -183,8 +190,35 @@ void TekenScene(QPainter& p, const TScene& scene) {
         ++i;
       }
       p.setOpacity(l->Opaciteit);
-      p.setPen(Pen(l->Kleur, l->Dikte));
-      p.drawLines(reeks);
+      if (AsRecht(reeks)) {
+        // Ticks and vertical lines lie along the pixel grid: filled as whole-pixel rectangles
+        // without antialiasing they look the same and cost a fraction of a stroked line.
+        QVector<QRect> vlakken;
+        vlakken.reserve(reeks.size());
+        const double d = std::max(1.0, std::round(static_cast<double>(l->Dikte)));
+        for (const QLineF& r : reeks) {
+          const double x1 = std::min(r.x1(), r.x2()), x2 = std::max(r.x1(), r.x2());
+          const double y1 = std::min(r.y1(), r.y2()), y2 = std::max(r.y1(), r.y2());
+          if (x1 == x2) {
+            const int x = static_cast<int>(std::lround(x1 - d / 2));
+            vlakken << QRect(x, static_cast<int>(std::lround(y1)), static_cast<int>(d),
+                             std::max(1, static_cast<int>(std::lround(y2 - y1))));
+          } else {
+            const int y = static_cast<int>(std::lround(y1 - d / 2));
+            vlakken << QRect(static_cast<int>(std::lround(x1)), y, std::max(1, static_cast<int>(std::lround(x2 - x1))),
+                             static_cast<int>(d));
+          }
+        }
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Kleur(l->Kleur));
+        p.drawRects(vlakken);
+        p.restore();
+      } else {
+        p.setPen(Pen(l->Kleur, l->Dikte));
+        p.drawLines(reeks);
+      }
     }
   }
   p.restore();

@@ -36,6 +36,8 @@ class ScenePainter : public ::testing::Test {
     l.Items.push_back(TVlak{TRectF{60, 10, 90, 30}, 0xFF000000, 0.5f, 0, hkGeen});
     l.Items.push_back(TVlak{TRectF{10, 35, 50, 58}, 0xFF00FF00, 1, 10, hkLinksBoven});
     l.Items.push_back(TPolylijn{{{60, 40}, {75, 55}, {90, 40}}, 0xFF006400, 3, 1});
+    l.Items.push_back(TLijn{{5.5f, 10}, {5.5f, 50}, 0xFF000000, 1, 0.5f});  // a grid line at half opacity
+    l.Items.push_back(TLijn{{0, 59}, {20, 39}, 0xFFFFFFFF, 2, 1});           // a slanting line
     TTekst t;
     t.Rect = TRectF{60, 32, 100, 60};
     t.Tekst = "HW";
@@ -58,6 +60,12 @@ TEST_F(ScenePainter, ColoursAtKnownPoints) {
   EXPECT_EQ(img.pixelColor(49, 57), QColor(0, 0xFF, 0));          // square bottom-right corner
   EXPECT_EQ(img.pixelColor(48, 36), QColor(0, 0xFF, 0));          // square top-right corner
   EXPECT_EQ(img.pixelColor(75, 55).green(), 0x64);                 // polyline vertex
+  // Lines along the pixel grid fill whole pixels: the grid line covers one column, half dark.
+  EXPECT_NEAR(img.pixelColor(5, 30).red(), 0xD3 / 2, 2);
+  EXPECT_EQ(img.pixelColor(4, 30), QColor(0xD3, 0xD3, 0xD3));
+  EXPECT_EQ(img.pixelColor(7, 30), QColor(0xD3, 0xD3, 0xD3));
+  EXPECT_EQ(img.pixelColor(5, 8), QColor(0xD3, 0xD3, 0xD3));       // not above its top
+  EXPECT_EQ(img.pixelColor(3, 55), QColor(0xFF, 0xFF, 0xFF));      // the slanting line, stroked
 }
 
 TEST_F(ScenePainter, TidalGraphPaintsItsLines) {

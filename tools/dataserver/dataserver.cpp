@@ -451,6 +451,11 @@ bool DataServer::Start() {
     port_ = opt_.port;
   }
   impl_->thread = std::thread([&srv] { srv.listen_after_bind(); });
+  // A stop() before the listening thread runs would be lost (the server is not running yet)
+  // and leave that thread in accept() for good: return only once it listens.
+  const auto grens = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!srv.is_running() && std::chrono::steady_clock::now() < grens)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

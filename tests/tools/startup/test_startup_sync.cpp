@@ -329,7 +329,7 @@ TEST_F(StartupSync, KilledSyncLeavesWholeFilesAndTheNextSyncCompletes) {
       if (MagVeranderen(naam)) continue;
       const bool staging = naam.find("_temp") != std::string::npos || naam.find(".kv_uitpak_") != std::string::npos ||
                            naam.find(".nieuw") != std::string::npos || naam.find(".tmp") != std::string::npos ||
-                           naam == "actuals.json.backup";
+                           naam == "actuals.json.backup" || naam == "actuals.conversie";
       if (staging) continue;  // acceptable when the next sync cleans it up (checked below)
       if (naam == "getijdata.kvz") {
         // Killed between the transfer and the unpacking: the archive is whole.
