@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/tijdelijke_datadir.h"
 #include "core/platform.h"
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
@@ -20,20 +21,10 @@ namespace {
 
 constexpr int kAantal = 10000;
 
-class StilleDialoog : public IMessageDialog {
- public:
-  bool ShowModal(const std::string&, TMessageSeverity) override { return false; }
-  void ShowNonModal(const std::string&, TMessageSeverity) override {}
-  void EndProgram() override {}
-};
-
 // A data directory with a station catalogue of kAantal entries of the usual size.
 const std::string& DataMap() {
   static const std::string map = [] {
-    char sjabloon[] = "/tmp/kelvaro_bench_catalogue_XXXXXX";
-    std::string m = ::mkdtemp(sjabloon);
-    ZetDataDirectory(m);
-    Platform::SetMessageDialog(std::make_shared<StilleDialoog>());
+    const std::string m = HarnasDataDir("kelvaro_bench_catalogue");
     std::mt19937 rnd(7);
     std::uniform_real_distribution<double> lat(50.5, 55.5), lon(2.5, 9.5);
     std::ofstream f(m + "/Stations.kvi", std::ios::binary);

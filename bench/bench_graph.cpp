@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "graphs/obj_Graph.h"
 #include "model/obj_Extrema.h"
@@ -99,11 +100,9 @@ void Schrijf(const std::string& pad, const std::string& inhoud) { std::ofstream(
 
 // A station of 120 days and a derived location, written once into a temporary folder.
 void DataMap() {
+  static const TTijdelijkeDataDir tijdelijk("kelvaro_bench_graph");
   static const bool klaar = [] {
-    char sjabloon[] = "/tmp/kelvaro_bench_graph_XXXXXX";
-    if (mkdtemp(sjabloon) == nullptr) std::abort();
-    static const std::string m = std::string(sjabloon) + "/";
-    ZetDataDirectory(sjabloon);
+    static const std::string m = tijdelijk.Pad() + "/";
     std::vector<int16_t> standen(kDagen * 144);
     for (size_t i = 0; i < standen.size(); ++i) standen[i] = static_cast<int16_t>(std::lround(Getij(kBegin + i * 10 * kMinuut)));
     TWaterStanden::SchrijfKvnBestand(m + "NOORD.kvnt", kBegin, 10, standen);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_LocatieInfo.h"
@@ -67,11 +68,9 @@ void Schrijf(const std::string& pad, const std::string& inhoud) { std::ofstream(
 
 // The data directory, made once for all benchmarks and removed at exit.
 const std::string& DataMap() {
+  static const TTijdelijkeDataDir tijdelijk("kelvaro_bench_locaties");
   static const std::string map = [] {
-    char sjabloon[] = "/tmp/kelvaro_bench_locaties_XXXXXX";
-    if (mkdtemp(sjabloon) == nullptr) std::abort();
-    const std::string m = std::string(sjabloon) + "/";
-    ZetDataDirectory(sjabloon);
+    const std::string m = tijdelijk.Pad() + "/";
     SchrijfStation(m, "EEMSHVN", 0.0);
     SchrijfStation(m, "NOORD", 0.7);
     SchrijfStation(m, "ZUID", 1.9);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_Waterstanden.h"
@@ -23,18 +24,9 @@ const TDateTime kBegin = EncodeDate(2027, 1, 1);
 
 // A fresh data directory for the whole run, removed at exit.
 struct DataMap {
-  std::string pad;
-  DataMap() {
-    char sjabloon[] = "/tmp/kelvaro_bench_series_XXXXXX";
-    if (mkdtemp(sjabloon) == nullptr) std::abort();
-    pad = sjabloon;
-    ZetDataDirectory(pad);
-    TWaterStanden::ZetReportFunctie([](const std::string&, const std::string&) {});
-  }
-  ~DataMap() {
-    std::error_code ec;
-    std::filesystem::remove_all(pad, ec);
-  }
+  TTijdelijkeDataDir tijdelijk{"kelvaro_bench_series"};
+  std::string pad = tijdelijk.Pad();
+  DataMap() { TWaterStanden::ZetReportFunctie([](const std::string&, const std::string&) {}); }
 };
 DataMap& Map() {
   static DataMap m;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/platform.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/obj_Waterstanden.h"
 
@@ -17,21 +18,11 @@ using namespace kelvaro;
 
 namespace {
 
-class StilleDialoog : public IMessageDialog {
- public:
-  bool ShowModal(const std::string&, TMessageSeverity) override { return false; }
-  void ShowNonModal(const std::string&, TMessageSeverity) override {}
-  void EndProgram() override {}
-};
-
-std::string& Map() {
-  static std::string map = [] {
-    char sjabloon[] = "/tmp/kelvaro_fuzz_actuals_XXXXXX";
-    if (mkdtemp(sjabloon) == nullptr) abort();
-    ZetDataDirectory(sjabloon);
-    Platform::SetMessageDialog(std::make_shared<StilleDialoog>());
+const std::string& Map() {
+  const std::string& map = HarnasDataDir("kelvaro_fuzz_actuals");
+  [[maybe_unused]] static const bool stil = [] {
     TWaterStanden::ZetReportFunctie([](const std::string&, const std::string&) {});
-    return std::string(sjabloon);
+    return true;
   }();
   return map;
 }

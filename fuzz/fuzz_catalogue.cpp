@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/platform.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_utilities.h"
 #include "model/kvi_bestand.h"
 #include "model/obj_KelvaroObject.h"
@@ -17,23 +18,8 @@ using namespace kelvaro;
 
 namespace {
 
-class StilleDialoog : public IMessageDialog {
- public:
-  bool ShowModal(const std::string&, TMessageSeverity) override { return false; }
-  void ShowNonModal(const std::string&, TMessageSeverity) override {}
-  void EndProgram() override {}
-};
-
 const std::string& Map() {
-  static const std::string map = [] {
-    char sjabloon[] = "/tmp/kelvaro_fuzz_catalogue_XXXXXX";
-    const char* m = ::mkdtemp(sjabloon);
-    if (!m) std::abort();
-    ZetDataDirectory(m);
-    Platform::SetMessageDialog(std::make_shared<StilleDialoog>());
-    return std::string(m);
-  }();
-  return map;
+  return HarnasDataDir("kelvaro_fuzz_catalogue");
 }
 
 }  // namespace

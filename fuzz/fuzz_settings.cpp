@@ -10,6 +10,7 @@
 
 #include "core/file_utils.h"
 #include "core/platform.h"
+#include "core/tijdelijke_datadir.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
@@ -19,30 +20,13 @@ using namespace kelvaro;
 
 namespace {
 
-class StilleDialoog : public IMessageDialog {
- public:
-  bool ShowModal(const std::string&, TMessageSeverity) override { return false; }
-  void ShowNonModal(const std::string&, TMessageSeverity) override {}
-  void EndProgram() override {}
-};
-
 const std::string& Map() {
-  static const std::string map = [] {
-    // tmpfs when there is one: every settings write is flushed to disk.
-    char sjabloon[] = "/dev/shm/kelvaro_fuzz_settings_XXXXXX";
-    const char* m = ::mkdtemp(sjabloon);
-    if (!m) {
-      char ander[] = "/tmp/kelvaro_fuzz_settings_XXXXXX";
-      m = ::mkdtemp(ander);
-      if (!m) std::abort();
-      static std::string bewaard = m;
-      m = bewaard.c_str();
-    }
-    ZetDataDirectory(m);
-    Platform::SetMessageDialog(std::make_shared<StilleDialoog>());
+  // tmpfs when there is one: every settings write is flushed to disk.
+  const std::string& map = HarnasDataDir("kelvaro_fuzz_settings", /*inGeheugen=*/true);
+  [[maybe_unused]] static const bool stil = [] {
     ZetReportErrorSender([](const std::string&, const std::string&) {});
     ZetWisDataBestandenHook([] {});
-    return std::string(m);
+    return true;
   }();
   return map;
 }

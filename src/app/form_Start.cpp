@@ -110,13 +110,7 @@ void TFormStart::FormCreate() {
   ZetLabel();
   fHoofdvenster = nullptr;
   const std::string settingsPad = DataPath() + "Settings.kvi";
-  if (BestandBestaat(settingsPad)) {
-    // Reading the settings reports a crash or hang of the previous run to the server's
-    // error address: that address comes from the info file of the previous run (the new one
-    // is fetched only after this). Without it the report would be dropped.
-    LeesInfoStil(InfoBestandsPad());
-    MaakUISettings()->PushProgramContext("Starting");
-  }
+  OpenSettingsVoorStart(TStarter::Programma);
   ZetLabel();
   MaxWaitTimer.setInterval(30000);
   if (IsTestMode()) MaxWaitTimer.start();
@@ -133,17 +127,11 @@ void TFormStart::ToonOntbrekend(const std::string& bestanden) {
 }
 
 void TFormStart::KelvaroInfoGeladen() {
-  const std::string info = InfoBestandsPad();
-  const std::string backup = InfoBackupPad();
-  if (!AnalyzeInfoKvi(info)) {
-    if (BestandBestaat(backup)) KopieerBestand(backup, info);
-    if (!AnalyzeInfoKvi(info)) {
-      WisDataBestanden();
-      ToonOntbrekend("Kelvaro_info.kvi");
-      return;
-    }
+  if (!InfoBestandGereed()) {
+    WisDataBestanden();
+    ToonOntbrekend("Kelvaro_info.kvi");
+    return;
   }
-  KopieerBestand(info, backup);
   if (fOpties.StartWorkers)
     TDownloadBestanden::Start([] { GlobalDataMaakBestanden(); }, [this] { StartMainForm(); });
 }

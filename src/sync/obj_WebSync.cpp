@@ -21,6 +21,7 @@
 #include "core/platform.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
+#include "sync/svc_FoutLog.h"
 #include "core/svc_utilities.h"
 #include "model/kvi_bestand.h"
 #include "model/obj_KelvaroObject.h"
@@ -376,7 +377,7 @@ std::string TServerConnectie::StringRequest(const std::string& url) {
 std::string TServerConnectie::NewProgVersion() const { return InfoGlobals().NewProgVersion(); }
 
 bool TServerConnectie::DownloadKviFile(const std::string& name, const TCommunicationItemPtr& item) {
-  try {
+  return MetFoutLog([&] {
     const std::string temp = DataPath() + name + "_temp1";
     if (!FileRequest(InfoGlobals().DataUrl() + name, temp, ValideerKviBestand, item)) return false;
     if (!VervangBestandAtomisch(temp, DataPath() + name)) {
@@ -385,10 +386,7 @@ bool TServerConnectie::DownloadKviFile(const std::string& name, const TCommunica
       return false;
     }
     return true;
-  } catch (const std::exception& e) {
-    Log(std::string(e.what()) + "  in DownloadKviFile");
-    return false;
-  }
+  }, false);
 }
 
 bool TServerConnectie::DownloadKviBestandenIfNeeded(const std::vector<TKvObjectType>& KvObjectTypes) {
@@ -450,34 +448,26 @@ bool TServerConnectie::DownloadGetijBestandIfNeeded() {
 
   const std::string zip = DataPath() + "getijdata.kvz";
   bool ok = false;
-  try {
-    ok = FileRequest(InfoGlobals().DataUrl() + "getijdata.kvz", zip,
-                     ArchiefCheck(kMinimaleArchiefGrootte), item);
-  } catch (const std::exception& e) {
-    Log(std::string(e.what()) + "  in DownloadGetijBestandIfNeeded 1");
-    ok = false;
-  }
+  ok = MetFoutLog([&] {
+    return FileRequest(InfoGlobals().DataUrl() + "getijdata.kvz", zip, ArchiefCheck(kMinimaleArchiefGrootte), item);
+  }, false);
   if (ok) {
-    try {
+    ok = MetFoutLog([&] {
       // Unpacked through a staging folder: a refused archive leaves every old file.
       TUitpakOpties opties;
       opties.Beschermd = BeschermdeBestanden();
       // Only the level and extremes files: anything else in the archive is never used.
       opties.AlleenExtensies = {".kvnt", ".kvxt"};
       TUitpakResultaat res = PakZipUit(zip, DataDirectory(), opties);
-      if (res.Ok) {
-        SyncOmgeving().ZetLastTidalInfo(serverDatum);
-      } else {
-        ok = false;
+      if (!res.Ok) {
         Markeer(item, ciException, res.Fout);
-        Log(res.Fout + "  in DownloadGetijBestandIfNeeded 2");
+        Log(res.Fout + " in DownloadGetijBestandIfNeeded");
         VerwijderBestand(zip);
+        return false;
       }
-    } catch (const std::exception& e) {
-      ok = false;
-      Markeer(item, ciException, e.what());
-      Log(std::string(e.what()) + "  in DownloadGetijBestandIfNeeded 2");
-    }
+      SyncOmgeving().ZetLastTidalInfo(serverDatum);
+      return true;
+    }, false, [&](const std::exception& e) { Markeer(item, ciException, e.what()); });
   }
   if (BestandBestaat(eemshvn)) ZetBestandsDatum(eemshvn, serverDatum);
   if (ok) VerwijderBestand(zip);
@@ -485,7 +475,7 @@ bool TServerConnectie::DownloadGetijBestandIfNeeded() {
 }
 
 bool TServerConnectie::DownloadKaartIfNeeded() {
-  try {
+  return MetFoutLog([&] {
     const std::string pad = DataPath() + "map.png";
     const TDateTime serverDatum = InfoGlobals().FileDate(otKaart);
     if (!(BestandsDatum(pad) < serverDatum)) return true;
@@ -503,15 +493,12 @@ bool TServerConnectie::DownloadKaartIfNeeded() {
                           });
     if (ok) ZetBestandsDatum(pad, serverDatum);
     return ok;
-  } catch (const std::exception& e) {
-    Log(std::string(e.what()) + "  in DownloadKaartIfNeeded");
-    return false;
-  }
+  }, false);
 }
 
 bool TServerConnectie::DownloadMessagesIfNeeded() {
   auto item = NieuwItem("DownloadMessagesIfNeeded", ciNoCommNecessary, false);
-  try {
+  return MetFoutLog([&] {
     const std::string pad = DataPath() + "Kelvaro.kms";
     const TDateTime serverDatum = InfoGlobals().MessagesDate();
     if (BestandBestaat(pad) && !(BestandsDatum(pad) < serverDatum)) return true;
@@ -520,15 +507,12 @@ bool TServerConnectie::DownloadMessagesIfNeeded() {
     // the next run tries again.
     if (ok) ZetBestandsDatum(pad, serverDatum);
     return ok;
-  } catch (const std::exception& e) {
-    Log(std::string(e.what()) + "  in DownloadMessagesIfNeeded");
-    return false;
-  }
+  }, false);
 }
 
 bool TServerConnectie::DownloadMeteoIfNeeded(int gebied, bool aBypassAgeCheck) {
   auto item = NieuwItem("DownloadMeteoIfNeeded", ciUnknown, true);
-  try {
+  return MetFoutLog([&] {
     const std::string naam = MeteoBestandsNaam(gebied);
     if (naam.empty()) return false;
     const std::string url =
@@ -540,15 +524,12 @@ bool TServerConnectie::DownloadMeteoIfNeeded(int gebied, bool aBypassAgeCheck) {
     }
     // The meteo transfer never marks its item: an old page is good enough.
     return FileRequest(url, pad, nullptr, nullptr) || BestandBestaat(pad);
-  } catch (const std::exception& e) {
-    Log(std::string(e.what()) + "  in DownloadMeteoIfNeeded");
-    return false;
-  }
+  }, false);
 }
 
 bool TServerConnectie::DownloadStroomkaartIfNeeded(int gebied) {
   auto item = NieuwItem("DownloadStroomkaartIfNeeded", ciUnknown, false);
-  try {
+  return MetFoutLog([&] {
     if (gebied < 0 || gebied >= static_cast<int>(StroomkaartArchieven().size())) return false;
     const std::string naam = StroomkaartArchieven()[static_cast<size_t>(gebied)];
     const std::string pad = DataPath() + naam;
@@ -558,15 +539,12 @@ bool TServerConnectie::DownloadStroomkaartIfNeeded(int gebied) {
     }
     return FileRequest(InfoGlobals().DataUrl() + naam, pad, ArchiefCheck(0), item) ||
            BestandBestaat(pad);
-  } catch (const std::exception& e) {
-    Log(std::string(e.what()) + "  in DownloadStroomkaatIfNeeded");
-    return false;
-  }
+  }, false);
 }
 
 bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
   auto item = NieuwItem("DownloadActualsInfoIfNeeded", ciNoCommNecessary, false);
-  try {
+  return MetFoutLog([&] {
     const std::string json = DataPath() + "actuals.json";
     const std::string zip = DataPath() + "actuals.json.zip";
     const std::string backup = DataPath() + "actuals.json.backup";
@@ -654,10 +632,7 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
 
     ConverteerActualsVeilig(json, backup);
     return true;
-  } catch (const std::exception& e) {
-    Log(std::string(e.what()) + "  in DownloadActualsInfoIfNeeded");
-    return false;
-  }
+  }, false);
 }
 
 bool TServerConnectie::ConverteerActualsVeilig(const std::string& json, const std::string& backup) {

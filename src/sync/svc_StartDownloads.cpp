@@ -1,10 +1,15 @@
 #include "sync/svc_StartDownloads.h"
 
+#include <thread>
+
 #include "core/file_utils.h"
+#include "core/ini_file.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "settings/obj_UISettings.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_FoutLog.h"
 #include "sync/svc_InfoGlobals.h"
 
 namespace kelvaro {
@@ -33,17 +38,10 @@ bool DownloadInfoBestand() {
     VerwijderBestand(backup);
     HernoemBestand(info, backup);
   }
-  bool gelukt = false;
-  try {
+  const bool gelukt = MetFoutLog([&] {
     TServerConnectie verbinding;
-    gelukt = verbinding.FileRequest(InfoUrl(), info, [](const std::string& f) { return AnalyzeInfoKvi(f); });
-  } catch (const std::exception& e) {
-    try {
-      TLogger::Instance().Log(std::string(e.what()) + " in DownloadInfoBestand");
-    } catch (...) {
-    }
-    gelukt = false;
-  }
+    return verbinding.FileRequest(InfoUrl(), info, [](const std::string& f) { return AnalyzeInfoKvi(f); });
+  }, false);
   if (!gelukt && BestandBestaat(backup)) KopieerBestand(backup, info);
   return gelukt;
 }
@@ -67,6 +65,45 @@ std::vector<TStartStap> GlobalDataMaakBestanden() {
   stappen.push_back({"map.png", verbinding.DownloadKaartIfNeeded()});
   stappen.push_back({"actuals.json.zip", verbinding.DownloadActualsInfoIfNeeded(false)});
   return stappen;
+}
+
+void OpenSettingsVoorStart(TStarter starter) {
+  const std::string pad = DataPath() + "Settings.kvi";
+  if (!BestandBestaat(pad)) return;
+  if (starter == TStarter::Programma) {
+    // Reading the settings reports a crash or hang of the previous run to the server's
+    // error address: that address comes from the info file of the previous run (the new one
+    // is fetched only after this). Without it the report would be dropped.
+    LeesInfoStil(InfoBestandsPad());
+    MaakUISettings()->PushProgramContext("Starting");
+    return;
+  }
+  TIniBestand ini;
+  if (ini.LaadBestand(pad)) ZetRunStatus(ini.ReadInteger("UserInfo", "RunStatus", 0));
+  MaakUISettings();
+}
+
+bool InfoBestandGereed() {
+  const std::string info = InfoBestandsPad();
+  const std::string backup = InfoBackupPad();
+  if (!AnalyzeInfoKvi(info)) {
+    if (BestandBestaat(backup)) KopieerBestand(backup, info);
+    if (!AnalyzeInfoKvi(info)) return false;
+  }
+  KopieerBestand(info, backup);
+  return true;
+}
+
+TStartUitkomst VoerStartReeksUit(TStarter starter) {
+  TStartUitkomst u;
+  InstalleerInfoKoppeling();
+  OpenSettingsVoorStart(starter);
+  std::thread([&u] { u.infoGehaald = DownloadInfoBestand(); }).join();
+  u.infoGereed = InfoBestandGereed();
+  if (!u.infoGereed) return u;
+  std::thread([&u] { u.stappen = GlobalDataMaakBestanden(); }).join();
+  u.ontbrekend = OntbrekendeBestanden();
+  return u;
 }
 
 }  // namespace kelvaro

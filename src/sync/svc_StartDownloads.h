@@ -1,5 +1,8 @@
-// The two download jobs of the program's start: the info file, then the required data
-// files. Both run on worker threads (the start screen's, or the command line's).
+// The program's start sequence, shared by the start screen and `kelvaro-cli sync`: the
+// settings file is opened, the info file fetched (a worker) and checked with the fallback to
+// the backup, the required data files fetched (a second worker), and the missing files named.
+// The start screen runs the steps one by one between its screen updates; VoerStartReeksUit
+// runs them all without a window.
 #pragma once
 #include <functional>
 #include <string>
@@ -28,5 +31,35 @@ struct TStartStap {
 // failure ends the program through message 2/0 "getijdata.kvz"), the four catalogues,
 // the map and the actual levels. Off the UI thread only. Returns each step's outcome.
 std::vector<TStartStap> GlobalDataMaakBestanden();
+
+// Who runs the start sequence.
+enum class TStarter {
+  Programma,  // the program: the previous run's crash report needs the old info file's
+              // address, and the settings object records the context "Starting"
+  Hulpmiddel  // a tool: the run status found in Settings.kvi belongs to the program and is
+              // written back unchanged
+};
+
+// Opens an existing Settings.kvi before the downloads, so they find the date of the tide data
+// it holds (LastTidalInfo) and record a new one. Nothing happens without the file (it comes
+// with the required files).
+void OpenSettingsVoorStart(TStarter starter);
+
+// After the info job: the info file (new, or the old one the job restored) must pass
+// AnalyzeInfoKvi; else the backup is copied back and checked once more. A usable info file is
+// kept as the backup for the next start. False when neither is usable.
+bool InfoBestandGereed();
+
+struct TStartUitkomst {
+  bool infoGehaald = false;    // a new info file was fetched and accepted
+  bool infoGereed = false;     // InfoBestandGereed; when false nothing further ran
+  std::vector<TStartStap> stappen;
+  std::string ontbrekend;      // OntbrekendeBestanden() after the downloads
+};
+
+// The whole sequence without a window (call it off the worker threads it starts): the
+// settings, the info job on a worker, the info check, the required-files job on a second
+// worker, the missing-file check.
+TStartUitkomst VoerStartReeksUit(TStarter starter);
 
 }  // namespace kelvaro

@@ -339,8 +339,8 @@ std::string UrlCodeer(const std::string& s) {
 
 }  // namespace
 
-bool TServerProces::ZetFault(const std::string& pad, const std::string& spec) {
-  return Get(fPort, "/__control/fault?path=" + UrlCodeer(pad) + "&spec=" + UrlCodeer(spec));
+bool TServerProces::ZetFault(const std::string& pad, const std::string& regel) {
+  return Get(fPort, "/__control/fault?path=" + UrlCodeer(pad) + "&rule=" + UrlCodeer(regel));
 }
 
 bool TServerProces::WisFaults() { return Get(fPort, "/__control/clear"); }

@@ -81,7 +81,7 @@ class TServerProces {
   std::string Basis() const { return "http://127.0.0.1:" + std::to_string(fPort) + "/"; }
   std::string InfoUrl() const { return Basis() + "kelvaro/3.1/kelvaro_info.php"; }
   // Through /__control/: sets the fault of a path, or clears all.
-  bool ZetFault(const std::string& pad, const std::string& spec);
+  bool ZetFault(const std::string& pad, const std::string& regel);
   bool WisFaults();
   // The logging and error-report requests the server has seen, one a line.
   std::string Opgenomen();

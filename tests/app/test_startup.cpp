@@ -28,6 +28,7 @@
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
 #include "support_startup.h"
+#include "wacht_tot.h"
 #include "sync/http_client.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/svc_BackgroundWeb.h"
@@ -63,14 +64,10 @@ class QtOmgeving : public ::testing::Environment {
 // Processes UI events until the condition holds or the time has passed.
 template <class F>
 bool WachtOp(F voorwaarde, int maxMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!voorwaarde()) {
-    if (t.elapsed() > maxMs) return false;
+  return WachtTot(voorwaarde, maxMs, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(2);
-  }
-  return true;
+  });
 }
 
 std::string SchermafdrukMap() {

@@ -19,6 +19,7 @@
 #include "model/obj_Extrema.h"
 #include "texts/svc_MultiLangText.h"
 #include "support_sync.h"
+#include "wacht_tot.h"
 #include "sync/obj_Stroomkaarten.h"
 #include "sync/obj_WebSync.h"
 #include "sync/svc_InfoGlobals.h"
@@ -83,19 +84,14 @@ class Stroomkaarten : public SyncTest {
     SyncTest::TearDown();
   }
 
-  void Fout(const std::string& pad, const std::string& spec) {
+  void Fout(const std::string& pad, const std::string& regel) {
     dataserver::Fault f;
-    ASSERT_TRUE(dataserver::ParseFault(spec, f)) << spec;
+    ASSERT_TRUE(dataserver::ParseFault(regel, f)) << regel;
     server->SetFault(pad, f);
   }
   // Processes UI steps until the condition holds (false after the time limit).
   bool Wacht(const std::function<bool()>& klaar, int ms = 10000) {
-    const auto eind = Klok::now() + std::chrono::milliseconds(ms);
-    while (!klaar()) {
-      if (Klok::now() > eind) return false;
-      ui->WachtEnVerwerk(10);
-    }
-    return true;
+    return WachtTot(klaar, ms, [this] { ui->WachtEnVerwerk(10); });
   }
   void Verwerk(int ms) { Wacht([] { return false; }, ms); }
 

@@ -1,12 +1,8 @@
-// End to end against a published data tree served by kelvaro-dataserver: the start-up
-// downloads and one background run with the real readers and the real actual-level
-// conversion. Runs only when KELVARO_TEST_INFO_URL names the served info file, e.g.
-//   kelvaro-publish --out /tmp/pub --base-url http://127.0.0.1:8799/
-//   kelvaro-dataserver --root /tmp/pub --port 8799 &
-//   KELVARO_TEST_INFO_URL=http://127.0.0.1:8799/kelvaro/3.1/kelvaro_info.php sync_test_sync_published
+// End to end against the published demo tree (the one the start-up tests share) served by
+// the data server in this process: the start sequence and one background run with the real
+// readers and the real actual-level conversion.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -15,11 +11,15 @@
 #include "core/platform_console.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
+#include "dataserver.h"
+#include "support_startup.h"
 #include "support_sync.h"
+#include "settings/obj_UISettings.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_CommunicationMonitor.h"
 #include "sync/obj_WebSync.h"
 #include "sync/svc_StartDownloads.h"
+#include "sync/svc_SyncOmgeving.h"
 
 namespace kelvaro::test {
 namespace {
@@ -27,25 +27,33 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SyncPublished, StartUpDownloadsAndABackgroundRun) {
-  const char* url = std::getenv("KELVARO_TEST_INFO_URL");
-  if (!url || !*url) GTEST_SKIP() << "KELVARO_TEST_INFO_URL not set";
+  std::string fout;
+  const std::string publicatie = startup::GepubliceerdeBoom(fout);
+  ASSERT_FALSE(publicatie.empty()) << fout;
+  startup::TMap served("kelvaro-sync-published");
+  ASSERT_TRUE(startup::MaakServeerBoom(publicatie, served.Pad(), fout)) << fout;
+  dataserver::Options o;
+  o.root = served.Pad();
+  o.port = 0;
+  dataserver::DataServer server(o);
+  ASSERT_TRUE(server.Start());
+  const std::string basis = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  ASSERT_TRUE(startup::SchrijfInfo(publicatie, served.Pad(), basis));
+  const std::string url = basis + "kelvaro/3.1/kelvaro_info.php";
+
   TTempMap data;
   ZetDataDirectory(data.Pad());
   ZetSyncOmgeving(nullptr);  // the program's own environment: real conversion
   Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
+  ZetStandaardInfoUrl(url, basis);
   ZetInfoUrl(url);
 
-  bool info = false;
-  std::vector<TStartStap> stappen;
-  std::thread start([&] {
-    info = DownloadInfoBestand();
-    stappen = GlobalDataMaakBestanden();
-  });
-  start.join();
-  EXPECT_TRUE(info);
-  ASSERT_FALSE(stappen.empty());
-  for (const auto& s : stappen) EXPECT_TRUE(s.gelukt) << s.naam;
-  EXPECT_EQ(OntbrekendeBestanden(), "");
+  const TStartUitkomst start = VoerStartReeksUit(TStarter::Hulpmiddel);
+  EXPECT_TRUE(start.infoGehaald);
+  EXPECT_TRUE(start.infoGereed);
+  ASSERT_FALSE(start.stappen.empty());
+  for (const auto& s : start.stappen) EXPECT_TRUE(s.gelukt) << s.naam;
+  EXPECT_EQ(start.ontbrekend, "");
   int kvna = 0;
   for (const auto& e : fs::directory_iterator(data.Pad())) kvna += e.path().extension() == ".kvna";
   EXPECT_GT(kvna, 0);
@@ -63,6 +71,7 @@ TEST(SyncPublished, StartUpDownloadsAndABackgroundRun) {
   EXPECT_TRUE(BestandBestaat(data / "Nederland.meteo.html"));
 
   Platform::SetUiThread(nullptr);
+  VernietigUISettings();
   ZetDataDirectory("");
 }
 

@@ -114,9 +114,9 @@ bool StopWorkersNaWacht() {
   return AantalActieveWorkers() == 0;
 }
 
-Fault MaakFault(const std::string& spec) {
+Fault MaakFault(const std::string& regel) {
   Fault f;
-  EXPECT_TRUE(dataserver::ParseFault(spec, f)) << spec;
+  EXPECT_TRUE(dataserver::ParseFault(regel, f)) << regel;
   return f;
 }
 
@@ -125,7 +125,7 @@ Fault MaakFault(const std::string& spec) {
 
 TEST_F(ServerTest, FailedTransfersMarkTheItemAndKeepTheOldFile) {
   struct Geval {
-    const char* spec;
+    const char* regel;
     TCommunicationItemStatus status;
     const char* tekst;  // expected message text ("" = any)
   } gevallen[] = {
@@ -137,11 +137,11 @@ TEST_F(ServerTest, FailedTransfersMarkTheItemAndKeepTheOldFile) {
       {"corrupt", ciException, ""},                       // garbage: refused by the check
   };
   for (const auto& g : gevallen) {
-    SCOPED_TRACE(g.spec);
+    SCOPED_TRACE(g.regel);
     CommunicationMonitor().Start();
     Lokaal("Ondieptes.kvi", KviTekst(5, "oud"));
     server->ClearFaults();
-    server->SetFault("/Ondieptes.kvi", MaakFault(g.spec));
+    server->SetFault("/Ondieptes.kvi", MaakFault(g.regel));
     TServerConnectie c;
     EXPECT_FALSE(c.DownloadObjectInfo(otOndiepte, 0, true));
     TCommunicationItem item = LaatsteItem();
@@ -612,13 +612,13 @@ TEST_F(RunTest, OneOffRunOnAShallowFetchesItsCatalogueAndEndsWell) {
 
 TEST_F(RunTest, ARunWithAFailedTransferEndsWithAnErrorAndKeepsLastUpdate) {
   struct Geval {
-    const char* spec;
+    const char* regel;
     int code;
   } gevallen[] = {{"status=404", 21}, {"get-status=500", 21}, {"drop", 20}};
   for (const auto& g : gevallen) {
-    SCOPED_TRACE(g.spec);
+    SCOPED_TRACE(g.regel);
     server->ClearFaults();
-    server->SetFault("/Bruggen.kvi", MaakFault(g.spec));
+    server->SetFault("/Bruggen.kvi", MaakFault(g.regel));
     omgeving->FileDates[otBrug] = kOudeDatum;  // the server has a newer bridge catalogue
     omgeving->fLastUpdate = 1000.0;
     omgeving->fUpdateSetting = 1;

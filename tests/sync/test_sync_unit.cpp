@@ -3,6 +3,8 @@
 // background updater's waits.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +17,10 @@
 #include "core/platform.h"
 #include "core/platform_console.h"
 #include "core/svc_utilities.h"
+#include "core/svc_Logging.h"
 #include "support_sync.h"
+#include "sync/svc_FoutLog.h"
+#include "wacht_tot.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_CommunicationMonitor.h"
 #include "sync/obj_WebSync.h"
@@ -71,7 +76,7 @@ TEST(SyncUrl, RequestAndErrorReportUrlsCarryEncodedDeviceAndTexts) {
   EXPECT_NE(MaakRequestUrl("http://s/l").find("os=%28onbekend%29"), std::string::npos);
 }
 
-TEST(SyncUrl, VersieNummer) {
+TEST(SyncUrl, VersionNumbers) {
   EXPECT_EQ(VersieNummer("3.5.4"), 30504);
   EXPECT_EQ(VersieNummer("3.10.0"), 31000);
   EXPECT_EQ(VersieNummer("3.9.9"), 30909);
@@ -120,6 +125,31 @@ TEST_F(SyncTest, MeldNieuweVersieShowsTheInfoMessageOrANewerVersion) {
 
 // ---------------------------------------------------------------------------------------
 // File checks
+
+// A step that throws gives the failure value and logs the calling function's own name;
+// one that returns passes its value on and logs nothing.
+bool StapDieGooit() {
+  return MetFoutLog([]() -> bool { throw std::runtime_error("kapot"); }, false);
+}
+int StapMetMerk(int& merk) {
+  return MetFoutLog([]() -> int { throw std::runtime_error("stuk"); }, -1,
+                    [&merk](const std::exception& e) { merk = static_cast<int>(std::string(e.what()).size()); });
+}
+
+TEST_F(SyncTest, TheErrorGuardLogsTheFunctionNameAndGivesTheFailureValue) {
+  TLogger::Instance().WisVoorTest();
+  EXPECT_FALSE(StapDieGooit());
+  int merk = 0;
+  EXPECT_EQ(StapMetMerk(merk), -1);
+  EXPECT_EQ(merk, 4);
+  EXPECT_EQ(MetFoutLog([] { return 7; }, 0), 7);
+  const auto regels = TLogger::Instance().Regels();
+  ASSERT_EQ(regels.size(), 2u);
+  EXPECT_NE(regels[0].find("kapot in StapDieGooit"), std::string::npos) << regels[0];
+  EXPECT_NE(regels[1].find("stuk in StapMetMerk"), std::string::npos) << regels[1];
+  EXPECT_EQ(KaleFunctieNaam("bool kelvaro::TServerConnectie::DownloadKaartIfNeeded()"), "DownloadKaartIfNeeded");
+  EXPECT_EQ(KaleFunctieNaam("int f(std::vector<int>)"), "f");
+}
 
 TEST_F(SyncTest, KviCheckNeedsFiveSectionsAndAFileType) {
   SchrijfAlles(DataBestand("Vier.kvi"), KviTekst(4));
@@ -455,14 +485,6 @@ struct TRunLog {
     return starts.at(i);
   }
 };
-
-bool WachtTot(const std::function<bool()>& f, int maxMs = 20000) {
-  for (int i = 0; i < maxMs; ++i) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return f();
-}
 
 TEST_F(SyncTest, FailedPeriodicRunsBackOffAndAOneOffRequestIsStillTakenAtOnce) {
   omgeving->fUpdateSetting = 1;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "cli_intern.h"
 #include "core/file_utils.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
@@ -19,21 +20,14 @@ namespace kelvaro::cli {
 
 namespace {
 
-std::string IsoMinuut(TDateTime t) { return UtcIsoTekst(std::round(t * 1440.0) / 1440.0); }
-
-// The info file as at the program's start: fetched anew, else the one kept. False when
-// there is none to use (only the charts already in the data directory can be shown then).
+// The info file as at the program's start: fetched anew, else the one kept (with the
+// fallback to the backup). False when there is none to use (only the charts already in the
+// data directory can be shown then).
 bool HaalInfoBestand(const std::string& optie) {
-  const char* env = std::getenv("KELVARO_INFO_URL");
-  const std::string infoUrl = !optie.empty() ? optie : (env && *env ? env : KELVARO_DEFAULT_INFO_URL);
-  ZetStandaardInfoUrl(infoUrl, "");
-  ZetInfoUrl(infoUrl);
+  ZetCliInfoUrl(optie);
   InstalleerInfoKoppeling();
-  bool gehaald = false;
-  std::thread([&] { gehaald = DownloadInfoBestand(); }).join();
-  if (!AnalyzeInfoKvi(InfoBestandsPad())) return false;
-  if (gehaald) KopieerBestand(InfoBestandsPad(), InfoBackupPad());
-  return true;
+  std::thread([] { DownloadInfoBestand(); }).join();
+  return InfoBestandGereed();
 }
 
 }  // namespace
@@ -85,9 +79,9 @@ int Stroomkaart(const TKaartOpdracht& o, std::ostream& uit, std::ostream& fout) 
   const std::string naam = Teksten().StroomGebied[static_cast<size_t>(o.gebied)];
   if (o.json) {
     uit << "{\"area\":" << o.gebied << ",\"folder\":" << JsonTekst(k.FolderNaam) << ",\"name\":" << JsonTekst(naam)
-        << ",\"station\":" << JsonTekst(k.StationID) << ",\n \"time\":\"" << IsoMinuut(o.op) << "\",\"hour\":"
-        << d.Kaart.Uur << ",\"hw\":" << (d.Kaart.HeeftHW ? "\"" + IsoMinuut(d.Kaart.HW) + "\"" : "null")
-        << ",\"chart_time\":" << (d.Kaart.HeeftHW ? "\"" + IsoMinuut(d.Kaart.KaartTijd) + "\"" : "null")
+        << ",\"station\":" << JsonTekst(k.StationID) << ",\n \"time\":\"" << IsoUtc(o.op) << "\",\"hour\":"
+        << d.Kaart.Uur << ",\"hw\":" << (d.Kaart.HeeftHW ? "\"" + IsoUtc(d.Kaart.HW) + "\"" : "null")
+        << ",\"chart_time\":" << (d.Kaart.HeeftHW ? "\"" + IsoUtc(d.Kaart.KaartTijd) + "\"" : "null")
         << ",\n \"caption\":" << JsonTekst(d.Onderschrift) << ",\"label\":" << JsonTekst(d.Label)
         << ",\n \"image\":" << JsonTekst(d.BeeldPad) << ",\"image_exists\":" << (beeld ? "true" : "false")
         << ",\"prepared\":" << (gelukt ? "true" : "false") << "}\n";

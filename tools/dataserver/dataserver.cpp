@@ -232,9 +232,9 @@ class GuardedServer : public httplib::Server {
 
 }  // namespace
 
-bool ParseFault(const std::string& spec, Fault& f) {
+bool ParseFault(const std::string& rule, Fault& f) {
   f = Fault{};
-  for (const auto& word : Split(spec, ',')) {
+  for (const auto& word : Split(rule, ',')) {
     if (word.empty()) continue;
     const auto eq = word.find('=');
     const std::string key = word.substr(0, eq);
@@ -415,7 +415,7 @@ bool DataServer::Start() {
   if (opt_.control) {
     srv.Get("/__control/fault", [this](const httplib::Request& req, httplib::Response& res) {
       Fault f;
-      if (!ParseFault(req.get_param_value("spec"), f) || req.get_param_value("path").empty()) {
+      if (!ParseFault(req.get_param_value("rule"), f) || req.get_param_value("path").empty()) {
         res.status = 400;
         return;
       }

@@ -25,7 +25,7 @@ struct Fault {
 
 // Parses "status=404,delay=200,truncate=10,get-status=500,rate=25,drop,corrupt"; false on an
 // unknown word.
-bool ParseFault(const std::string& spec, Fault& uit);
+bool ParseFault(const std::string& rule, Fault& uit);
 
 struct Options {
   std::string root;            // directory served

@@ -26,9 +26,9 @@ void OnSignal(int) { gStop = true; }
 
 void Usage() {
   std::cerr << "usage: kelvaro-dataserver --root DIR [--host ADDR] [--port N] [--tls-cert F --tls-key F]\n"
-               "                          [--log FILE] [--port-file FILE] [--control] [--fault PATH=SPEC]...\n"
+               "                          [--log FILE] [--port-file FILE] [--control] [--fault PATH=RULE]...\n"
                "                          [--live [--publisher PATH] [--live-interval SECONDS]]\n"
-               "  SPEC: comma-separated status=N, get-status=N, truncate=BYTES, delay=MS, rate=BYTES_PER_S, drop, corrupt\n";
+               "  RULE: comma-separated status=N, get-status=N, truncate=BYTES, delay=MS, rate=BYTES_PER_S, drop, corrupt\n";
 }
 
 // Runs the publisher with a fixed argument vector (no shell) to refresh the actual levels.

@@ -91,9 +91,9 @@ class CliChart : public ::testing::Test {
       EXPECT_EQ(n.find(".kv_"), std::string::npos) << n;
     }
   }
-  void Fout(const std::string& spec) {
+  void Fout(const std::string& regel) {
     dataserver::Fault f;
-    ASSERT_TRUE(dataserver::ParseFault(spec, f));
+    ASSERT_TRUE(dataserver::ParseFault(regel, f));
     server->SetFault("/NL_Wad_W.zip", f);
   }
 

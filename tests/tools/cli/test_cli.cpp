@@ -404,7 +404,7 @@ TEST_F(Cli, NeverWritesTheSettingsFile) {
   EXPECT_EQ(fs::last_write_time(pad), tijd);
 }
 
-TEST(CliHulp, IsoTimes) {
+TEST(CliHelpers, IsoTimes) {
   ::setenv("TZ", "Europe/Amsterdam", 1);
   ::tzset();
   TDateTime t = 0;
@@ -424,7 +424,7 @@ TEST(CliHulp, IsoTimes) {
     EXPECT_FALSE(cli::LeesIsoTijd(fout, t)) << fout;
 }
 
-TEST(CliHulp, JsonAndIcalTexts) {
+TEST(CliHelpers, JsonAndIcalTexts) {
   EXPECT_EQ(cli::JsonTekst("a\"b\\c\n\x01\xC3\xA9\xFF"), "\"a\\\"b\\\\c\\n\\u0001\xC3\xA9\xEF\xBF\xBD\"");
   EXPECT_EQ(cli::IcalTekst("a,b;c\\d\ne"), "a\\,b\\;c\\\\d\\ne");
   const std::string lang = "SUMMARY:" + std::string(70, 'x') + "\xC3\xA9" + "yy";

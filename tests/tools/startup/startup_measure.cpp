@@ -26,6 +26,7 @@
 #include "screens/form_Main.h"
 #include "settings/obj_UISettings.h"
 #include "support_startup.h"
+#include "wacht_tot.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_StartDownloads.h"
@@ -37,14 +38,10 @@ namespace {
 
 template <class F>
 bool WachtOp(F voorwaarde, int maxMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!voorwaarde()) {
-    if (t.elapsed() > maxMs) return false;
+  return WachtTot(voorwaarde, maxMs, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(200);
-  }
-  return true;
+  });
 }
 
 bool AchtergrondKlaar(TFormStart& s) {

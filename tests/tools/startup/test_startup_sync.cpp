@@ -160,7 +160,7 @@ TEST_F(StartupSync, FillsAnEmptyDirectoryAndASecondRunFetchesOnlyTheInfoFile) {
 TEST_F(StartupSync, ServerFaultsLeaveTheOldFilesWhole) {
   struct Geval {
     const char* pad;
-    const char* spec;
+    const char* regel;
     std::vector<std::string> vernieuw;  // announced newer
     int rc;
     std::vector<std::string> gelijk;  // must stay byte-identical (besides all others)
@@ -186,13 +186,13 @@ TEST_F(StartupSync, ServerFaultsLeaveTheOldFilesWhole) {
        {"Stations.kvi"}},
   };
   for (const auto& g : gevallen) {
-    SCOPED_TRACE(std::string(g.pad) + " " + g.spec);
+    SCOPED_TRACE(std::string(g.pad) + " " + g.regel);
     TMap map("kelvaro-startup-fault");
     KopieerMap(compleet, map.Pad());
     const auto voor = Inhoud(map.Pad());
     Vernieuw(g.vernieuw);
     ASSERT_TRUE(server->WisFaults());
-    ASSERT_TRUE(server->ZetFault(g.pad, g.spec));
+    ASSERT_TRUE(server->ZetFault(g.pad, g.regel));
     const TRun r = Sync(map.Pad());
     EXPECT_EQ(r.rc, g.rc) << r.uit << r.fout;
     std::set<std::string> uit;

@@ -1,0 +1,23 @@
+#include "sync/svc_FoutLog.h"
+
+#include "core/svc_Logging.h"
+
+namespace kelvaro {
+
+std::string KaleFunctieNaam(std::string_view volledig) {
+  const auto haakje = volledig.find('(');
+  if (haakje != std::string_view::npos) volledig = volledig.substr(0, haakje);
+  const auto scheiding = volledig.find_last_of(": ");
+  if (scheiding != std::string_view::npos) volledig = volledig.substr(scheiding + 1);
+  return std::string(volledig);
+}
+
+void LogFout(const std::string& wat, const std::source_location& plaats) {
+  try {
+    TLogger::Instance().LogStil(wat + " in " + KaleFunctieNaam(plaats.function_name()));
+  } catch (...) {
+    // an unwritable log never ends a download step
+  }
+}
+
+}  // namespace kelvaro

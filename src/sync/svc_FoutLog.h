@@ -1,0 +1,37 @@
+// One guard for the download steps: an exception thrown by a step is written to the log with
+// the name of the function that ran it, and the step gives its failure value instead.
+#pragma once
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kelvaro {
+
+// "DownloadKaartIfNeeded" from "bool kelvaro::TServerConnectie::DownloadKaartIfNeeded()".
+std::string KaleFunctieNaam(std::string_view volledig);
+
+// Writes "<wat> in <functie>" to the log; never throws.
+void LogFout(const std::string& wat, const std::source_location& plaats);
+
+// Runs stap(); when it throws a std::exception, logs it with the calling function's name,
+// runs naFout(e) (when given) and returns bijFout.
+template <typename Stap, typename Resultaat, typename NaFout>
+Resultaat MetFoutLog(Stap&& stap, Resultaat bijFout, NaFout&& naFout,
+                     const std::source_location plaats = std::source_location::current()) {
+  try {
+    return stap();
+  } catch (const std::exception& e) {
+    LogFout(e.what(), plaats);
+    naFout(e);
+    return bijFout;
+  }
+}
+template <typename Stap, typename Resultaat>
+Resultaat MetFoutLog(Stap&& stap, Resultaat bijFout,
+                     const std::source_location plaats = std::source_location::current()) {
+  return MetFoutLog(std::forward<Stap>(stap), bijFout, [](const std::exception&) {}, plaats);
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,44 @@
+#include <ostream>
+
+#include "cli_intern.h"
+#include "core/svc_utilities.h"
+#include "texts/svc_MultiLangText.h"
+#ifdef KELVARO_MET_GRAFIEK
+#include "graphs/graph_input.h"
+#include "graphs/obj_Graph.h"
+#include "render/qt_scene_painter.h"
+#endif
+
+namespace kelvaro::cli {
+
+// The tidal graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by
+// the program's own scene painter without a window.
+TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
+#ifdef KELVARO_MET_GRAFIEK
+  TGrafiekKeuzes k;
+  k.SoortGrafiek = o.grafiek;
+  k.IngesteldeVerhoging = o.verhoging;
+  k.Draught = o.diepgang;
+  k.KeelClearance = o.kielspeling;
+  k.MastHeight = o.masthoogte;
+  k.MastClearance = o.mastspeling;
+  const TGrafiekInvoer in = VerzamelInvoer(s.Loc(), van, tot - van, NuUtc(), k, TGrafiekStijl{}, TaalIndex());
+  ZorgVoorQtGui();
+  TQtTekstMaat maat;
+  TGraph g;
+  const TScene scene = g.BouwGetijGrafiek(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
+  std::string reden;
+  if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
+  if (o.formaat == TFormaat::Json)
+    uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte
+        << "}\n";
+  else
+    uit << o.uitBestand << "\n";
+  return {kOk, ""};
+#else
+  (void)s; (void)o; (void)van; (void)tot; (void)uit;
+  return {kFout, "this kelvaro-cli was built without Qt Gui and Svg: no graph command"};
+#endif
+}
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,111 @@
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "cli_intern.h"
+#include "core/file_utils.h"
+#include "core/platform.h"
+#include "core/platform_console.h"
+#include "core/svc_GlobalData.h"
+#include "core/svc_utilities.h"
+#include "model/obj_KelvaroObject.h"
+#include "model/svc_ModelVoorkeuren.h"
+
+namespace kelvaro::cli {
+
+namespace {
+
+std::atomic<bool> gBeeindigd{false};
+std::atomic<int> gFouten{0};  // error messages of the model (msError)
+
+class TCliDialoog : public IMessageDialog {
+ public:
+  bool ShowModal(const std::string& tekst, TMessageSeverity ernst) override {
+    Toon(tekst, ernst);
+    if (ernst == msTermination) gBeeindigd = true;
+    if (ernst == msError) ++gFouten;
+    return true;
+  }
+  void ShowNonModal(const std::string& tekst, TMessageSeverity ernst) override {
+    Toon(tekst, ernst);
+    if (ernst == msError) ++gFouten;
+  }
+  void EndProgram() override { gBeeindigd = true; }
+
+ private:
+  static void Toon(std::string tekst, TMessageSeverity ernst) {
+    static const char* const soort[] = {"info", "warning", "error", "error"};
+    for (char& c : tekst)
+      if (c == '\r' || c == '\n') c = ' ';
+    const int s = (ernst >= msInformative && ernst <= msTermination) ? ernst : 0;
+    std::fprintf(stderr, "kelvaro-cli: %s: %s\n", soort[s], tekst.c_str());
+    std::fflush(stderr);
+  }
+};
+
+}  // namespace
+
+void RegistreerCliPlatform() {
+  gBeeindigd = false;
+  RegistreerConsolePlatform(true);
+  Platform::SetMessageDialog(std::make_shared<TCliDialoog>());
+}
+
+bool IsBeeindigd() { return gBeeindigd; }
+int AantalFouten() { return gFouten; }
+
+std::string ZetCliInfoUrl(const std::string& optie) {
+  const char* env = std::getenv("KELVARO_INFO_URL");
+  const std::string infoUrl = !optie.empty() ? optie : (env && *env ? env : KELVARO_DEFAULT_INFO_URL);
+  ZetStandaardInfoUrl(infoUrl, "");
+  ZetInfoUrl(infoUrl);
+  return infoUrl;
+}
+
+TFout TSessie::Open() {
+  if (!fOpties.dataMap.empty()) {
+    if (!MapBestaat(fOpties.dataMap)) return {kFout, "data directory not found: " + fOpties.dataMap};
+    ZetDataDirectory(fOpties.dataMap);
+  } else if (!MapBestaat(DataDirectoryPad())) {  // not created: only looked at
+    return {kFout, "data directory not found: " + DataDirectoryPad()};
+  }
+  if (!BestandBestaat(ObjectBestandsPad(otStation)))
+    return {kFout, "not a Kelvaro data directory (no Stations.kvi): " + DataDirectory()};
+  // The model reads the datum, graph kind and surge of the options, not a settings file.
+  auto voorkeuren = std::make_shared<TVasteVoorkeuren>();
+  voorkeuren->NAP = fOpties.isNAP;
+  voorkeuren->Soort = fOpties.grafiek;
+  voorkeuren->Verhoging = fOpties.verhoging;
+  ZetModelVoorkeuren(voorkeuren);
+  fLoc = std::make_unique<TLocatieInfo>(false, true);
+  if (gBeeindigd) return {kFout, "the data directory cannot be used: " + DataDirectory()};
+  fLoc->SetIsNAP(fOpties.isNAP);
+  fLoc->SetVerhoging(static_cast<int16_t>(fOpties.verhoging));
+  return {kOk, ""};
+}
+
+TFout TSessie::Kies(const std::string& loc) {
+  std::string id;
+  for (TKelvaroObject* c : Catalogi())
+    if (c->IdExists(loc)) {
+      id = c->ZoekObjectInfo(loc)->ID;
+      break;
+    }
+  if (id.empty())
+    for (TKelvaroObject* c : Catalogi())
+      if (c->Exists(loc)) {
+        id = c->GetObjectID(loc);
+        break;
+      }
+  if (id.empty()) return {kFout, "unknown location: " + loc};
+  const int fouten = gFouten;
+  fLoc->SetLocatieID(id);
+  // A broken catalogue entry (its message is on stderr): the fallback station's tide
+  // would be printed under this location's name.
+  if (gFouten != fouten) return {kFout, "location cannot be used: " + loc};
+  if (gBeeindigd) return {kFout, "no tide data for location: " + loc};
+  fLoc->SetSoortGrafiek(fOpties.grafiek);
+  return {kOk, ""};
+}
+
+}  // namespace kelvaro::cli

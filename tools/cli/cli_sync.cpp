@@ -1,0 +1,62 @@
+#include <ostream>
+
+#include "cli_intern.h"
+#include "core/file_utils.h"
+#include "core/svc_GlobalData.h"
+#include "settings/obj_UISettings.h"
+#include "sync/svc_StartDownloads.h"
+
+namespace kelvaro::cli {
+
+// The start-up download sequence without a window: the info file, then the required
+// files, each on a worker thread as in the program; then the check for missing files.
+int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
+  if (!o.dataMap.empty()) ZetDataDirectory(o.dataMap);
+  if (!MaakMappen(DataDirectory())) {
+    fout << "kelvaro-cli: the data directory cannot be used: " << DataDirectory() << "\n";
+    return kFout;
+  }
+  const std::string infoUrl = ZetCliInfoUrl(o.infoUrl);
+  // Settings.kvi is opened as at the program's start; the run status found there belongs to
+  // the program and is written back unchanged.
+  struct TSluitSettings {
+    ~TSluitSettings() { VernietigUISettings(); }
+  } sluitSettings;
+  const TStartUitkomst reeks = VoerStartReeksUit(TStarter::Hulpmiddel);
+  if (!reeks.infoGereed) {
+    fout << "kelvaro-cli: no usable info file from " << infoUrl << "\n";
+    return kFout;
+  }
+  const bool infoGehaald = reeks.infoGehaald;
+  const std::vector<TStartStap>& stappen = reeks.stappen;
+  const std::string& ontbrekend = reeks.ontbrekend;
+
+  const bool json = o.formaat == TFormaat::Json;
+  if (json) {
+    uit << "{\"info\":{\"url\":" << JsonTekst(infoUrl) << ",\"fetched\":" << (infoGehaald ? "true" : "false")
+        << "},\n \"steps\":[";
+    for (std::size_t i = 0; i < stappen.size(); ++i)
+      uit << (i ? "," : "") << "\n  {\"file\":" << JsonTekst(stappen[i].naam)
+          << ",\"ok\":" << (stappen[i].gelukt ? "true" : "false") << "}";
+    uit << "],\n \"missing\":" << JsonTekst(ontbrekend) << ",\n \"data_dir\":" << JsonTekst(DataDirectory())
+        << "}\n";
+  } else {
+    uit << "kelvaro_info.kvi: " << (infoGehaald ? "fetched" : "kept (not fetched)") << "\n";
+    for (const auto& s : stappen) uit << s.naam << ": " << (s.gelukt ? "ok" : "FAILED") << "\n";
+    uit << "data directory: " << DataDirectory() << "\n";
+  }
+  if (!ontbrekend.empty()) {
+    fout << "kelvaro-cli: missing files: " << ontbrekend.substr(0, ontbrekend.size() - 2) << "\n";
+    return kFout;
+  }
+  std::string mislukt;
+  for (const auto& s : stappen)
+    if (!s.gelukt) mislukt += (mislukt.empty() ? "" : ", ") + s.naam;
+  if (!mislukt.empty()) {
+    fout << "kelvaro-cli: failed: " << mislukt << "\n";
+    return kFout;
+  }
+  return kOk;
+}
+
+}  // namespace kelvaro::cli
