@@ -109,37 +109,47 @@ int64_t BestandsGrootte(const std::string& pad) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool LeesBestand(const std::string& pad, std::string& inhoud, int64_t maxBytes) {
+TBestandGelezen LeesBestandMetReden(const std::string& pad, std::string& inhoud, int64_t maxBytes) {
   inhoud.clear();
   int fd = ::open(pad.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    struct stat st{};
+    return ::stat(pad.c_str(), &st) != 0 ? TBestandGelezen::Ontbreekt : TBestandGelezen::LeesFout;
+  }
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return TBestandGelezen::LeesFout;
+  }
+  if (st.st_size > maxBytes) {
+    ::close(fd);
+    return TBestandGelezen::TeGroot;
   }
   std::string buf;
   buf.reserve(static_cast<size_t>(st.st_size));
   char blok[65536];
-  bool ok = true;
+  TBestandGelezen uitkomst = TBestandGelezen::Gelezen;
   for (;;) {
     ssize_t r = ::read(fd, blok, sizeof blok);
     if (r < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      uitkomst = TBestandGelezen::LeesFout;
       break;
     }
     if (r == 0) break;
     if (static_cast<int64_t>(buf.size()) + r > maxBytes) {
-      ok = false;
+      uitkomst = TBestandGelezen::TeGroot;
       break;
     }
     buf.append(blok, static_cast<size_t>(r));
   }
   ::close(fd);
-  if (!ok) return false;
-  inhoud = std::move(buf);
-  return true;
+  if (uitkomst == TBestandGelezen::Gelezen) inhoud = std::move(buf);
+  return uitkomst;
+}
+
+bool LeesBestand(const std::string& pad, std::string& inhoud, int64_t maxBytes) {
+  return LeesBestandMetReden(pad, inhoud, maxBytes) == TBestandGelezen::Gelezen;
 }
 
 bool KopieerBestand(const std::string& van, const std::string& naar) {

@@ -35,6 +35,17 @@ bool VerwijderBestand(const std::string& pad);
 // Reads the whole file; false when it cannot be read or is larger than maxBytes.
 bool LeesBestand(const std::string& pad, std::string& inhoud,
                  int64_t maxBytes = int64_t{1} << 30);
+// What reading a whole file came to.
+enum class TBestandGelezen {
+  Gelezen,
+  Ontbreekt,  // nothing at the path (or the path cannot be searched)
+  LeesFout,   // not a plain file, not readable, or a read error
+  TeGroot,    // more than maxBytes, also when the file grew while it was read
+};
+// The one whole-file reader: LeesBestand with the reason it did not read. `inhoud` is empty
+// unless the file was read.
+TBestandGelezen LeesBestandMetReden(const std::string& pad, std::string& inhoud,
+                                    int64_t maxBytes = int64_t{1} << 30);
 
 // Writes the contents to a temporary file in the target's folder, flushes it to disk and
 // renames it over the target, so that the target is either the old or the new file, never

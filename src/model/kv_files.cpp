@@ -5,11 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <type_traits>
 #include <filesystem>
+
+#include "core/file_utils.h"
 
 namespace kelvaro {
 
@@ -136,8 +137,8 @@ TLeesUitkomst LeesKvnArchiefBestand(const std::string& pad, TKvnInhoud& uit) {
     return std::filesystem::exists(pad, ec) ? TLeesUitkomst::NietTeOpenen : TLeesUitkomst::NietGevonden;
   }
   std::string bytes;
-  bool teGroot = false;
-  if (!LeesHeelBestand(pad, kMaxKvnBestand, bytes, teGroot)) return TLeesUitkomst::NietTeOpenen;
+  if (LeesBestandMetReden(pad, bytes, static_cast<int64_t>(kMaxKvnBestand)) != TBestandGelezen::Gelezen)
+    return TLeesUitkomst::NietTeOpenen;
   return LeesKvnArchief(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), uit);
 }
 
@@ -232,9 +233,10 @@ TLeesUitkomst LeesKvxtBestand(const std::string& pad, std::vector<TExtreemInfo>&
   std::error_code ec;
   if (!std::filesystem::exists(pad, ec)) return TLeesUitkomst::NietGevonden;
   std::string bytes;
-  bool teGroot = false;
-  if (!LeesHeelBestand(pad, kMaxKvxtBestand, bytes, teGroot)) {
-    return teGroot ? TLeesUitkomst::Beschadigd : TLeesUitkomst::NietTeOpenen;
+  switch (LeesBestandMetReden(pad, bytes, static_cast<int64_t>(kMaxKvxtBestand))) {
+    case TBestandGelezen::Gelezen: break;
+    case TBestandGelezen::TeGroot: return TLeesUitkomst::Beschadigd;
+    default: return TLeesUitkomst::NietTeOpenen;
   }
   return LeesKvxtData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), uit);
 }
@@ -274,27 +276,6 @@ bool MaakKvxtData(const std::vector<TExtreemInfo>& extrema, std::string& uit) {
 }
 
 // --- small file helpers ----------------------------------------------------------------
-
-bool LeesHeelBestand(const std::string& pad, size_t maxGrootte, std::string& uit, bool& teGroot) {
-  uit.clear();
-  teGroot = false;
-  std::ifstream in(pad, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff grootte = in.tellg();
-  if (grootte < 0) return false;
-  if (static_cast<unsigned long long>(grootte) > maxGrootte) {
-    teGroot = true;
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  uit.resize(static_cast<size_t>(grootte));
-  if (grootte > 0 && !in.read(uit.data(), grootte)) {
-    uit.clear();
-    return false;
-  }
-  return true;
-}
 
 bool IsVeiligStationID(const std::string& id) {
   if (id.empty()) return false;

@@ -59,9 +59,6 @@ bool MaakKvxtData(const std::vector<TExtreemInfo>& extrema, std::string& uit);
 
 // --- small file helpers ----------------------------------------------------------------
 
-// Reads at most maxGrootte bytes; false when the file cannot be read or is larger.
-bool LeesHeelBestand(const std::string& pad, size_t maxGrootte, std::string& uit, bool& teGroot);
-
 // Station ids become file names: refuse what could leave the data directory.
 bool IsVeiligStationID(const std::string& id);
 

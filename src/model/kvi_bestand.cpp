@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
+
+#include "core/file_utils.h"
 
 namespace kelvaro {
 
@@ -168,32 +169,14 @@ std::string_view TKviBestand::Bewaar(std::string_view tekst) {
 
 TKviBestand::TLeesResultaat TKviBestand::LeesBestand(const std::string& pad, std::size_t maxGrootte) {
   Wis();
-  struct stat st {};
-  if (::stat(pad.c_str(), &st) != 0) return TLeesResultaat::Ontbreekt;
-  if (!S_ISREG(st.st_mode)) return TLeesResultaat::LeesFout;
-  if (static_cast<uint64_t>(st.st_size) > maxGrootte) return TLeesResultaat::TeGroot;
-  std::FILE* f = std::fopen(pad.c_str(), "rb");
-  if (!f) return TLeesResultaat::LeesFout;
   std::string inhoud;
-  inhoud.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t gelezen = inhoud.empty() ? 0 : std::fread(inhoud.data(), 1, inhoud.size(), f);
-  // The file may have grown since stat: read on, up to the limit.
-  char extra[4096];
-  bool fout = std::ferror(f) != 0;
-  while (!fout && gelezen == inhoud.size()) {
-    const std::size_t n = std::fread(extra, 1, sizeof extra, f);
-    if (n == 0) break;
-    if (inhoud.size() + n > maxGrootte) {
-      std::fclose(f);
-      return TLeesResultaat::TeGroot;
-    }
-    inhoud.append(extra, n);
-    gelezen += n;
+  const int64_t max = maxGrootte > static_cast<std::size_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(maxGrootte);
+  switch (LeesBestandMetReden(pad, inhoud, max)) {
+    case TBestandGelezen::Gelezen: break;
+    case TBestandGelezen::Ontbreekt: return TLeesResultaat::Ontbreekt;
+    case TBestandGelezen::TeGroot: return TLeesResultaat::TeGroot;
+    case TBestandGelezen::LeesFout: return TLeesResultaat::LeesFout;
   }
-  fout = fout || std::ferror(f) != 0;
-  std::fclose(f);
-  if (fout) return TLeesResultaat::LeesFout;
-  inhoud.resize(gelezen);
   if (std::memchr(inhoud.data(), '\0', inhoud.size()) != nullptr) return TLeesResultaat::GeenTekst;
   const bool utf8 = Ontleed(std::move(inhoud));
   if (fTeVeelSecties) return TLeesResultaat::TeGroot;

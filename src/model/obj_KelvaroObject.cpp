@@ -365,17 +365,25 @@ void TKelvaroObject::ZetObjectArea(std::size_t index, const std::string& area) {
   if (index < fObjectenInfo.size()) fObjectenInfo[index].Area = area;
 }
 
+namespace {
+// The entry of a selection list: everything but the reference id, no distance yet.
+TObjectInfo LijstRegel(const TObjectInfo& o) {
+  TObjectInfo k;
+  k.ID = o.ID;
+  k.Naam = o.Naam;
+  k.Area = o.Area;
+  k.Prefixed = o.Prefixed;
+  k.ObjectType = o.ObjectType;
+  k.Position = o.Position;
+  return k;
+}
+}  // namespace
+
 void TKelvaroObject::ObjectLijstOpAfstand(const TLatLon& Position, TObjectLijst& ListToFill) const {
   std::vector<TObjectInfo> nieuw;
   nieuw.reserve(fObjectenInfo.size());
   for (const TObjectInfo& o : fObjectenInfo) {
-    TObjectInfo k;
-    k.ID = o.ID;
-    k.Naam = o.Naam;
-    k.Area = o.Area;
-    k.Prefixed = o.Prefixed;
-    k.ObjectType = o.ObjectType;
-    k.Position = o.Position;
+    TObjectInfo k = LijstRegel(o);
     k.Afstand = AfstandInMeters(Position, o.Position);
     nieuw.push_back(std::move(k));
   }
@@ -385,16 +393,7 @@ void TKelvaroObject::ObjectLijstOpAfstand(const TLatLon& Position, TObjectLijst&
 void TKelvaroObject::ObjectLijstAlphabetisch(TObjectLijst& ListToFill) const {
   std::vector<TObjectInfo> nieuw;
   nieuw.reserve(fObjectenInfo.size());
-  for (const TObjectInfo& o : fObjectenInfo) {
-    TObjectInfo k;
-    k.ID = o.ID;
-    k.Naam = o.Naam;
-    k.Area = o.Area;
-    k.Prefixed = o.Prefixed;
-    k.ObjectType = o.ObjectType;
-    k.Position = o.Position;
-    nieuw.push_back(std::move(k));
-  }
+  for (const TObjectInfo& o : fObjectenInfo) nieuw.push_back(LijstRegel(o));
   VoegInOpNaam(ListToFill, std::move(nieuw));
 }
 

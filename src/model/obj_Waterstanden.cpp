@@ -598,8 +598,7 @@ constexpr size_t kMaxActualsBestand = size_t{512} << 20;
 bool TWaterStanden::ConverteerActuals(const std::string& FileName, const std::function<bool()>& afgebroken) {
   try {
     std::string json;
-    bool teGroot = false;
-    if (!LeesHeelBestand(FileName, kMaxActualsBestand, json, teGroot)) return false;
+    if (!LeesBestand(FileName, json, static_cast<int64_t>(kMaxActualsBestand))) return false;
     // The whole text must be JSON with an object at the top before anything is converted.
     {
       // A UTF-8 byte order mark is not part of the text.

@@ -91,12 +91,6 @@ std::map<std::string, uint64_t> KvnaBestanden() {
 // ---------------------------------------------------------------------------------------
 // Tables and URLs
 
-const std::vector<std::string>& MeteoGebieden() {
-  static const std::vector<std::string> gebieden = {
-      "Nederland", "Nederland-duitsland", "Noordzee", "Duitse-bocht", "Oostzee", "Engeland"};
-  return gebieden;
-}
-
 const std::vector<std::string>& StroomkaartArchieven() {
   static const std::vector<std::string> archieven = {
       "NL_Wad_O.zip",     "NL_Wad_W.zip",     "NL_Noordzee.zip", "NL_Rivieren.zip",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/meteo_gebieden.h"  // MeteoGebieden, the list shared with the publisher
 #include "core/types.h"
 #include "sync/http_client.h"
 #include "sync/obj_CommunicationMonitor.h"
@@ -24,8 +25,6 @@ class TKelvaroObject;
 // Checks a downloaded temporary file; false refuses it.
 using TValidateFunction = std::function<bool(const std::string& FileName)>;
 
-// The six meteo areas, indexed by the WeerGebied setting.
-const std::vector<std::string>& MeteoGebieden();
 // The ten current-chart archives, indexed by chart area 0..9 ("NL_Wad_O.zip" ...).
 const std::vector<std::string>& StroomkaartArchieven();
 // The data-directory name of a meteo page: area name + ".meteo.html"; "" for a bad index.

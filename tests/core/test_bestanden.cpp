@@ -110,3 +110,26 @@ TEST(Bestanden, ReadWholeFileWithLimit) {
   EXPECT_FALSE(LeesBestand(map.In("weg"), s));
   EXPECT_FALSE(LeesBestand(map.Pad(), s));  // a folder
 }
+
+// The reason a whole file was not read, which the model's file readers pass on; nothing is
+// handed back unless the file was read.
+TEST(Bestanden, LeesBestandMetRedenSaysWhy) {
+  test::TijdelijkeMap map;
+  map.Schrijf("f", "0123456789");
+  struct Geval {
+    std::string pad;
+    int64_t max;
+    TBestandGelezen verwacht;
+  } gevallen[] = {
+      {map.In("f"), 10, TBestandGelezen::Gelezen},
+      {map.In("f"), 9, TBestandGelezen::TeGroot},
+      {map.In("weg"), 10, TBestandGelezen::Ontbreekt},
+      {map.In("weg/f"), 10, TBestandGelezen::Ontbreekt},
+      {map.Pad(), 10, TBestandGelezen::LeesFout},
+  };
+  for (const auto& g : gevallen) {
+    std::string s = "oud";
+    EXPECT_EQ(LeesBestandMetReden(g.pad, s, g.max), g.verwacht) << g.pad << " " << g.max;
+    EXPECT_EQ(s, g.verwacht == TBestandGelezen::Gelezen ? "0123456789" : "") << g.pad;
+  }
+}

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace kelvaro::publish {
 
@@ -15,15 +14,6 @@ const std::vector<std::string>& InfoBestandsNamen() {
                                                  "Bruggen.kvi",   "getijdata.kvz",   "map.png",
                                                  "actuals.json.zip", "Kelvaro.kms"};
   return namen;
-}
-
-bool LeesBestand(const fs::path& pad, std::string& inhoud) {
-  std::ifstream in(pad, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  inhoud = ss.str();
-  return !in.bad();
 }
 
 std::time_t BestandsTijd(const fs::path& pad) {
@@ -44,7 +34,7 @@ bool SchrijfBestand(const fs::path& pad, const std::string& inhoud, std::time_t 
   if (pad.has_parent_path()) fs::create_directories(pad.parent_path(), ec);
   if (ec) return false;
   std::string oud;
-  if (fs::is_regular_file(pad, ec) && LeesBestand(pad, oud) && oud == inhoud) return true;
+  if (fs::is_regular_file(pad, ec) && LeesBestand(pad.string(), oud) && oud == inhoud) return true;
   const fs::path tijdelijk = pad.string() + ".tmp" + std::to_string(::getpid());
   {
     std::ofstream uit(tijdelijk, std::ios::binary | std::ios::trunc);

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Whole files are read with the core's LeesBestand.
+#include "core/file_utils.h"
+
 namespace kelvaro::publish {
 
 namespace fs = std::filesystem;
@@ -22,8 +25,6 @@ const std::vector<std::string>& InfoBestandsNamen();
 // content it is left alone (and keeps its date); otherwise its modification time becomes
 // `stempel`. Creates missing folders. Returns false on any I/O error.
 bool SchrijfBestand(const fs::path& pad, const std::string& inhoud, std::time_t stempel);
-
-bool LeesBestand(const fs::path& pad, std::string& inhoud);
 
 // Modification time of a file in whole seconds; 0 when it does not exist.
 std::time_t BestandsTijd(const fs::path& pad);

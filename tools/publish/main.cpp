@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/svc_tijden.h"
 #include "publish/assets.h"
 #include "publish/catalogues.h"
 #include "publish/info.h"
@@ -48,13 +49,10 @@ bool LeesDatum(const std::string& s, TDateTime& t) {
   return TryEncodeDate(j, m, d, t);
 }
 
+// An ISO 8601 time, UTC unless it names its offset.
 bool LeesMoment(const std::string& s, TDateTime& t) {
-  int j = 0, m = 0, d = 0, u = 0, n = 0;
-  char rest = 0;
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &j, &m, &d, &u, &n, &rest) != 5) return false;
-  if (!TryEncodeDate(j, m, d, t) || u < 0 || u > 23 || n < 0 || n > 59) return false;
-  t += EncodeTime(u, n);
-  return true;
+  t = IsoNaarUtc(s);
+  return t != 0;
 }
 
 struct TOpties {
@@ -237,7 +235,7 @@ int Publiceer(const TOpties& o) {
   const TGebied kaart = KaartGebied();
   info.LonMin = kaart.LonMin, info.LonMax = kaart.LonMax, info.LatMin = kaart.LatMin, info.LatMax = kaart.LatMax;
   std::string png;
-  if (!LeesBestand(data / "map.png", png) || !PngAfmetingen(png, info.PixelsWidth, info.PixelsHeight)) {
+  if (!LeesBestand((data / "map.png").string(), png) || !PngAfmetingen(png, info.PixelsWidth, info.PixelsHeight)) {
     std::cerr << "kelvaro-publish: " << (data / "map.png") << " is missing or no PNG; publish without --actuals-only first\n";
     return 1;
   }

@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "core/file_utils.h"
 #include "model/kv_files.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_Waterstanden.h"
@@ -119,14 +118,11 @@ std::string StandaardStationsBestand() {
 
 std::vector<TStationRecord> LeesStations(const std::string& dataFile, std::string* fout) {
   std::vector<TStationRecord> uit;
-  std::ifstream in(dataFile, std::ios::binary);
-  if (!in) {
+  std::string tekst;
+  if (!LeesBestand(dataFile, tekst)) {
     Zet(fout, "cannot open " + dataFile);
     return {};
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string tekst = ss.str();
   rapidjson::Document doc;
   doc.Parse(tekst.c_str(), tekst.size());
   if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("stations") || !doc["stations"].IsArray()) {

@@ -26,6 +26,7 @@
 #include "publish/assets.h"
 #include "publish/info.h"
 #include "publish/tidedata.h"
+#include "sync/obj_WebSync.h"
 
 extern char** environ;
 
@@ -143,6 +144,20 @@ TEST_F(Publicatie, WritesTheWholeServerTree) {
   // No temporary files are left behind.
   for (const auto& e : fs::recursive_directory_iterator(fRoot / "tree"))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// The program fetches what the publisher wrote: each meteo area by the program's file name,
+// each current-chart area by the program's archive name, in the same order.
+TEST_F(Publicatie, ProgramFindsEveryPublishedMeteoPageAndChartArchive) {
+  ASSERT_EQ(MeteoGebieden().size(), 6u);
+  for (int i = 0; i < static_cast<int>(MeteoGebieden().size()); ++i)
+    EXPECT_TRUE(fs::is_regular_file(fRoot / "tree" / "meteo" / MeteoBestandsNaam(i))) << i;
+  EXPECT_EQ(MeteoBestandsNaam(static_cast<int>(MeteoGebieden().size())), "");
+  ASSERT_EQ(StroomkaartArchieven().size(), StroomGebieden().size());
+  for (size_t i = 0; i < StroomGebieden().size(); ++i) {
+    EXPECT_EQ(StroomkaartArchieven()[i], StroomGebieden()[i].Zipnaam) << i;
+    EXPECT_EQ(StroomGebieden()[i].Nr, static_cast<int>(i));
+  }
 }
 
 TEST_F(Publicatie, StationCatalogueHoldsEveryStationOfTheDataFile) {
