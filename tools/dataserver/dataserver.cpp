@@ -223,7 +223,7 @@ class GuardedServer : public httplib::Server {
     }
   }
 
-  static constexpr int kGraceMs = 1000;
+  static constexpr int kGraceMs = 200;
   int headerMs_, maxWaiting_;
   const std::atomic<bool>& stopping_;
   std::mutex waitingLock_;
