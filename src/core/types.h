@@ -10,7 +10,9 @@ namespace kelvaro {
 
 enum TKvObjectType { otUnknown, otStation, otSublocatie, otOndiepte, otBrug, otGetijData, otKaart, otActuals };
 enum TMessageSeverity { msInformative, msWarning, msError, msTermination };
-enum TSoortGrafiek { sgAstro, sgVerhoogd, sgActueel, sgCombi };
+// A fixed underlying type: a value read from outside (settings, a caller) that is out of range
+// stays a defined value the code can refuse.
+enum TSoortGrafiek : int { sgAstro, sgVerhoogd, sgActueel, sgCombi };
 enum TSoortNiveau { snAstro, snActuals, snCombi };
 enum TSoortExtreem : uint8_t { seHW = 0, seLW = 1 };
 enum TAfleidingSoort { asGeenAfleiding, asTijdSchuif, asVanHwLw, asVanNiveaus };

@@ -12,9 +12,9 @@ std::string KaleFunctieNaam(std::string_view volledig) {
   return std::string(volledig);
 }
 
-void LogFout(const std::string& wat, const std::source_location& plaats) {
+void LogFout(const std::string& wat, const char* functie) {
   try {
-    TLogger::Instance().LogStil(wat + " in " + KaleFunctieNaam(plaats.function_name()));
+    TLogger::Instance().LogStil(wat + " in " + KaleFunctieNaam(functie ? functie : "?"));
   } catch (...) {
     // an unwritable log never ends a download step
   }

@@ -2,7 +2,6 @@
 // the name of the function that ran it, and the step gives its failure value instead.
 #pragma once
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,25 +12,27 @@ namespace kelvaro {
 std::string KaleFunctieNaam(std::string_view volledig);
 
 // Writes "<wat> in <functie>" to the log; never throws.
-void LogFout(const std::string& wat, const std::source_location& plaats);
+void LogFout(const std::string& wat, const char* functie);
 
 // Runs stap(); when it throws a std::exception, logs it with the calling function's name,
-// runs naFout(e) (when given) and returns bijFout.
+// runs naFout(e) (when given) and returns bijFout. The name comes from the compiler at the
+// call site (__builtin_FUNCTION: GCC and clang both have it, also where the standard
+// library's source_location is missing).
 template <typename Stap, typename Resultaat, typename NaFout>
 Resultaat MetFoutLog(Stap&& stap, Resultaat bijFout, NaFout&& naFout,
-                     const std::source_location plaats = std::source_location::current()) {
+                     const char* functie = __builtin_FUNCTION()) {
   try {
     return stap();
   } catch (const std::exception& e) {
-    LogFout(e.what(), plaats);
+    LogFout(e.what(), functie);
     naFout(e);
     return bijFout;
   }
 }
 template <typename Stap, typename Resultaat>
 Resultaat MetFoutLog(Stap&& stap, Resultaat bijFout,
-                     const std::source_location plaats = std::source_location::current()) {
-  return MetFoutLog(std::forward<Stap>(stap), bijFout, [](const std::exception&) {}, plaats);
+                     const char* functie = __builtin_FUNCTION()) {
+  return MetFoutLog(std::forward<Stap>(stap), bijFout, [](const std::exception&) {}, functie);
 }
 
 }  // namespace kelvaro

@@ -289,7 +289,7 @@ TEST_F(StartupSync, TideDataArchiveIsAppliedAllOrNothingAndOnlyItsFileKinds) {
   const std::string lauwog = voor.at("LAUWOG.kvnt");
   fs::create_directories(*data / "ZZZ.kvnt/bezet");
   std::string ruis;
-  for (int i = 0; i < 1100000; ++i) ruis += static_cast<char>((i * 7919 + (i >> 7) * 104729) & 0xff);
+  for (uint32_t i = 0; i < 1100000; ++i) ruis += static_cast<char>((i * 7919u + (i >> 7) * 104729u) & 0xffu);
   ASSERT_TRUE(MaakZipBestand(archief, {{"EEMSHVN.kvnt", lauwog}, {"ZZZ.kvnt", lauwog}, {"ruis.bin", ruis}}));
   Vernieuw({"getijdata.kvz"});
   TRun r = Sync(data->Pad());
