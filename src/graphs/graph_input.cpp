@@ -4,10 +4,14 @@
 
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
+#include "model/svc_Doorvaart.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
+
+// The graphs' "not known" is the model's: passage levels come from the model unchanged.
+static_assert(kNietBekend == kNietOpgegeven);
 
 namespace {
 
@@ -106,13 +110,11 @@ TGrafiekKeuzes TGrafiekKeuzes::Van(const TUISettings& s) {
 }
 
 int32_t PassageNiveauOndiepte(int32_t draught, int32_t keelClearance, int32_t diepte) {
-  if (draught == kNietBekend || keelClearance == kNietBekend || diepte == kNietBekend) return kNietBekend;
-  return Naar32(int64_t{draught} + keelClearance - diepte);
+  return MinimumNiveauOndiepte(diepte, draught, keelClearance);
 }
 
 int32_t PassageNiveauBrug(int32_t brughoogte, int32_t mastHeight, int32_t mastClearance) {
-  if (brughoogte == kNietBekend || mastHeight == kNietBekend || mastClearance == kNietBekend) return kNietBekend;
-  return Naar32(int64_t{brughoogte} - mastHeight - mastClearance);
+  return MaximumNiveauBrug(brughoogte, mastHeight, mastClearance);
 }
 
 TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,

@@ -52,8 +52,9 @@ struct TGrafiekKeuzes {
 };
 
 // Passage level of a shallow: draught + keel clearance − depth; of a bridge: clearance
-// height − mast height − mast clearance. Computed in 64 bits; kNietBekend when the depth
-// or height is not known or the result leaves 32 bits.
+// height − mast height − mast clearance. The model's passage arithmetic (svc_Doorvaart)
+// in the graphs' argument order: 64 bits, kNietBekend when a value is not known or the
+// result leaves 32 bits.
 int32_t PassageNiveauOndiepte(int32_t draught, int32_t keelClearance, int32_t diepte);
 int32_t PassageNiveauBrug(int32_t brughoogte, int32_t mastHeight, int32_t mastClearance);
 
