@@ -51,8 +51,12 @@ struct TVenster {
 // actions are the caller's. True when the action was a pan or a zoom.
 bool PasToe(const TActie& actie, TTimeScale& ts);
 
+// The four graphs of the screens (tide curve, drying-out, bridge, depth) derive from
+// TGraph and override Bouw and the pointer handling; the widget of src/screens hosts any
+// of them.
 class TGraph {
  public:
+  virtual ~TGraph() = default;
   static constexpr TRectF ZoomInRect{4, 54, 34, 84};
   static constexpr TRectF ZoomOutRect{4, 82, 34, 112};
   static constexpr float kMarge = 4;  // left and right margin of the plot
@@ -64,6 +68,10 @@ class TGraph {
   // passage bars with their level line (and a shallow's bottom), the legend and the zoom
   // buttons. Background only when no location is chosen or nothing fits.
   TScene BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat);
+  // The picture of this graph; the base graph draws BouwGetijGrafiek.
+  virtual TScene Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+    return BouwGetijGrafiek(in, W, H, maat);
+  }
 
   // ---- base layers ----------------------------------------------------------------------
   // Sets the scale, draws the tide lines, axis, scale and reference box. True when the
@@ -106,16 +114,16 @@ class TGraph {
 
   // ---- interaction ------------------------------------------------------------------------
   // Pointer moved, with the primary button down or up.
-  TActie MuisBeweging(float x, float y, bool links, const TVenster& venster);
+  virtual TActie MuisBeweging(float x, float y, bool links, const TVenster& venster);
   // Primary button pressed.
-  TActie MuisDruk(float x, float y);
+  virtual TActie MuisDruk(float x, float y);
   // Wheel turned: small steps add up until the zoom they ask for counts (2 minutes).
   TActie Wiel(int delta, const TVenster& venster);
   // Pinch: begin stores the distance; every later event compares with the previous one.
   TActie Pinch(bool begin, float afstand);
   bool IsMoving() const { return fGraphIsMoving; }
 
- private:
+ protected:
   enum TMuisStand { msUp, msNiveau, msGraph };
   TCursor CursorBij(float x, float y) const;
   TActie Pan(float x, float y, bool links, const TVenster& venster);

@@ -17,8 +17,11 @@
 
 namespace kelvaro {
 
-TGraphWidget::TGraphWidget(QWidget* parent, TLocatieInfo* loc, TTimeScale* ts)
-    : QWidget(parent), fLoc(loc ? loc : HuidigeLocatie()), fTs(ts ? ts : TijdSchaal()) {
+TGraphWidget::TGraphWidget(QWidget* parent, TLocatieInfo* loc, TTimeScale* ts, std::unique_ptr<TGraph> graph)
+    : QWidget(parent),
+      fLoc(loc ? loc : HuidigeLocatie()),
+      fTs(ts ? ts : TijdSchaal()),
+      fGraph(graph ? std::move(graph) : std::make_unique<TGraph>()) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   grabGesture(Qt::PinchGesture);
@@ -44,9 +47,9 @@ void TGraphWidget::paintEvent(QPaintEvent*) {
   if (fLoc && fTs) {
     const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
     const TGrafiekInvoer in = VerzamelInvoer(*fLoc, fTs->StartTime(), fTs->TimeSpan(), NuUtc(), keuzes, stijl,
-                                             TaalIndex(), fGraph.WaterLevelCm());
+                                             TaalIndex(), fGraph->WaterLevelCm());
     const TQtTekstMaat maat;
-    scene = fGraph.BouwGetijGrafiek(in, static_cast<float>(width()), static_cast<float>(height()), maat);
+    scene = fGraph->Bouw(in, static_cast<float>(width()), static_cast<float>(height()), maat);
   } else {
     scene.Breedte = static_cast<float>(width());
     scene.Hoogte = static_cast<float>(height());
@@ -71,26 +74,26 @@ void TGraphWidget::Voer(const TActie& a) {
 void TGraphWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!fTs) return;
   const QPointF p = e->position();
-  Voer(fGraph.MuisBeweging(static_cast<float>(p.x()), static_cast<float>(p.y()), e->buttons() & Qt::LeftButton,
+  Voer(fGraph->MuisBeweging(static_cast<float>(p.x()), static_cast<float>(p.y()), e->buttons() & Qt::LeftButton,
                            TVenster{fTs->MidScale(), fTs->TimeSpan()}));
 }
 
 void TGraphWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   const QPointF p = e->position();
-  Voer(fGraph.MuisDruk(static_cast<float>(p.x()), static_cast<float>(p.y())));
+  Voer(fGraph->MuisDruk(static_cast<float>(p.x()), static_cast<float>(p.y())));
 }
 
 void TGraphWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (!fTs) return;
   const QPointF p = e->position();
-  Voer(fGraph.MuisBeweging(static_cast<float>(p.x()), static_cast<float>(p.y()), e->buttons() & Qt::LeftButton,
+  Voer(fGraph->MuisBeweging(static_cast<float>(p.x()), static_cast<float>(p.y()), e->buttons() & Qt::LeftButton,
                            TVenster{fTs->MidScale(), fTs->TimeSpan()}));
 }
 
 void TGraphWidget::wheelEvent(QWheelEvent* e) {
   if (!fTs) return;
-  Voer(fGraph.Wiel(e->angleDelta().y(), TVenster{fTs->MidScale(), fTs->TimeSpan()}));
+  Voer(fGraph->Wiel(e->angleDelta().y(), TVenster{fTs->MidScale(), fTs->TimeSpan()}));
   e->accept();
 }
 
@@ -99,7 +102,7 @@ bool TGraphWidget::event(QEvent* e) {
     auto* g = static_cast<QGestureEvent*>(e);
     if (auto* pinch = static_cast<QPinchGesture*>(g->gesture(Qt::PinchGesture))) {
       // The total scale stands for the finger distance.
-      Voer(fGraph.Pinch(pinch->state() == Qt::GestureStarted, static_cast<float>(pinch->totalScaleFactor() * 100)));
+      Voer(fGraph->Pinch(pinch->state() == Qt::GestureStarted, static_cast<float>(pinch->totalScaleFactor() * 100)));
       g->accept(pinch);
       return true;
     }

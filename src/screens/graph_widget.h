@@ -5,6 +5,7 @@
 // to itself).
 #pragma once
 #include <QWidget>
+#include <memory>
 
 #include "graphs/obj_Graph.h"
 
@@ -16,11 +17,13 @@ class TTimeScale;
 class TGraphWidget : public QWidget {
   Q_OBJECT
  public:
-  // Without arguments the program-wide location and time scale are used.
-  explicit TGraphWidget(QWidget* parent = nullptr, TLocatieInfo* loc = nullptr, TTimeScale* ts = nullptr);
+  // Without arguments the program-wide location and time scale are used, and the base
+  // tide graph is shown; a screen passes its own graph (tide curve, drying-out, ...).
+  explicit TGraphWidget(QWidget* parent = nullptr, TLocatieInfo* loc = nullptr, TTimeScale* ts = nullptr,
+                        std::unique_ptr<TGraph> graph = nullptr);
   ~TGraphWidget() override;
 
-  TGraph& Graph() { return fGraph; }
+  TGraph& Graph() { return *fGraph; }
   int AantalPaints() const { return fPaints; }
 
  protected:
@@ -37,7 +40,7 @@ class TGraphWidget : public QWidget {
 
   TLocatieInfo* fLoc;
   TTimeScale* fTs;
-  TGraph fGraph;
+  std::unique_ptr<TGraph> fGraph;
   int fPaints = 0;
 };
 
