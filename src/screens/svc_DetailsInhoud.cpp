@@ -104,8 +104,11 @@ TDetailsInhoud BouwDetails(TLocatieInfo& loc, TDateTime nu) {
 
   d.Positie = loc.PositionStr();
   const int32_t altRef = loc.AltRefVerschilMetNAP();
-  d.RefNiveau = loc.AltRefNiveauNaam() + " = " +
-                (Onbekend(altRef) ? std::string(kOnbekendTeken) : tk.NapNaam + WaardeMetTeken(altRef, "") + " cm");
+  const std::string altNaam = loc.AltRefNiveauNaam();
+  if (!Onbekend(altRef))
+    d.RefNiveau = altNaam + " = " + tk.NapNaam + WaardeMetTeken(altRef, "") + " cm";
+  else
+    d.RefNiveau = altNaam.empty() ? std::string(kOnbekendTeken) : altNaam + " = " + kOnbekendTeken;
 
   d.Toelichting = AlsRegels(loc.Toelichting());
   d.ToelichtingZichtbaar = !d.Toelichting.empty();
