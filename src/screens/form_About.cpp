@@ -61,6 +61,7 @@ TformAbout::TformAbout(QWidget* parent) : QWidget(parent) {
   fLblManual = Link(this);
   fLblManual->setAlignment(Qt::AlignHCenter);
   auto* rij = new QHBoxLayout;
+  rij->setSpacing(0);
   fLblMeerInfo = new QLabel(this);
   fLblVarnox = Link(this);
   rij->addStretch(1);
@@ -78,6 +79,7 @@ TformAbout::TformAbout(QWidget* parent) : QWidget(parent) {
     l->setStyleSheet("color: #505050;");
   }
 
+  lay->addStretch(1);  // the block sits in the upper third
   lay->addWidget(fLblTitel);
   lay->addWidget(fLblVersie);
   lay->addWidget(fLblNieuweVersie);
@@ -86,7 +88,7 @@ TformAbout::TformAbout(QWidget* parent) : QWidget(parent) {
   lay->addLayout(rij);
   lay->addSpacing(12);
   lay->addWidget(fLblMelding);
-  lay->addStretch(1);
+  lay->addStretch(2);
   lay->addWidget(fLblHandelsmerk);
   lay->addWidget(fLblMaker);
 

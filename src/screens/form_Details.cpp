@@ -37,12 +37,19 @@ QGridLayout* Rooster(TUitklapSectie* s) {
   g->setContentsMargins(8, 4, 8, 8);
   g->setHorizontalSpacing(10);
   g->setColumnStretch(1, 1);
+  g->setColumnMinimumWidth(0, 130);
   return g;
 }
 
-void Rij(QGridLayout* g, int rij, QLabel* label, QLabel* waarde) {
-  g->addWidget(label, rij, 0, Qt::AlignLeft | Qt::AlignTop);
-  g->addWidget(waarde, rij, 1, Qt::AlignLeft | Qt::AlignTop);
+// A label / value row: creates both in the section body and places them.
+void Rij(QGridLayout* g, int rij, QLabel*& label, QLabel*& waarde) {
+  QWidget* ouder = g->parentWidget();
+  label = Label(ouder);
+  waarde = Label(ouder, true);
+  // The value fills its cell: a word-wrapping label given an alignment keeps the height
+  // of its first line.
+  g->addWidget(label, rij, 0, Qt::AlignTop);
+  g->addWidget(waarde, rij, 1);
 }
 
 QColor Kleur(TNiveauKleur k) {
@@ -137,11 +144,7 @@ TformDetails::TformDetails(QWidget* parent, TLocatieInfo* loc)
     f.setBold(true);
     fSoortLocatie->setFont(f);
     g->addWidget(fSoortLocatie, 0, 0, 1, 2);
-    fLblPositie = Label(fExpLocatie->Inhoud());
-    fPositie = Label(fExpLocatie->Inhoud(), true);
     Rij(g, 1, fLblPositie, fPositie);
-    fLblRefNivo = Label(fExpLocatie->Inhoud());
-    fRefNivo = Label(fExpLocatie->Inhoud(), true);
     Rij(g, 2, fLblRefNivo, fRefNivo);
     fMemOmschrijving = Label(fExpLocatie->Inhoud(), true);
     g->addWidget(fMemOmschrijving, 3, 0, 1, 2);
@@ -150,54 +153,36 @@ TformDetails::TformDetails(QWidget* parent, TLocatieInfo* loc)
   fExpActueel = sectie();
   {
     auto* g = Rooster(fExpActueel);
-    fLblStandGetij = Label(fExpActueel->Inhoud());
-    fStandGetij = Label(fExpActueel->Inhoud(), true);
     Rij(g, 0, fLblStandGetij, fStandGetij);
-    fLblNivo = Label(fExpActueel->Inhoud());
-    fNivo = Label(fExpActueel->Inhoud(), true);
+    Rij(g, 1, fLblNivo, fNivo);
+    Rij(g, 2, fLblActueel, fActueel);
     QFont f = fNivo->font();
     f.setBold(true);
     fNivo->setFont(f);
-    Rij(g, 1, fLblNivo, fNivo);
-    fLblActueel = Label(fExpActueel->Inhoud());
-    fActueel = Label(fExpActueel->Inhoud(), true);
     fActueel->setFont(f);
-    Rij(g, 2, fLblActueel, fActueel);
   }
 
   fExpDiepte = sectie();
   {
     auto* g = Rooster(fExpDiepte);
-    fLblGelodeDiepte = Label(fExpDiepte->Inhoud());
-    fGelodeDiepte = Label(fExpDiepte->Inhoud(), true);
     Rij(g, 0, fLblGelodeDiepte, fGelodeDiepte);
-    fLblDatum = Label(fExpDiepte->Inhoud());
-    fDatum = Label(fExpDiepte->Inhoud(), true);
     Rij(g, 1, fLblDatum, fDatum);
-    fLblBron = Label(fExpDiepte->Inhoud());
-    fBron = Label(fExpDiepte->Inhoud(), true);
     Rij(g, 2, fLblBron, fBron);
   }
 
   fExpBrug = sectie();
   {
     auto* g = Rooster(fExpBrug);
-    fLblBrughoogte = Label(fExpBrug->Inhoud());
-    fBrughoogte = Label(fExpBrug->Inhoud(), true);
     Rij(g, 0, fLblBrughoogte, fBrughoogte);
   }
 
   fExpAfleiding = sectie();
   {
     auto* g = Rooster(fExpAfleiding);
-    fLblAfleidingLoc = Label(fExpAfleiding->Inhoud());
-    fAfleidingLoc = Label(fExpAfleiding->Inhoud(), true);
     Rij(g, 0, fLblAfleidingLoc, fAfleidingLoc);
-    fLblAfleiding = Label(fExpAfleiding->Inhoud());
-    fAfleidingHW = Label(fExpAfleiding->Inhoud(), true);
     Rij(g, 1, fLblAfleiding, fAfleidingHW);
     fAfleidingLW = Label(fExpAfleiding->Inhoud(), true);
-    g->addWidget(fAfleidingLW, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    g->addWidget(fAfleidingLW, 2, 1);
   }
 
   fExpVerhoging = sectie();

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/svc_tijden.h"
 #include "core/svc_utilities.h"
@@ -21,7 +22,7 @@ QLabel* Vak(QWidget* ouder) {
   auto* l = new QLabel(ouder);
   l->setAlignment(Qt::AlignCenter);
   l->setStyleSheet("QLabel { color: white; border: 1px solid #4a5f8a; padding: 0 3px; }");
-  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   return l;
 }
 
@@ -84,7 +85,8 @@ void TformMini::MiniBijwerken() {
   fEdit1->setText(QString::fromStdString(r.Stand));
   fEdit2->setText(QString::fromStdString(r.Niveau));
   fEdit3->setText(QString::fromStdString(r.Derde));
-  for (QLabel* l : {fEdit1, fEdit2, fEdit3}) l->setToolTip(l->text());
+  // The strip is 459 wide unless its texts need more (a long reference name with a surge).
+  setFixedSize(std::max(kBreedte, layout()->sizeHint().width()), kHoogte);
 }
 
 QString TformMini::Edit1() const { return fEdit1->text(); }

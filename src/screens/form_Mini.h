@@ -29,7 +29,7 @@ class TLocatieInfo;
 class TformMini : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kBreedte = 459;
+  static constexpr int kBreedte = 459;  // at least; wider when the texts need it
   static constexpr int kHoogte = 26;
 
   // soort 0 takes the kind from the location (MiniSoort without the drying-out tab);

@@ -320,7 +320,8 @@ TEST_F(SchermTest, MiniStrook) {
   EXPECT_EQ(mini.Soort(), kMiniBrug);
   EXPECT_TRUE(mini.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(mini.windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_EQ(mini.size(), QSize(TformMini::kBreedte, TformMini::kHoogte));
+  EXPECT_EQ(mini.height(), TformMini::kHoogte);
+  EXPECT_GE(mini.width(), TformMini::kBreedte);
   EXPECT_EQ(mini.windowTitle(), QString::fromUtf8("Kelvaro\u00ae - Brug"));
   EXPECT_EQ(mini.Edit3(), QString::fromStdString(BouwMiniRegel(*loc, kMiniBrug, T(3, 1)).Derde));
   bool gesloten = false;
