@@ -23,6 +23,7 @@
 #include "core/svc_Logging.h"
 #include "sync/svc_FoutLog.h"
 #include "core/svc_utilities.h"
+#include "core/svc_versie.h"
 #include "model/kvi_bestand.h"
 #include "model/obj_KelvaroObject.h"
 #include "sync/svc_BackgroundWeb.h"
@@ -152,7 +153,7 @@ void MeldNieuweVersie() {
     return;
   }
   std::string nieuw = InfoGlobals().NewProgVersion();
-  if (VersieNummer(nieuw) > VersieNummer(ProgramVersie())) {
+  if (IsNieuwereVersie(nieuw, ProgramVersie())) {
     GiveMessage(melding::NieuweVersie, msInformative, nieuw);
   }
 }

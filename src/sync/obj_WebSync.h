@@ -42,9 +42,12 @@ std::string MaakErrorReportUrl(const std::string& url, const std::string& error,
                                const std::string& context);
 
 // "3.5.4" -> 30504: the parts folded from the left as number * 100 + part (a part that is
-// not a number counts as 0).
+// not a number counts as 0). Not for deciding which version is newer: parts of 100 and
+// more fold into the next one ("3.100.0" gives the number of "4.0.0"); IsNieuwereVersie
+// (core/svc_versie.h) compares part by part.
 int VersieNummer(const std::string& s);
-// Shows the info file's message, or else the notice of a newer program version.
+// Shows the info file's message, or else the notice of a newer program version
+// (IsNieuwereVersie against ProgramVersie).
 void MeldNieuweVersie();
 
 // The file checks of the downloads.
