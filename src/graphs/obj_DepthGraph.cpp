@@ -62,13 +62,22 @@ void TDepthGraph::DrawHwClearance(TScene& scene, const TGrafiekInvoer& in) const
   const TTeksten& tk = TekstenInTaal(in.Taal);
   const float fs = static_cast<float>(in.Stijl.FontSize);
   const TAlphaColor kleur = in.Stijl.HwLwTimesInGraphColor;
+  const float W = Afbeelding().W;
+  // A text box kept inside the graph, so that an HW near an edge is still readable.
+  auto binnen = [W](TRectF r) {
+    if (r.Width() <= W) {
+      if (r.Left < 0) r = TRectF{0, r.Top, r.Right - r.Left, r.Bottom};
+      if (r.Right > W) r = TRectF{W - r.Width(), r.Top, W, r.Bottom};
+    }
+    return r;
+  };
   TLaag* laag = nullptr;  // made with the first HW in the window
   for (const TExtreemInfo& h : in.Hoogwaters) {
     if (h.SoortExtreem != seHW || h.Tijdstip < in.Start || h.Tijdstip >= in.Start + in.Span) continue;
     if (!laag) laag = &scene.Laag("hwclearance");
     const float x = static_cast<float>(RondHalfEven(TimeToX(h.Tijdstip)));
     TTekst tijd;
-    tijd.Rect = {x - 64, yb - 25, x + 64, yb + 25};
+    tijd.Rect = binnen({x - 64, yb - 25, x + 64, yb + 25});
     tijd.Tekst = tk.HW + " " + FormatDatumTijd("hh:nn", UtcNaarLokaal(h.Tijdstip));
     tijd.Kleur = kleur;
     tijd.Grootte = fs;
@@ -84,7 +93,7 @@ void TDepthGraph::DrawHwClearance(TScene& scene, const TGrafiekInvoer& in) const
       tekst = std::to_string(int64_t{R} - h.Waterstand) + " cm " + tk.TeWeinig;
     }
     TTekst t;
-    t.Rect = {x - 100, yb - 41, x + 100, yb + 9};
+    t.Rect = binnen({x - 100, yb - 41, x + 100, yb + 9});
     t.Tekst = tekst;
     t.Kleur = kleur;
     t.Grootte = fs;
