@@ -10,6 +10,7 @@
 #include "model/svc_Doorvaart.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
+#include "screens/svc_Indeling.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
 
@@ -78,19 +79,7 @@ TformBrug::~TformBrug() {
 }
 
 void TformBrug::ZetIndeling(int indeling) {
-  const bool klein = indeling == 1 || indeling == 3;
-  const bool landschap = indeling == 2;
-  pnlWaarden->setVisible(!klein);
-  fHoofd->setDirection(landschap ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  if (landschap) {
-    pnlWaarden->setFixedWidth(kPaneelBreedte);
-    pnlWaarden->setMinimumHeight(0);
-    pnlWaarden->setMaximumHeight(QWIDGETSIZE_MAX);
-  } else {
-    pnlWaarden->setMinimumWidth(0);
-    pnlWaarden->setMaximumWidth(QWIDGETSIZE_MAX);
-    pnlWaarden->setFixedHeight(kPaneelHoogte);
-  }
+  PasIndelingToe(*fHoofd, *pnlWaarden, indeling, kPaneelHoogte, kPaneelBreedte);
 }
 
 void TformBrug::UpdateControls() {

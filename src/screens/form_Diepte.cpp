@@ -17,6 +17,7 @@
 #include "model/obj_MyDepths.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
+#include "screens/svc_Indeling.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
 
@@ -139,19 +140,7 @@ TformDiepte::~TformDiepte() {
 
 void TformDiepte::ZetIndeling(int indeling) {
   fIndeling = indeling;
-  const bool klein = indeling == 1 || indeling == 3;
-  const bool landschap = indeling == 2;
-  pnlEdit->setVisible(!klein);
-  fHoofd->setDirection(landschap ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  if (landschap) {
-    pnlEdit->setFixedWidth(kPaneelBreedte);
-    pnlEdit->setMinimumHeight(0);
-    pnlEdit->setMaximumHeight(QWIDGETSIZE_MAX);
-  } else {
-    pnlEdit->setMinimumWidth(0);
-    pnlEdit->setMaximumWidth(QWIDGETSIZE_MAX);
-    pnlEdit->setFixedHeight(kPaneelHoogte);
-  }
+  PasIndelingToe(*fHoofd, *pnlEdit, indeling, kPaneelHoogte, kPaneelBreedte);
 }
 
 bool TformDiepte::IsOndiepte() const {
