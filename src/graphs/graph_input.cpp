@@ -72,6 +72,22 @@ std::vector<TExtreemInfo> ExtremenInVenster(TLocatieInfo& loc, TDateTime start, 
   return uit;
 }
 
+// Works with the choices' kind and surge and puts the location's own back at the end.
+class TSoortVoorVerzamelen {
+ public:
+  TSoortVoorVerzamelen(TLocatieInfo& loc, const TGrafiekKeuzes& k) : fLoc(loc), fOud(loc.BewaarSoort()) {
+    loc.SetSoortGrafiek(k.SoortGrafiek);
+    loc.SetVerhoging(static_cast<int16_t>(std::clamp(k.IngesteldeVerhoging, -32768, 32767)));
+  }
+  ~TSoortVoorVerzamelen() { fLoc.HerstelSoort(fOud); }
+  TSoortVoorVerzamelen(const TSoortVoorVerzamelen&) = delete;
+  TSoortVoorVerzamelen& operator=(const TSoortVoorVerzamelen&) = delete;
+
+ private:
+  TLocatieInfo& fLoc;
+  TLocatieInfo::TSoortStand fOud;
+};
+
 }  // namespace
 
 TGrafiekStijl TGrafiekStijl::Van(const TUISettings& s) {
@@ -129,10 +145,10 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   in.LocatieGekozen = !loc.LocatieNaam().empty();
   in.SoortGrafiek = keuzes.SoortGrafiek;
   const TTeksten& tk = TekstenInTaal(taal);
+  in.Diepgang = keuzes.Draught;
   if (!in.LocatieGekozen) return in;
 
-  loc.SetSoortGrafiek(keuzes.SoortGrafiek);
-  loc.SetVerhoging(static_cast<int16_t>(std::clamp(keuzes.IngesteldeVerhoging, -32768, 32767)));
+  const TSoortVoorVerzamelen soortGuard(loc, keuzes);
   const TDateTime eind = start + span;
 
   // The two lines.
@@ -175,19 +191,21 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
     p.Actief = true;
     if (soort == otOndiepte) {
       p.Modus = 0;
-      const int32_t diepte = loc.DiepteLoding();
+      const int32_t diepte = keuzes.EigenDiepte != kNietBekend ? keuzes.EigenDiepte : loc.DiepteLoding();
+      p.MaatOnbekend = diepte == kNietOpgegeven;
       p.Niveau = PassageNiveauOndiepte(keuzes.Draught, keuzes.KeelClearance, diepte);
       if (diepte != kNietOpgegeven) in.Bodem = Naar32(-int64_t{diepte});
     } else {
       p.Modus = 1;
-      p.Niveau = PassageNiveauBrug(loc.Brughoogte(), keuzes.MastHeight, keuzes.MastClearance);
+      const int32_t hoogte = loc.Brughoogte();
+      p.MaatOnbekend = hoogte == kNietOpgegeven;
+      p.Niveau = PassageNiveauBrug(hoogte, keuzes.MastHeight, keuzes.MastClearance);
     }
     if (p.Niveau != kNietBekend && p.Niveau >= -32768 && p.Niveau <= 32767) {
       loc.SetSoortGrafiek(ps);
       p.Kruisingen = EchteKruisingen(loc, loc.MatchWaterLevel(start, eind, p.Niveau, ps), ps);
       if (!p.Kruisingen.empty()) p.EersteDalend = loc.IsDalend(p.Kruisingen.front());
       p.StandBijStart = loc.Waterstand(start, ps);
-      loc.SetSoortGrafiek(keuzes.SoortGrafiek);
     }
     in.NiveauLijn = p.Niveau;
     in.NiveauLijnTekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
@@ -204,6 +222,26 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
       in.NiveauKruisingen = EchteKruisingen(loc, loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort), lijnSoort);
   }
   return in;
+}
+
+std::vector<TExtreemInfo> VerzamelHoogwaters(TLocatieInfo& loc, TDateTime start, double span,
+                                             const TGrafiekKeuzes& keuzes) {
+  std::vector<TExtreemInfo> uit;
+  if (loc.LocatieNaam().empty() || !(span > 0)) return uit;
+  const TSoortVoorVerzamelen soortGuard(loc, keuzes);
+  const TDateTime eind = start + span;
+  constexpr double kDrieUur = 0.125;
+  TExtreemInfo h = loc.HwNa(start);
+  // A guard on the count as well: a broken series never makes this walk endless.
+  for (int n = 0; n < 10000 && h.Tijdstip < eind; ++n) {
+    if (h.SoortExtreem == seHW && h.Tijdstip >= start && h.Waterstand != kOnbekendNiveau &&
+        h.Waterstand != kNietOpgegeven)
+      uit.push_back(h);
+    const TExtreemInfo volgende = loc.HwNa(h.Tijdstip + kDrieUur);
+    if (!(volgende.Tijdstip > h.Tijdstip)) break;  // the same one again (or none): the end of the data
+    h = volgende;
+  }
+  return uit;
 }
 
 }  // namespace kelvaro

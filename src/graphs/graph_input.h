@@ -47,6 +47,9 @@ struct TGrafiekKeuzes {
   TSoortGrafiek SoortGrafiek = sgCombi;
   int IngesteldeVerhoging = 0;  // cm
   int Draught = 70, KeelClearance = 0, MastHeight = 600, MastClearance = 100;  // cm
+  // The depth of a shallow to use instead of its published sounding (cm below the level in
+  // use, as TLocatieInfo::DiepteLoding): the user's own sounding. kNietBekend: the published one.
+  int32_t EigenDiepte = kNietBekend;
 
   static TGrafiekKeuzes Van(const TUISettings& s);
 };
@@ -67,6 +70,7 @@ struct TPassageInvoer {
   TArrayOfDateTime Kruisingen;             // instants the level is crossed, ascending
   bool EersteDalend = false;               // the water falls at the first crossing
   int32_t StandBijStart = kOnbekendNiveau;  // level at the window's start (32767: unknown)
+  bool MaatOnbekend = false;               // the bridge's height or the shallow's sounding is not known
 };
 
 // One paint's worth of model data.
@@ -101,17 +105,28 @@ struct TGrafiekInvoer {
 
   TPassageInvoer Passage;
   int32_t Bodem = kNietBekend;           // bottom level of a shallow (−depth), or kNietBekend
+  int32_t Diepgang = 70;                 // the boat's draught (cm), for the keel clearance at HW
+  // The location's high waters of the window, collected only on request (the depth graph's
+  // keel clearance at every HW; see VerzamelHoogwaters).
+  std::vector<TExtreemInfo> Hoogwaters;
 
   int Taal = 0;                          // 0 NL, 1 EN, 2 DE
   TGrafiekStijl Stijl;
 };
 
-// Collects a snapshot of the location for the window [start, start + span]. Sets the
-// location's kind of graph and surge from the choices (as every graph does at paint).
+// Collects a snapshot of the location for the window [start, start + span], with the
+// kind of graph and the surge of the choices. The location's own kind and surge are
+// inputs of the paint: they are the same afterwards as before.
 // NiveauLijn: the level of a draggable level line (kNietBekend: the level at the centre
 // of the window); shallows and bridges draw their passage level instead.
 TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
                               const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
                               int32_t niveauLijn = kNietBekend);
+
+// The location's high waters from start to start + span (HwNa from the start, then from
+// each HW + 3 hours, until past the end or no further HW), as the kind of the choices
+// gives them. Leaves the location's kind and surge as they were.
+std::vector<TExtreemInfo> VerzamelHoogwaters(TLocatieInfo& loc, TDateTime start, double span,
+                                             const TGrafiekKeuzes& keuzes);
 
 }  // namespace kelvaro

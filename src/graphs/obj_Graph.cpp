@@ -71,7 +71,12 @@ bool PasToe(const TActie& a, TTimeScale& ts) {
 // ---------------------------------------------------------------------------------------
 // Whole pictures
 
-TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+TGrafiekInvoer TGraph::Verzamel(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
+                                const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal) {
+  return VerzamelInvoer(loc, start, span, nu, keuzes, stijl, taal, fWaterLevelCm);
+}
+
+TScene TGraph::NieuweScene(const TGrafiekInvoer& in, float W, float H) {
   TScene s;
   s.Breedte = W;
   s.Hoogte = H;
@@ -80,6 +85,11 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
   fRefFlipAangeboden = false;
   fZoomKnoppen = false;
   fNiveauVersleepbaar = false;
+  return s;
+}
+
+TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+  TScene s = NieuweScene(in, W, H);
   if (!in.LocatieGekozen) return s;
   const bool tweede = BuildTidalGraph(in, s);
   if (!fAfb.Bruikbaar()) return s;
@@ -372,7 +382,11 @@ void TGraph::DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus,
   const float boven = y - 8, onder = y + 8;
   // Nothing known to decide on: say so instead of guessing.
   if (!Bekend(level) || (p.Kruisingen.empty() && !Bekend(p.StandBijStart))) {
-    DrawBar(scene, in, {0, boven, W, onder}, kGrijs, GeenGegevens(in.Taal), "", maat);
+    // A bridge without a height or a shallow without a sounding says which is missing.
+    const std::string tekst = !Bekend(level) && p.MaatOnbekend
+                                  ? (modus == 1 ? tk.BrughoogteOnbekend : tk.GeenLodingBekend)
+                                  : GeenGegevens(in.Taal);
+    DrawBar(scene, in, {0, boven, W, onder}, kGrijs, tekst, "", maat);
     return;
   }
   if (p.Kruisingen.empty()) {

@@ -24,6 +24,7 @@
 
 namespace kelvaro {
 
+class TLocatieInfo;
 class TTimeScale;
 
 // Declared with the graph base; used by the drying-out bars.
@@ -63,6 +64,10 @@ class TGraph {
   static constexpr int32_t kEigenMinimum = INT32_MIN;  // MyMinScale: the location's own minimum
 
   // ---- whole pictures -----------------------------------------------------------------
+  // The snapshot this graph paints, collected from the location for the window; the base
+  // graph collects VerzamelInvoer with its own level line.
+  virtual TGrafiekInvoer Verzamel(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
+                                  const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal);
   // The tide graph of a location: base layers, for a station or derived location the
   // level line with its crossings and the HW/LW times, for a shallow or bridge the
   // passage bars with their level line (and a shallow's bottom), the legend and the zoom
@@ -125,6 +130,9 @@ class TGraph {
 
  protected:
   enum TMuisStand { msUp, msNiveau, msGraph };
+  // An empty scene of the size with the background, and the mapping and offers of the
+  // previous picture forgotten: the start of every Bouw.
+  TScene NieuweScene(const TGrafiekInvoer& in, float W, float H);
   TCursor CursorBij(float x, float y) const;
   TActie Pan(float x, float y, bool links, const TVenster& venster);
 

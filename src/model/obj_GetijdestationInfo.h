@@ -60,6 +60,22 @@ class TGetijdestation {
   void SetSoortGrafiek(TSoortGrafiek value);
   int16_t Verhoging() const { return fVerhoging; }
   void SetVerhoging(int16_t value) { fVerhoging = value; }
+  // The kind, the surge and the current pair as they are, to be put back exactly by
+  // HerstelSoort: a computation for other choices (a graph's paint) leaves the shared
+  // object as it found it.
+  struct TSoortStand {
+    TSoortGrafiek Soort;
+    int16_t Verhoging;
+    TWaterStanden* Standen;
+    TExtrema* Extrema;
+  };
+  TSoortStand BewaarSoort() const { return {fSoortGrafiek, fVerhoging, fCurrentStanden, fCurrentExtrema}; }
+  void HerstelSoort(const TSoortStand& s) {
+    fSoortGrafiek = s.Soort;
+    fVerhoging = s.Verhoging;
+    fCurrentStanden = s.Standen;
+    fCurrentExtrema = s.Extrema;
+  }
   bool IsNAP() const { return fIsNAP; }
   void SetIsNAP(bool value) { fIsNAP = value; }
   TDateTime TijdBegin() const { return fTijdBegin; }

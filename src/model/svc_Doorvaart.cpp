@@ -39,4 +39,9 @@ int32_t DoorvaartHoogteBijStand(int32_t brughoogte, int32_t waterstand) {
   return Uitkomst(int64_t{brughoogte} - waterstand);
 }
 
+int32_t KielspelingBijStand(int32_t diepte, int32_t diepgang, int32_t waterstand) {
+  if (!Bekend(diepte) || !Bekend(diepgang) || !BekendNiveau(waterstand)) return kNietOpgegeven;
+  return Uitkomst(int64_t{waterstand} + diepte - diepgang);
+}
+
 }  // namespace kelvaro

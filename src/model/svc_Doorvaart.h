@@ -13,7 +13,8 @@
 namespace kelvaro {
 
 // The lowest water level at which the boat crosses a shallow of this depth (the sounding
-// against the level in use, positive above it): diepgang + kielspeling - diepte.
+// against the level in use, positive below it; the bottom lies at -diepte):
+// diepgang + kielspeling - diepte.
 int32_t MinimumNiveauOndiepte(int32_t diepte, int32_t diepgang, int32_t kielspeling);
 // The highest water level at which the boat passes under a bridge of this clearance height:
 // brughoogte - masthoogte - mastspeling.
@@ -22,5 +23,8 @@ int32_t MaximumNiveauBrug(int32_t brughoogte, int32_t masthoogte, int32_t mastsp
 int32_t DiepteBijStand(int32_t diepte, int32_t waterstand);
 // The room under a bridge at this water level: brughoogte - waterstand.
 int32_t DoorvaartHoogteBijStand(int32_t brughoogte, int32_t waterstand);
+// The water under the keel at this water level: waterstand + diepte - diepgang (negative:
+// the boat would touch).
+int32_t KielspelingBijStand(int32_t diepte, int32_t diepgang, int32_t waterstand);
 
 }  // namespace kelvaro

@@ -46,8 +46,8 @@ void TGraphWidget::paintEvent(QPaintEvent*) {
   const TGrafiekStijl stijl = s ? TGrafiekStijl::Van(*s) : TGrafiekStijl{};
   if (fLoc && fTs) {
     const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
-    const TGrafiekInvoer in = VerzamelInvoer(*fLoc, fTs->StartTime(), fTs->TimeSpan(), NuUtc(), keuzes, stijl,
-                                             TaalIndex(), fGraph->WaterLevelCm());
+    const TGrafiekInvoer in = fGraph->Verzamel(*fLoc, fTs->StartTime(), fTs->TimeSpan(), NuUtc(), keuzes, stijl,
+                                               TaalIndex());
     const TQtTekstMaat maat;
     scene = fGraph->Bouw(in, static_cast<float>(width()), static_cast<float>(height()), maat);
   } else {

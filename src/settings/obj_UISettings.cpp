@@ -643,7 +643,7 @@ void TUISettings::Melden() { fAbonnementen.Verzenden(); }
   return veld
 
 int TUISettings::Draught() const { LEES(fDraught); }
-void TUISettings::SetDraught(int v) { Zet(fDraught, v, true); }
+void TUISettings::SetDraught(int v) { if (Zet(fDraught, v, true)) Melden(); }
 int TUISettings::KeelClearance() const { LEES(fKeelClearance); }
 void TUISettings::SetKeelClearance(int v) { if (Zet(fKeelClearance, v, true)) Melden(); }
 int TUISettings::MastHeight() const { LEES(fMastHeight); }

@@ -93,7 +93,7 @@ class TUISettings {
 
   // ---- the boat (cm) -----------------------------------------------------------------
   int Draught() const;
-  void SetDraught(int v);            // only if changed; no notify
+  void SetDraught(int v);            // only if changed; notify (the depth graph follows it)
   int KeelClearance() const;
   void SetKeelClearance(int v);      // only if changed; notify
   int MastHeight() const;

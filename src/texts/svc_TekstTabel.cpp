@@ -281,6 +281,13 @@ const TTekstRegel kRegels[] = {
       "Tidal data: Varnox. Use at your own risk.", "Gezeitendaten: Varnox. Nutzung auf eigene Verantwortung."),
     R(TabDichtbij, "Dichtbij", "Nearby", "In der Nähe"),
     R(TabBibliotheek, "Bibliotheek", "Library", "Bibliothek"),
+    // Bridge and depth graphs and their screens.
+    R(BrughoogteOnbekend, "brughoogte onbekend", "bridge height unknown", "Brückenhöhe unbekannt"),
+    R(GeenLodingBekend, "geen loding bekend", "no sounding known", "keine Lotung bekannt"),
+    R(BrughoogteCm, "Brughoogte (cm bij %s)", "Vertical clearance (cm at %s)", "Durchfahrtshöhe (cm bei %s)"),
+    R(MasthoogteCm, "Masthoogte (cm)", "Air draft (cm)", "Masthöhe (cm)"),
+    R(MastspelingCm, "Mastspeling (cm)", "Mast clearance (cm)", "Mastfreiheit (cm)"),
+    R(DoorvaartTot, "Doorvaart tot", "Passage up to", "Durchfahrt bis"),
 };
 
 #undef R

@@ -211,6 +211,13 @@ struct TTeksten {
   // Selection screen tabs as that screen names them.
   std::string TabDichtbij;                 // "Dichtbij"
   std::string TabBibliotheek;              // "Bibliotheek"
+  // ---- Bridge and depth graphs and their screens -------------------------------------
+  std::string BrughoogteOnbekend;          // "brughoogte onbekend" (bridge without a known height)
+  std::string GeenLodingBekend;            // "geen loding bekend" (shallow without a sounding)
+  std::string BrughoogteCm;                // "Brughoogte (cm bij %s)"
+  std::string MasthoogteCm;                // "Masthoogte (cm)"
+  std::string MastspelingCm;               // "Mastspeling (cm)"
+  std::string DoorvaartTot;                // "Doorvaart tot"
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else

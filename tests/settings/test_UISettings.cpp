@@ -229,7 +229,7 @@ TEST_F(UISettingsTest, SettersWriteOnlyOnChangeAndNotifyTheirSubscribers) {
   };
   const Geval gevallen[] = {
       {"Draught", [](TUISettings& x) { x.SetDraught(70); }, [](TUISettings& x) { x.SetDraught(95); }, "Boot",
-       "Draught", "95", false},
+       "Draught", "95", true},
       {"KeelClearance", [](TUISettings& x) { x.SetKeelClearance(0); }, [](TUISettings& x) { x.SetKeelClearance(20); },
        "Boot", "Keel Clearance", "20", true},
       {"MastHeight", [](TUISettings& x) { x.SetMastHeight(600); }, [](TUISettings& x) { x.SetMastHeight(1250); },

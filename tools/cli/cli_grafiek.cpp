@@ -4,12 +4,28 @@
 #include "core/svc_utilities.h"
 #include "texts/svc_MultiLangText.h"
 #ifdef KELVARO_MET_GRAFIEK
+#include <memory>
+
 #include "graphs/graph_input.h"
+#include "graphs/obj_BridgePassingGraph.h"
+#include "graphs/obj_DepthGraph.h"
 #include "graphs/obj_Graph.h"
 #include "render/qt_scene_painter.h"
 #endif
 
 namespace kelvaro::cli {
+
+#ifdef KELVARO_MET_GRAFIEK
+namespace {
+// The passage graphs of --kind: bridge (the bridge passing graph) and depth (the depth
+// graph with the shallow's published sounding); nullptr for any other kind.
+std::unique_ptr<TGraph> PassageGrafiek(const std::string& soort) {
+  if (soort == "bridge") return std::make_unique<TBridgePassingGraph>();
+  if (soort == "depth") return std::make_unique<TDepthGraph>();
+  return nullptr;
+}
+}  // namespace
+#endif
 
 // The tidal graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by
 // the program's own scene painter without a window.
@@ -22,11 +38,18 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
   k.KeelClearance = o.kielspeling;
   k.MastHeight = o.masthoogte;
   k.MastClearance = o.mastspeling;
-  const TGrafiekInvoer in = VerzamelInvoer(s.Loc(), van, tot - van, NuUtc(), k, TGrafiekStijl{}, TaalIndex());
+  std::unique_ptr<TGraph> g = PassageGrafiek(o.soort);
+  if (g) {
+    const TKvObjectType soort = s.Loc().LocatieType();
+    if (o.soort == "bridge" && soort != otBrug) return {kFout, "--kind bridge needs a bridge: " + o.posities[1]};
+    if (o.soort == "depth" && soort != otOndiepte) return {kFout, "--kind depth needs a shallow: " + o.posities[1]};
+  } else {
+    g = std::make_unique<TGraph>();
+  }
+  const TGrafiekInvoer in = g->Verzamel(s.Loc(), van, tot - van, NuUtc(), k, TGrafiekStijl{}, TaalIndex());
   ZorgVoorQtGui();
   TQtTekstMaat maat;
-  TGraph g;
-  const TScene scene = g.BouwGetijGrafiek(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
+  const TScene scene = g->Bouw(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
   std::string reden;
   if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
   if (o.formaat == TFormaat::Json)

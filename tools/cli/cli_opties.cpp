@@ -21,7 +21,7 @@ const char* const kGebruikTekst =
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
-    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH]\n"
+    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind bridge|depth]\n"
     "  chart AREA [--at TIME] [--info-url URL]   (AREA: 0-9 or a folder name such as NL_Wad_W)\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
@@ -117,7 +117,10 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
       if (it == f.end()) return slecht();
       o.formaat = it->second;
     } else if (a == "--kind") {
-      if (waarde != "station" && waarde != "sublocatie" && waarde != "ondiepte" && waarde != "brug") return slecht();
+      // Location kinds for `locations`; graph kinds for `graph` (checked with the command).
+      if (waarde != "station" && waarde != "sublocatie" && waarde != "ondiepte" && waarde != "brug" &&
+          waarde != "bridge" && waarde != "depth")
+        return slecht();
       o.soort = waarde;
     } else if (a == "--near") {
       const auto komma = waarde.find(',');

@@ -355,6 +355,53 @@ TEST_F(Cli, CrossingsAtThePassageLevel) {
   EXPECT_EQ(Voer({"crossings", "TSTA", "pass", "2027-01-02T00:00Z", "2027-01-03T00:00Z"}).rc, 1);
 }
 
+// The crossings of the passage level lie where the station's cosine (100 cm, 12 hours, HW
+// at 00:00 UTC) passes it: cos = 0.5 at 2, 10, 14 and 22 hours.
+TEST_F(Cli, PassageCrossingsFollowTheCosine) {
+  // Bridge 1200 − mast 1050 − clearance 100 = 50 cm NAP.
+  const Uitvoer u = Voer({"crossings", "TBRUG", "pass", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--datum", "nap",
+                          "--mast", "1050", "--mast-clearance", "100", "--format", "json"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  // Minutes of the day of each "2027-01-02Thh:mmZ" in the answer.
+  std::vector<int> gevonden;
+  for (std::size_t p = u.uit.find("2027-01-02T"); p != std::string::npos; p = u.uit.find("2027-01-02T", p + 1))
+    gevonden.push_back(std::stoi(u.uit.substr(p + 11, 2)) * 60 + std::stoi(u.uit.substr(p + 14, 2)));
+  const double t = std::acos(50.0 / 100) / (2 * M_PI) * 720;  // minutes after HW
+  const double verwacht[] = {t, 720 - t, 720 + t, 1440 - t};
+  ASSERT_EQ(gevonden.size(), 4u) << u.uit;
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(gevonden[i], verwacht[i], 1.0) << u.uit;  // to the minute
+}
+
+// graph --kind bridge|depth draws the passage graphs; the kind must fit the location.
+TEST_F(Cli, GraphKindBridgeAndDepth) {
+  struct Geval {
+    std::vector<std::string> args;
+    int rc;
+    std::string fout;
+  };
+  const std::string uit = sMap + "/soort.png";
+  const Geval gevallen[] = {
+      {{"graph", "TBRUG", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--kind", "bridge", "--mast", "1050", "--out", uit},
+       0, ""},
+      {{"graph", "TOND", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--kind", "depth", "--draught", "30", "--out", uit},
+       0, ""},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--kind", "bridge", "--out", uit}, 1,
+       "needs a bridge"},
+      {{"graph", "TBRUG", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--kind", "depth", "--out", uit}, 1,
+       "needs a shallow"},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--kind", "brug", "--out", uit}, 2, "--kind"},
+      {{"locations", "--kind", "depth"}, 2, "--kind"},
+  };
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.args[1] + " " + g.args.back());
+    fs::remove(uit);
+    const Uitvoer u = Voer(g.args);
+    EXPECT_EQ(u.rc, g.rc) << u.fout;
+    if (g.rc == 0) EXPECT_EQ(LeesAlles(uit).substr(0, 4), "\x89PNG");
+    else EXPECT_NE(u.fout.find(g.fout), std::string::npos) << u.fout;
+  }
+}
+
 // Outside the tide data nothing is made up; "--at=" is no time.
 TEST_F(Cli, NowOutsideTheDataIsUnknown) {
   Uitvoer u = Voer({"now", "TSTA", "--at", "2030-06-01T00:00Z", "--format", "json"});

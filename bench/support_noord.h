@@ -1,0 +1,47 @@
+// The synthetic station NOORD of the graph benchmarks: a two-component tide of 120 days
+// from 1 January 2027 (10-minute levels and the extremes found at whole minutes).
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "model/obj_Extrema.h"
+#include "model/obj_Waterstanden.h"
+
+namespace kelvaro::bench {
+
+const TDateTime kBegin = EncodeDate(2027, 1, 1);
+constexpr int kDagen = 120;
+
+inline double Getij(TDateTime t) {
+  const double uren = (t - kBegin) * 24;
+  return 20 + 120 * std::cos(2 * M_PI * uren / 12.4206) + 35 * std::cos(2 * M_PI * uren / 12.0);
+}
+
+inline void Schrijf(const std::string& pad, const std::string& inhoud) {
+  std::ofstream(pad, std::ios::binary) << inhoud;
+}
+
+// NOORD.kvnt, NOORD.kvxt and a Stations.kvi naming it, in the folder m (with "/").
+inline void SchrijfNoord(const std::string& m) {
+  std::vector<int16_t> standen(kDagen * 144);
+  for (size_t i = 0; i < standen.size(); ++i)
+    standen[i] = static_cast<int16_t>(std::lround(Getij(kBegin + i * 10 * kMinuut)));
+  TWaterStanden::SchrijfKvnBestand(m + "NOORD.kvnt", kBegin, 10, standen);
+  std::vector<TExtreemInfo> extrema;
+  for (int i = 1; i + 1 < kDagen * 1440; ++i) {
+    const double a = Getij(kBegin + (i - 1) * kMinuut), b = Getij(kBegin + i * kMinuut),
+                 c = Getij(kBegin + (i + 1) * kMinuut);
+    const bool hw = b > a && b >= c, lw = b < a && b <= c;
+    if ((hw || lw) && (extrema.empty() || extrema.back().SoortExtreem != (hw ? seHW : seLW)))
+      extrema.push_back(TExtreemInfo{kBegin + i * kMinuut, hw ? seHW : seLW, static_cast<int32_t>(std::lround(b))});
+  }
+  TExtrema::SchrijfKvxtBestand(m + "NOORD.kvxt", extrema);
+  Schrijf(m + "Stations.kvi",
+          "[ID]\nFileType=Stations\n[NOORD]\nNaam=Noord\nLat=53.3\nLon=5.2\nAltRef=-180\nAltRefNaam=LAT\n");
+}
+
+}  // namespace kelvaro::bench
