@@ -281,6 +281,14 @@ const TTekstRegel kRegels[] = {
       "Tidal data: Varnox. Use at your own risk.", "Gezeitendaten: Varnox. Nutzung auf eigene Verantwortung."),
     R(TabDichtbij, "Dichtbij", "Nearby", "In der Nähe"),
     R(TabBibliotheek, "Bibliotheek", "Library", "Bibliothek"),
+    // Drying-out graph and screen.
+    R(LigtGehelePeriode, "ligt gehele periode ", "whole period ", "liegt ganzen Zeitraum "),
+    R(DroogGeenHw, "Geen hoogwater boven dit niveau in de beschikbare gegevens",
+      "No high water above this level in the available data", "Kein Hochwasser über diesem Pegel in den verfügbaren Daten"),
+    R(DroogGeenNiveau, "Geen waterstand bekend op dit tijdstip", "No water level known at this time",
+      "Kein Wasserstand zu diesem Zeitpunkt bekannt"),
+    R(DroogDuurOnhaalbaar, "Deze droogvalduur is bij dit getij niet haalbaar",
+      "This dry time cannot be reached with this tide", "Diese Trockenfalldauer ist bei dieser Tide nicht erreichbar"),
 };
 
 #undef R

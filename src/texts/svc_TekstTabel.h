@@ -211,6 +211,11 @@ struct TTeksten {
   // Selection screen tabs as that screen names them.
   std::string TabDichtbij;                 // "Dichtbij"
   std::string TabBibliotheek;              // "Bibliotheek"
+  // Drying-out graph and screen.
+  std::string LigtGehelePeriode;           // "ligt gehele periode " (followed by "droog" / "vast")
+  std::string DroogGeenHw;                 // no HW above the grounding level within the data
+  std::string DroogGeenNiveau;             // no water level known at the instant
+  std::string DroogDuurOnhaalbaar;         // the wanted dry time is longer than the tide allows
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else
