@@ -105,6 +105,7 @@ void TDryingOutGraph::VulGegevens() {
   const int16_t g = StandOp(fAnalyseTime);
   // An unknown level never becomes the working level: the previous one stays.
   fGeenNiveau = !BekendNiveau(g);
+  fGeenNiveauNu = false;
   if (!fGeenNiveau) fWaterLevelCm = g;
   Bijwerken();
 }
@@ -135,7 +136,7 @@ void TDryingOutGraph::SetActualDepth(int32_t v) {
   fActualDepth = v;
   const int16_t L = StandOp(Nu());
   if (!BekendNiveau(L)) {  // nothing to measure the depth against: keep the analysis
-    fGeenNiveau = true;
+    fGeenNiveauNu = true;
     Bijwerken();
     return;
   }
@@ -178,6 +179,7 @@ void TDryingOutGraph::Analyseer() {
   }
   fMelding = dfGeen;
   const TDroogvalContext c = Context();
+  fDiepgang = c.Diepgang;
   if (fdotType == dotDurationSet) {
     // The bottom that lies dry long enough, then the grounding instant of that bottom;
     // the time mode below runs from there. Not reachable: said on the graph.
@@ -190,8 +192,9 @@ void TDryingOutGraph::Analyseer() {
     }
     if (!d.Gelukt) fMelding = d.Fout;
     if (std::fabs(d.NieuweAnalyseTijd - fAnalyseTime) >= kEenMinuut) fAnalyseTime = d.NieuweAnalyseTijd;
-    const int16_t g = StandOp(fAnalyseTime);
-    if (BekendNiveau(g)) fWaterLevelCm = g;
+    // The grounding level is the bottom found plus the draught (the level read at the
+    // crossing minute may lie a centimetre off it).
+    fWaterLevelCm = d.Vastzetniveau;
   }
   const TDroogvalUitkomst u = AnalyseVanTijdstip(c, fAnalyseTime, fWaterLevelCm);
   fHeeftUitkomst = u.Gelukt;
@@ -206,7 +209,7 @@ void TDryingOutGraph::Analyseer() {
   fDuration = u.Duur;
   // An unknown present level keeps the previous depth.
   if (u.ActueleDiepte != kNietOpgegeven) fActualDepth = u.ActueleDiepte;
-  else fGeenNiveau = true;
+  else fGeenNiveauNu = true;
 }
 
 void TDryingOutGraph::VerzamelVenster() {
@@ -262,8 +265,7 @@ TScene TDryingOutGraph::Bouw(const TGrafiekInvoer& in0, float W, float H, const 
     lokaal.Tweede = fTweedeLokaal;
     in = &lokaal;
   }
-  const int32_t D = Diepgang();
-  const int64_t min = int64_t{in->StandMin} - D;
+  const int64_t min = int64_t{in->StandMin} - fDiepgang;
   BuildTidalGraph(*in, s, static_cast<int32_t>(std::clamp<int64_t>(min, -1000000, 1000000)));
   if (!fAfb.Bruikbaar()) return s;
   const TTeksten& tk = TekstenInTaal(in->Taal);
@@ -282,6 +284,7 @@ TScene TDryingOutGraph::Bouw(const TGrafiekInvoer& in0, float W, float H, const 
   // A failure or an unreachable duration is said in words, never left as a blank graph.
   std::string melding = DroogvalFoutTekst(fMelding, in->Taal);
   if (melding.empty() && fGeenNiveau) melding = DroogvalFoutTekst(dfGeenNiveau, in->Taal);
+  if (melding.empty() && fGeenNiveauNu && TekenenWaterdiepte) melding = tk.DroogGeenNiveauNu;
   if (!melding.empty()) {
     TLaag& laag = s.Laag("melding");
     const float fs = static_cast<float>(in->Stijl.FontSize);
@@ -301,7 +304,7 @@ int TDryingOutGraph::DrawDryingOutBars(TScene& scene, const TGrafiekInvoer& in, 
   const float boven = y - 8, onder = y + 8;
   const float g = static_cast<float>(RondHalfEven(y + 2));
   const float fs = static_cast<float>(in.Stijl.PassingBarFontSize);
-  const int64_t B = fBottomLevel, BD = int64_t{fBottomLevel} + Diepgang();
+  const int64_t B = fBottomLevel, BD = int64_t{fBottomLevel} + fDiepgang;
   const auto& ev = fGebeurtenissen;
 
   if (ev.empty()) {

@@ -47,6 +47,7 @@ class TDryingOutGraph : public TGraph {
   void SetHerteken(std::function<void()> f) { fHerteken = std::move(f); }
   // The clock (UTC); tests set their own.
   void SetKlok(std::function<TDateTime()> klok) { fKlok = std::move(klok); }
+  TDateTime Nu() const { return fKlok ? fKlok() : 0; }
 
   // ---- properties and their update steps -----------------------------------------------
   double GetijLater() const { return fGetijLater; }
@@ -77,9 +78,12 @@ class TDryingOutGraph : public TGraph {
   const std::vector<TDroogvalGebeurtenis>& Gebeurtenissen() const { return fGebeurtenissen; }
   // The failure or note shown on the graph (empty: none).
   TDroogvalFout Melding() const { return fMelding; }
-  // No level known at the instant or now: the previous working level / depth were kept.
+  // No level known at the analysis instant: the previous working level was kept.
   bool GeenNiveauBekend() const { return fGeenNiveau; }
+  // No level known now: the previous present depth was kept (said while it is drawn).
+  bool GeenNiveauNu() const { return fGeenNiveauNu; }
   float MarkerPos() const { return fMarkerPos; }
+  int32_t DiepgangInGebruik() const { return fDiepgang; }
 
   // ---- picture and pointer -------------------------------------------------------------------
   TScene Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) override;
@@ -95,7 +99,6 @@ class TDryingOutGraph : public TGraph {
   TSoortGrafiek Soort() const;        // the analysis' kind
   TSoortGrafiek SoortBalken() const;  // the bars' kind
   int32_t Diepgang() const;
-  TDateTime Nu() const { return fKlok ? fKlok() : 0; }
   // The level of the analysis' kind at t in boat time; kOnbekendNiveau when not known.
   int16_t StandOp(TDateTime t) const;
   // Runs the analysis of the mode, the events of the window and the local tide lines,
@@ -119,6 +122,7 @@ class TDryingOutGraph : public TGraph {
   TDateTime fStartTime = 0, fEndTime = 0;
   double fDuration = 0;
   int32_t fBottomLevel = 0;
+  int32_t fDiepgang = 0;  // D of the last analysis
   double fGetijLater = 0;
   float fMarkerPos = -1;
   TMousePositionState fMousePositionState = mpsNoAction;
@@ -127,6 +131,7 @@ class TDryingOutGraph : public TGraph {
   bool fHeeftUitkomst = false;
   TDroogvalFout fMelding = dfGeen;
   bool fGeenNiveau = false;
+  bool fGeenNiveauNu = false;
   std::vector<TDroogvalGebeurtenis> fGebeurtenissen;
   int16_t fStandBijStart = 32767;  // bars' kind, boat time, at the window's start
   int16_t fStandNu = 32767;        // analysis' kind, boat time, now

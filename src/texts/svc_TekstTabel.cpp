@@ -289,6 +289,8 @@ const TTekstRegel kRegels[] = {
       "Kein Wasserstand zu diesem Zeitpunkt bekannt"),
     R(DroogDuurOnhaalbaar, "Deze droogvalduur is bij dit getij niet haalbaar",
       "This dry time cannot be reached with this tide", "Diese Trockenfalldauer ist bei dieser Tide nicht erreichbar"),
+    R(DroogGeenNiveauNu, "Geen huidige waterstand bekend", "No current water level known",
+      "Kein aktueller Wasserstand bekannt"),
 };
 
 #undef R

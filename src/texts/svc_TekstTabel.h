@@ -216,6 +216,7 @@ struct TTeksten {
   std::string DroogGeenHw;                 // no HW above the grounding level within the data
   std::string DroogGeenNiveau;             // no water level known at the instant
   std::string DroogDuurOnhaalbaar;         // the wanted dry time is longer than the tide allows
+  std::string DroogGeenNiveauNu;           // no water level known now (present depth)
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else
