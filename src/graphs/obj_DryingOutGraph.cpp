@@ -64,19 +64,19 @@ TDryingOutGraph::~TDryingOutGraph() {
 // Kinds and context
 
 TSoortGrafiek TDryingOutGraph::Soort() const {
-  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : sgAstro;
+  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : fKeuzes.SoortGrafiek;
   return DroogvalSoort(sg, fLoc && fLoc->ActueleStanden().Beschikbaar());
 }
 
 TSoortGrafiek TDryingOutGraph::SoortBalken() const {
-  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : sgAstro;
+  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : fKeuzes.SoortGrafiek;
   return DroogvalSoortBalken(sg, fLoc && fLoc->ActueleStanden().Beschikbaar());
 }
 
-int32_t TDryingOutGraph::Diepgang() const { return fSettings ? fSettings->Draught() : 70; }
+int32_t TDryingOutGraph::Diepgang() const { return fSettings ? fSettings->Draught() : fKeuzes.Draught; }
 
 TDroogvalContext TDryingOutGraph::Context() const {
-  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : sgAstro;
+  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : fKeuzes.SoortGrafiek;
   const bool act = fLoc->ActueleStanden().Beschikbaar();
   return TDroogvalContext{*fLoc, DroogvalSoort(sg, act), DroogvalSoortVast(sg, act), Diepgang(), fGetijLater, Nu()};
 }
@@ -229,7 +229,7 @@ void TDryingOutGraph::VerzamelVenster() {
   if (fGetijLater == 0) return;
   const float later = static_cast<float>(fGetijLater);
   fLoc->WaterstandRij(start, eind, kTienMinuten, sgAstro, fAstroLokaal, later);
-  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : sgAstro;
+  const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : fKeuzes.SoortGrafiek;
   if (sg == sgVerhoogd) {
     fTweedeLokaal = fAstroLokaal;
     for (TWaterstandInfo& w : fTweedeLokaal)

@@ -48,6 +48,8 @@ class TDryingOutGraph : public TGraph {
   // The clock (UTC); tests set their own.
   void SetKlok(std::function<TDateTime()> klok) { fKlok = std::move(klok); }
   TDateTime Nu() const { return fKlok ? fKlok() : 0; }
+  // The kind of graph and the draught used when there is no settings object (tools).
+  void SetKeuzes(const TGrafiekKeuzes& k) { fKeuzes = k; }
 
   // ---- properties and their update steps -----------------------------------------------
   double GetijLater() const { return fGetijLater; }
@@ -115,6 +117,7 @@ class TDryingOutGraph : public TGraph {
   std::function<void()> fUpdateControlsOnForm;
   std::function<void()> fHerteken;
   std::function<TDateTime()> fKlok;
+  TGrafiekKeuzes fKeuzes;
 
   TDryintOutType fdotType = dotTimeSet;
   int32_t fActualDepth = 0;

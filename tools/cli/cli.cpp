@@ -51,6 +51,11 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
     if (!o.op.empty()) {
       if ((f = LeesTijd(o.op, op)).code) return meld(f);
     }
+  } else if (cmd == "drying") {
+    if ((f = VerwachtArgumenten(o, 1, "drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]")).code) return meld(f);
+    if (!o.op.empty()) {
+      if ((f = LeesTijd(o.op, op)).code) return meld(f);
+    }
   } else if (cmd == "sync") {
     if ((f = VerwachtArgumenten(o, 0, "sync [--info-url URL]")).code) return meld(f);
   } else if (cmd == "graph") {
@@ -75,7 +80,7 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   // The platform: console UI thread (direct), messages on stderr without exits.
   RegistreerCliPlatform();
   if (!o.taal.empty()) ZetTaal(o.taal);
-  if ((cmd == "now" || cmd == "chart") && o.op.empty()) op = NuUtc();
+  if ((cmd == "now" || cmd == "chart" || cmd == "drying") && o.op.empty()) op = NuUtc();
 
   if (cmd == "chart") {
     const int r = Stroomkaart({o.dataMap, o.infoUrl, LeesKaartGebied(o.posities[1]), op,
@@ -100,6 +105,7 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   else if (cmd == "levels") r = Levels(sessie, o, van, tot, uit);
   else if (cmd == "crossings") r = Crossings(sessie, o, niveau, van, tot, uit, fout);
   else if (cmd == "now") r = Nu(sessie, o, op, uit);
+  else if (cmd == "drying") r = Droogvallen(sessie, o, op, NuUtc(), uit, fout);
   else if (cmd == "graph") {
     if ((f = Grafiek(sessie, o, van, tot, uit)).code) return meld(f);
   } else r = Tabel(sessie, o, van, tot, uit);

@@ -15,6 +15,7 @@ namespace kelvaro::cli {
 // the program's own scene painter without a window.
 TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
 #ifdef KELVARO_MET_GRAFIEK
+  if (o.soort == "drying") return GrafiekDroog(s, o, van, tot, uit);
   TGrafiekKeuzes k;
   k.SoortGrafiek = o.grafiek;
   k.IngesteldeVerhoging = o.verhoging;

@@ -21,7 +21,8 @@ const char* const kGebruikTekst =
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
-    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH]\n"
+    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind drying [--at TIME] [--tide-delay MIN]]\n"
+    "  drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]\n"
     "  chart AREA [--at TIME] [--info-url URL]   (AREA: 0-9 or a folder name such as NL_Wad_W)\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
@@ -55,7 +56,7 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
   static const char* const metWaarde[] = {"--data-dir", "--lang", "--datum", "--graph", "--surge", "--draught",
                                           "--keel", "--mast", "--mast-clearance", "--format", "--kind",
                                           "--near", "--filter", "--step", "--at", "--info-url",
-                                          "--size", "--out"};
+                                          "--size", "--out", "--duration", "--tide-delay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     if (a.size() < 2 || a.rfind("--", 0) != 0) {
@@ -117,7 +118,8 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
       if (it == f.end()) return slecht();
       o.formaat = it->second;
     } else if (a == "--kind") {
-      if (waarde != "station" && waarde != "sublocatie" && waarde != "ondiepte" && waarde != "brug") return slecht();
+      if (waarde != "station" && waarde != "sublocatie" && waarde != "ondiepte" && waarde != "brug" && waarde != "drying")
+        return slecht();
       o.soort = waarde;
     } else if (a == "--near") {
       const auto komma = waarde.find(',');
@@ -139,6 +141,10 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
       if (x == std::string::npos || !LeesGeheel(waarde.substr(0, x), 100, 8000, o.breedte) ||
           !LeesGeheel(waarde.substr(x + 1), 100, 8000, o.hoogte))
         return slecht();
+    } else if (a == "--duration") {
+      if (!LeesGeheel(waarde, 0, 1439, o.droogDuur)) return slecht();
+    } else if (a == "--tide-delay") {
+      if (!LeesGeheel(waarde, -720, 720, o.getijLater)) return slecht();
     } else if (a == "--out") {
       if (waarde.empty()) return slecht();
       o.uitBestand = waarde;
