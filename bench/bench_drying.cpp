@@ -24,47 +24,14 @@
 #include "model/obj_LocatieInfo.h"
 #include "model/obj_Waterstanden.h"
 #include "model/svc_Droogvallen.h"
+#include "support_noord.h"
 
 namespace kelvaro {
 namespace {
 
-const TDateTime kBegin = EncodeDate(2027, 1, 1);
-constexpr int kDagen = 120;
-
-double Getij(TDateTime t) {
-  const double uren = (t - kBegin) * 24;
-  return 20 + 120 * std::cos(2 * M_PI * uren / 12.4206) + 35 * std::cos(2 * M_PI * uren / 12.0);
-}
-
-void Schrijf(const std::string& pad, const std::string& inhoud) { std::ofstream(pad, std::ios::binary) << inhoud; }
-
-void DataMap() {
-  static const TTijdelijkeDataDir tijdelijk("kelvaro_bench_drying");
-  static const bool klaar = [] {
-    const std::string m = tijdelijk.Pad() + "/";
-    std::vector<int16_t> standen(kDagen * 144);
-    for (size_t i = 0; i < standen.size(); ++i) standen[i] = static_cast<int16_t>(std::lround(Getij(kBegin + i * 10 * kMinuut)));
-    TWaterStanden::SchrijfKvnBestand(m + "NOORD.kvnt", kBegin, 10, standen);
-    std::vector<TExtreemInfo> extrema;
-    for (int i = 1; i + 1 < kDagen * 1440; ++i) {
-      const double a = Getij(kBegin + (i - 1) * kMinuut), b = Getij(kBegin + i * kMinuut), c = Getij(kBegin + (i + 1) * kMinuut);
-      const bool hw = b > a && b >= c, lw = b < a && b <= c;
-      if ((hw || lw) && (extrema.empty() || extrema.back().SoortExtreem != (hw ? seHW : seLW)))
-        extrema.push_back(TExtreemInfo{kBegin + i * kMinuut, hw ? seHW : seLW, static_cast<int32_t>(std::lround(b))});
-    }
-    TExtrema::SchrijfKvxtBestand(m + "NOORD.kvxt", extrema);
-    Schrijf(m + "Stations.kvi", "[ID]\nFileType=Stations\n[NOORD]\nNaam=Noord\nLat=53.3\nLon=5.2\nAltRef=-180\nAltRefNaam=LAT\n");
-    Schrijf(m + "Sublocaties.kvi",
-            "[ID]\nFileType=Sublocaties\n"
-            "[HWLW]\nNaam=HwLw\nLat=53.36\nLon=5.4\nAfleiding=Van HwLW\nReflocatie=NOORD\n"
-            "HW later 2-14=30\nHW later 8-20=50\nLW later 2-14=40\nLW later 8-20=70\n"
-            "HW spring hoger=15\nHW doodtij hoger=5\nLW spring hoger=-10\nLW doodtij hoger=-4\n");
-    Schrijf(m + "Ondieptes.kvi", "[ID]\nFileType=Ondieptes\n");
-    Schrijf(m + "Bruggen.kvi", "[ID]\nFileType=Bruggen\n");
-    return true;
-  }();
-  (void)klaar;
-}
+using benchdata::kBegin;
+using benchdata::kDagen;
+void DataMap() { benchdata::DataMap("kelvaro_bench_drying"); }
 
 void BM_DroogvalDuur(benchmark::State& state) {
   DataMap();
