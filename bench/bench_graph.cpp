@@ -32,8 +32,6 @@ namespace {
 
 using bench::Getij;
 using bench::kBegin;
-using bench::kDagen;
-using bench::Schrijf;
 
 // A snapshot as the collection would give it: 10-minute lines, 120 extremes, a shallow's
 // passage level crossed four times a day.
@@ -94,27 +92,7 @@ void BM_TekenScene30Dagen(benchmark::State& state) {
 }
 BENCHMARK(BM_TekenScene30Dagen)->Unit(benchmark::kMillisecond);
 
-// A station of 120 days and a derived location, written once into a temporary folder.
-void DataMap() {
-  static const TTijdelijkeDataDir tijdelijk("kelvaro_bench_graph");
-  static const bool klaar = [] {
-    static const std::string m = tijdelijk.Pad() + "/";
-    bench::SchrijfNoord(m);
-    Schrijf(m + "Sublocaties.kvi",
-            "[ID]\nFileType=Sublocaties\n"
-            "[HWLW]\nNaam=HwLw\nLat=53.36\nLon=5.4\nAfleiding=Van HwLW\nReflocatie=NOORD\n"
-            "HW later 2-14=30\nHW later 8-20=50\nLW later 2-14=40\nLW later 8-20=70\n"
-            "HW spring hoger=15\nHW doodtij hoger=5\nLW spring hoger=-10\nLW doodtij hoger=-4\n");
-    Schrijf(m + "Ondieptes.kvi", "[ID]\nFileType=Ondieptes\n");
-    Schrijf(m + "Bruggen.kvi", "[ID]\nFileType=Bruggen\n");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(m, ec);
-    });
-    return true;
-  }();
-  (void)klaar;
-}
+void DataMap() { bench::DataMap("kelvaro_bench_graph"); }
 
 void BM_VerzamelInvoerAfgeleid(benchmark::State& state) {
   DataMap();

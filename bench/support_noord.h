@@ -1,13 +1,17 @@
 // The synthetic station NOORD of the graph benchmarks: a two-component tide of 120 days
-// from 1 January 2027 (10-minute levels and the extremes found at whole minutes).
+// from 1 January 2027 (10-minute levels and the extremes found at whole minutes), and a
+// derived location HWLW (HW/LW derivation) beside it.
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/tijdelijke_datadir.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_Waterstanden.h"
 
@@ -42,6 +46,29 @@ inline void SchrijfNoord(const std::string& m) {
   TExtrema::SchrijfKvxtBestand(m + "NOORD.kvxt", extrema);
   Schrijf(m + "Stations.kvi",
           "[ID]\nFileType=Stations\n[NOORD]\nNaam=Noord\nLat=53.3\nLon=5.2\nAltRef=-180\nAltRefNaam=LAT\n");
+}
+
+// NOORD, HWLW and empty shallow and bridge catalogues, written once per program into a
+// folder "<naam>_XXXXXX" that is removed at exit.
+inline void DataMap(const char* naam) {
+  static const TTijdelijkeDataDir tijdelijk(naam);
+  static const bool klaar = [] {
+    static const std::string m = tijdelijk.Pad() + "/";
+    SchrijfNoord(m);
+    Schrijf(m + "Sublocaties.kvi",
+            "[ID]\nFileType=Sublocaties\n"
+            "[HWLW]\nNaam=HwLw\nLat=53.36\nLon=5.4\nAfleiding=Van HwLW\nReflocatie=NOORD\n"
+            "HW later 2-14=30\nHW later 8-20=50\nLW later 2-14=40\nLW later 8-20=70\n"
+            "HW spring hoger=15\nHW doodtij hoger=5\nLW spring hoger=-10\nLW doodtij hoger=-4\n");
+    Schrijf(m + "Ondieptes.kvi", "[ID]\nFileType=Ondieptes\n");
+    Schrijf(m + "Bruggen.kvi", "[ID]\nFileType=Bruggen\n");
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(m, ec);
+    });
+    return true;
+  }();
+  (void)klaar;
 }
 
 }  // namespace kelvaro::bench

@@ -288,6 +288,16 @@ const TTekstRegel kRegels[] = {
     R(MasthoogteCm, "Masthoogte (cm)", "Air draft (cm)", "Masthöhe (cm)"),
     R(MastspelingCm, "Mastspeling (cm)", "Mast clearance (cm)", "Mastfreiheit (cm)"),
     R(DoorvaartTot, "Doorvaart tot", "Passage up to", "Durchfahrt bis"),
+    // Drying-out graph and screen.
+    R(LigtGehelePeriode, "ligt gehele periode ", "whole period ", "liegt ganzen Zeitraum "),
+    R(DroogGeenHw, "Geen hoogwater boven dit niveau in de beschikbare gegevens",
+      "No high water above this level in the available data", "Kein Hochwasser über diesem Pegel in den verfügbaren Daten"),
+    R(DroogGeenNiveau, "Geen waterstand bekend op dit tijdstip", "No water level known at this time",
+      "Kein Wasserstand zu diesem Zeitpunkt bekannt"),
+    R(DroogDuurOnhaalbaar, "Deze droogvalduur is bij dit getij niet haalbaar",
+      "This dry time cannot be reached with this tide", "Diese Trockenfalldauer ist bei dieser Tide nicht erreichbar"),
+    R(DroogGeenNiveauNu, "Geen huidige waterstand bekend", "No current water level known",
+      "Kein aktueller Wasserstand bekannt"),
 };
 
 #undef R

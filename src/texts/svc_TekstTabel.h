@@ -218,6 +218,12 @@ struct TTeksten {
   std::string MasthoogteCm;                // "Masthoogte (cm)"
   std::string MastspelingCm;               // "Mastspeling (cm)"
   std::string DoorvaartTot;                // "Doorvaart tot"
+  // Drying-out graph and screen.
+  std::string LigtGehelePeriode;           // "ligt gehele periode " (followed by "droog" / "vast")
+  std::string DroogGeenHw;                 // no HW above the grounding level within the data
+  std::string DroogGeenNiveau;             // no water level known at the instant
+  std::string DroogDuurOnhaalbaar;         // the wanted dry time is longer than the tide allows
+  std::string DroogGeenNiveauNu;           // no water level known now (present depth)
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else

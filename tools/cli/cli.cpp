@@ -34,7 +34,7 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   // Check the arguments before any file is read.
   TDateTime van = 0, tot = 0, op = 0;
   int niveau = 0;
-  const bool grafiekSoort = o.soort == "bridge" || o.soort == "depth";
+  const bool grafiekSoort = o.soort == "curve" || o.soort == "drying" || o.soort == "bridge" || o.soort == "depth";
   if (cmd == "locations") {
     if ((f = VerwachtArgumenten(o, 0, "locations [--kind K] [--near LAT,LON] [--filter TEXT]")).code) return meld(f);
     if (grafiekSoort) return meld({kGebruik, "locations --kind is station, sublocatie, ondiepte or brug"});
@@ -53,12 +53,17 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
     if (!o.op.empty()) {
       if ((f = LeesTijd(o.op, op)).code) return meld(f);
     }
+  } else if (cmd == "drying") {
+    if ((f = VerwachtArgumenten(o, 1, "drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]")).code) return meld(f);
+    if (!o.op.empty()) {
+      if ((f = LeesTijd(o.op, op)).code) return meld(f);
+    }
   } else if (cmd == "sync") {
     if ((f = VerwachtArgumenten(o, 0, "sync [--info-url URL]")).code) return meld(f);
   } else if (cmd == "graph") {
-    if ((f = VerwachtArgumenten(o, 3, "graph LOC FROM TO --out FILE [--size WxH] [--kind bridge|depth]")).code)
+    if ((f = VerwachtArgumenten(o, 3, "graph LOC FROM TO --out FILE [--size WxH] [--kind curve|drying|bridge|depth]")).code)
       return meld(f);
-    if (!o.soort.empty() && !grafiekSoort) return meld({kGebruik, "graph --kind is bridge or depth"});
+    if (!o.soort.empty() && !grafiekSoort) return meld({kGebruik, "graph --kind is curve, drying, bridge or depth"});
     if ((f = LeesPeriode(o.posities, 2, van, tot)).code) return meld(f);
     if (!(tot > van)) return meld({kGebruik, "the end must lie after the start"});
     if (tot - van > 30 + 1e-9) return meld({kGebruik, "a graph shows at most 30 days"});
@@ -79,7 +84,7 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   // The platform: console UI thread (direct), messages on stderr without exits.
   RegistreerCliPlatform();
   if (!o.taal.empty()) ZetTaal(o.taal);
-  if ((cmd == "now" || cmd == "chart") && o.op.empty()) op = NuUtc();
+  if ((cmd == "now" || cmd == "chart" || cmd == "drying") && o.op.empty()) op = NuUtc();
 
   if (cmd == "chart") {
     const int r = Stroomkaart({o.dataMap, o.infoUrl, LeesKaartGebied(o.posities[1]), op,
@@ -104,6 +109,7 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   else if (cmd == "levels") r = Levels(sessie, o, van, tot, uit);
   else if (cmd == "crossings") r = Crossings(sessie, o, niveau, van, tot, uit, fout);
   else if (cmd == "now") r = Nu(sessie, o, op, uit);
+  else if (cmd == "drying") r = Droogvallen(sessie, o, op, NuUtc(), uit, fout);
   else if (cmd == "graph") {
     if ((f = Grafiek(sessie, o, van, tot, uit)).code) return meld(f);
   } else r = Tabel(sessie, o, van, tot, uit);

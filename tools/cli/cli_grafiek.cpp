@@ -31,6 +31,7 @@ std::unique_ptr<TGraph> PassageGrafiek(const std::string& soort) {
 // the program's own scene painter without a window.
 TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
 #ifdef KELVARO_MET_GRAFIEK
+  if (o.soort == "drying") return GrafiekDroog(s, o, van, tot, uit);
   TGrafiekKeuzes k;
   k.SoortGrafiek = o.grafiek;
   k.IngesteldeVerhoging = o.verhoging;

@@ -41,6 +41,8 @@ struct TOpties {
   std::string infoUrl;  // sync --info-url
   int breedte = 1200, hoogte = 500;  // graph --size
   std::string uitBestand;  // graph --out
+  int droogDuur = -1;      // drying --duration, minutes (-1: time mode)
+  int getijLater = 0;      // drying --tide-delay, minutes
   std::vector<std::string> posities;
 };
 
@@ -116,6 +118,12 @@ int Nu(TSessie& s, const TOpties& o, TDateTime t, std::ostream& uit);
 int Tabel(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
 // cli_sync.cpp
 int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout);
+// cli_droog.cpp: the drying-out analysis at `op` (an instant, or the reference instant of
+// --duration), with `nu` for the present depth.
+int Droogvallen(TSessie& s, const TOpties& o, TDateTime op, TDateTime nu, std::ostream& uit, std::ostream& fout);
+// The drying-out graph over [van, tot] (graph --kind drying), analysis at --at or the
+// window's centre.
+TFout GrafiekDroog(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
 // cli_grafiek.cpp
 TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
 

@@ -21,7 +21,12 @@ const char* const kGebruikTekst =
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
-    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind bridge|depth]\n"
+    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind curve|drying|bridge|depth]
+"
+    "        [--at TIME] [--tide-delay MIN]   (--kind drying)
+"
+    "  drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]
+"
     "  chart AREA [--at TIME] [--info-url URL]   (AREA: 0-9 or a folder name such as NL_Wad_W)\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
@@ -55,7 +60,7 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
   static const char* const metWaarde[] = {"--data-dir", "--lang", "--datum", "--graph", "--surge", "--draught",
                                           "--keel", "--mast", "--mast-clearance", "--format", "--kind",
                                           "--near", "--filter", "--step", "--at", "--info-url",
-                                          "--size", "--out"};
+                                          "--size", "--out", "--duration", "--tide-delay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     if (a.size() < 2 || a.rfind("--", 0) != 0) {
@@ -119,7 +124,7 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
     } else if (a == "--kind") {
       // Location kinds for `locations`; graph kinds for `graph` (checked with the command).
       if (waarde != "station" && waarde != "sublocatie" && waarde != "ondiepte" && waarde != "brug" &&
-          waarde != "bridge" && waarde != "depth")
+          waarde != "curve" && waarde != "drying" && waarde != "bridge" && waarde != "depth")
         return slecht();
       o.soort = waarde;
     } else if (a == "--near") {
@@ -142,6 +147,10 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
       if (x == std::string::npos || !LeesGeheel(waarde.substr(0, x), 100, 8000, o.breedte) ||
           !LeesGeheel(waarde.substr(x + 1), 100, 8000, o.hoogte))
         return slecht();
+    } else if (a == "--duration") {
+      if (!LeesGeheel(waarde, 0, 1439, o.droogDuur)) return slecht();
+    } else if (a == "--tide-delay") {
+      if (!LeesGeheel(waarde, -720, 720, o.getijLater)) return slecht();
     } else if (a == "--out") {
       if (waarde.empty()) return slecht();
       o.uitBestand = waarde;

@@ -1,0 +1,255 @@
+#include "screens/form_Drooguit.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <cmath>
+
+#include "core/svc_utilities.h"
+#include "graphs/obj_DryingOutGraph.h"
+#include "graphs/obj_TimeScale.h"
+#include "model/obj_LocatieInfo.h"
+#include "screens/graph_widget.h"
+#include "screens/svc_GlobalDataObjects.h"
+#include "settings/obj_UISettings.h"
+#include "texts/svc_MultiLangText.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr double kSpinMinuut = TDryingOutGraph::kEenMinuut;
+constexpr double kVierUur = 0.16666666666666666;
+constexpr int kItemHoogte = 32;
+constexpr int kControlBreedte = 100;
+constexpr int kPaneelHoogte = 132;
+constexpr int kPaneelBreedte = 360;
+constexpr int kLijstBreedte = 346;
+
+QTime TijdVan(TDateTime dagdeel) {
+  const double f = dagdeel - std::floor(dagdeel);
+  int minuten = static_cast<int>(std::lround(f * 1440.0));
+  if (minuten >= 1440) minuten = 1439;
+  return QTime(minuten / 60, minuten % 60);
+}
+
+double DagdeelVan(const QTime& t) { return (t.hour() * 60 + t.minute()) / 1440.0; }
+
+template <class C>
+void Vorm(C* c) {
+  c->setFixedSize(kControlBreedte, kItemHoogte - 4);
+  c->setAlignment(Qt::AlignCenter);
+  QFont f = c->font();
+  f.setPointSize(13);
+  c->setFont(f);
+}
+
+}  // namespace
+
+TformDrooguit::TformDrooguit(QWidget* parent) : QWidget(parent), fLoc(HuidigeLocatie()), fTs(TijdSchaal()) {
+  setContentsMargins(4, 0, 4, 0);
+  if (TUISettings* s = UISettings()) {
+    fDiepgang = s->Draught();
+    fKielspeling = s->KeelClearance();
+  }
+  auto graph = std::make_unique<TDryingOutGraph>(fLoc, fTs, UISettings(), nullptr);
+  fGraph = graph.get();
+  fGraphWidget = new TGraphWidget(this, fLoc, fTs, std::move(graph));
+  fGraphWidget->setContentsMargins(4, 0, 4, 0);
+  fGraph->SetHerteken([w = fGraphWidget] { w->update(); });
+
+  // The edit list: four items, a caption and a control each.
+  pnlEdit = new QWidget(this);
+  lbxEdit = new QWidget(pnlEdit);
+  auto* rooster = new QGridLayout(lbxEdit);
+  rooster->setContentsMargins(4, 2, 4, 2);
+  rooster->setVerticalSpacing(1);
+  lblTijdstipVast = new QLabel(lbxEdit);
+  lblDroogvalduur = new QLabel(lbxEdit);
+  lblActualDepth = new QLabel(lbxEdit);
+  lblGetijLater = new QLabel(lbxEdit);
+  edtTime = new QTimeEdit(lbxEdit);
+  edtTime->setDisplayFormat("HH:mm");
+  edtDroogvalduur = new QTimeEdit(lbxEdit);
+  edtDroogvalduur->setDisplayFormat("H:mm");
+  edtActualDepth = new QSpinBox(lbxEdit);
+  edtActualDepth->setRange(0, 500);
+  edtActualDepth->setSingleStep(5);
+  spbGetijLater = new QSpinBox(lbxEdit);
+  spbGetijLater->setRange(-120, 120);
+  spbGetijLater->setSingleStep(5);
+  Vorm(edtTime);
+  Vorm(edtDroogvalduur);
+  Vorm(edtActualDepth);
+  Vorm(spbGetijLater);
+  QLabel* captions[] = {lblTijdstipVast, lblDroogvalduur, lblActualDepth, lblGetijLater};
+  QWidget* controls[] = {edtTime, edtDroogvalduur, edtActualDepth, spbGetijLater};
+  for (int i = 0; i < 4; ++i) {
+    captions[i]->setWordWrap(true);
+    rooster->addWidget(captions[i], i, 0);
+    rooster->addWidget(controls[i], i, 1, Qt::AlignRight);
+    rooster->setRowMinimumHeight(i, kItemHoogte - 2);
+  }
+  rooster->setColumnStretch(0, 1);
+  connect(edtTime, &QTimeEdit::timeChanged, this, [this] { edtTimeChange(); });
+  connect(edtDroogvalduur, &QTimeEdit::timeChanged, this, [this] { edtDroogvalduurChange(); });
+  connect(edtActualDepth, &QSpinBox::valueChanged, this, [this] { edtActualDepthChange(); });
+  connect(spbGetijLater, &QSpinBox::valueChanged, this, [this] { spbGetijLaterChange(); });
+
+  fPaneel = new QBoxLayout(QBoxLayout::TopToBottom, pnlEdit);
+  fPaneel->setContentsMargins(0, 0, 0, 0);
+  fHoofd = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  fHoofd->setContentsMargins(4, 0, 4, 0);
+  fHoofd->setSpacing(4);
+  fHoofd->addWidget(fGraphWidget, 1);
+  fHoofd->addWidget(pnlEdit, 0);
+
+  {
+    const QSignalBlocker b(edtTime);
+    edtTime->setTime(TijdVan(NuUtc()));
+  }
+  fGraph->SetUpdateControls([this] { UpdateControls(); });
+  fGraph->SetGetijLater(0);
+  fGraph->SetActualDepth(fDiepgang);  // the boat just touches now
+  UpdateControls();
+  ZetTeksten();
+  TaalAbonnementen().Abonneer(MaakCallback<&TformDrooguit::ZetTeksten>(this));
+  PasIndelingToe();
+}
+
+TformDrooguit::~TformDrooguit() {
+  TaalAbonnementen().Opzeggen(MaakCallback<&TformDrooguit::ZetTeksten>(this));
+  if (fGraph) {
+    fGraph->SetUpdateControls(nullptr);
+    fGraph->SetHerteken(nullptr);
+  }
+}
+
+void TformDrooguit::UpdateControls() {
+  if (!fGraph || !edtTime) return;
+  const QSignalBlocker b1(edtTime), b2(edtDroogvalduur), b3(edtActualDepth), b4(spbGetijLater);
+  spbGetijLater->setValue(static_cast<int>(std::lround(fGraph->GetijLater() / kSpinMinuut)));
+  edtTime->setTime(TijdVan(UtcNaarLokaal(fGraph->AnalyseTime())));
+  edtDroogvalduur->setTime(TijdVan(fGraph->Duration()));
+  edtActualDepth->setValue(fGraph->ActualDepth());
+}
+
+void TformDrooguit::ZetTeksten() {
+  const TTeksten& tk = Teksten();
+  lblTijdstipVast->setText(QString::fromStdString(tk.TijdstipVastzettenLoskomen));
+  lblDroogvalduur->setText(QString::fromStdString(tk.Droogvalduur));
+  lblActualDepth->setText(QString::fromStdString(tk.HuidigeWaterdiepte));
+  lblGetijLater->setText(QString::fromStdString(tk.GetijMinutenLaterEerder));
+  if (fGraphWidget) fGraphWidget->update();
+}
+
+// The settings announce a keel-clearance change (the graph recomputes then) but not a
+// draught change: the screen looks again whenever it is shown.
+void TformDrooguit::ControleerBoot() {
+  TUISettings* s = UISettings();
+  if (!s || !fGraph) return;
+  if (s->Draught() == fDiepgang && s->KeelClearance() == fKielspeling) return;
+  fDiepgang = s->Draught();
+  fKielspeling = s->KeelClearance();
+  fGraph->VulGegevens();
+}
+
+// A time of day belongs to the local day of the window's centre.
+void TformDrooguit::edtTimeChange() {
+  if (!fGraph || !fTs) return;
+  const double dag = std::floor(UtcNaarLokaal(fTs->MidScale()));
+  fGraph->TekenenWaterdiepte = false;
+  fGraph->SetAnalyseTime(LokaalNaarUtc(dag + DagdeelVan(edtTime->time())));
+}
+
+void TformDrooguit::edtDroogvalduurChange() {
+  if (!fGraph) return;
+  double v = DagdeelVan(edtDroogvalduur->time());
+  if (v > kVierUur) {
+    v = kVierUur;
+    const QSignalBlocker b(edtDroogvalduur);
+    edtDroogvalduur->setTime(TijdVan(v));
+  }
+  fGraph->TekenenWaterdiepte = false;
+  fGraph->SetDuration(v);
+}
+
+void TformDrooguit::edtActualDepthChange() {
+  if (!fGraph) return;
+  const TDateTime nu = fGraph->Nu();
+  if (fTs && !fTs->IsInScale(nu)) fTs->SetMidScale(nu);
+  const int stap = edtActualDepth->singleStep();
+  const int v = static_cast<int>(std::lround(edtActualDepth->value() / double(stap))) * stap;
+  if (v != edtActualDepth->value()) {
+    const QSignalBlocker b(edtActualDepth);
+    edtActualDepth->setValue(v);
+  }
+  fGraph->TekenenWaterdiepte = true;
+  fGraph->SetActualDepth(v);
+}
+
+void TformDrooguit::spbGetijLaterChange() {
+  if (!fGraph) return;
+  fGraph->SetGetijLater(spbGetijLater->value() * kSpinMinuut);
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void TformDrooguit::ZetIndeling(TIndeling indeling) {
+  fIndelingVast = true;
+  fIndeling = indeling;
+  PasIndelingToe();
+}
+
+void TformDrooguit::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  PasIndelingToe();
+}
+
+void TformDrooguit::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  ControleerBoot();  // a draught change is not announced
+}
+
+void TformDrooguit::PasIndelingToe() {
+  if (!fIndelingVast) {
+    const bool breed = width() > height();
+    const bool klein = width() < 560 || height() < 360;
+    fIndeling = breed ? (klein ? inKleinLandschap : inLandschap) : (klein ? inKleinPortret : inPortret);
+  }
+  while (fPaneel->count() > 0) delete fPaneel->takeAt(0);
+  switch (fIndeling) {
+    case inLandschap:
+      pnlEdit->show();
+      fHoofd->setDirection(QBoxLayout::LeftToRight);
+      pnlEdit->setFixedWidth(kPaneelBreedte);
+      pnlEdit->setMinimumHeight(0);
+      pnlEdit->setMaximumHeight(QWIDGETSIZE_MAX);
+      lbxEdit->setFixedSize(kPaneelBreedte, kPaneelHoogte);
+      fPaneel->setDirection(QBoxLayout::TopToBottom);
+      fPaneel->addStretch(1);
+      fPaneel->addWidget(lbxEdit);
+      break;
+    case inPortret:
+      pnlEdit->show();
+      fHoofd->setDirection(QBoxLayout::TopToBottom);
+      pnlEdit->setFixedHeight(kPaneelHoogte);
+      pnlEdit->setMinimumWidth(0);
+      pnlEdit->setMaximumWidth(QWIDGETSIZE_MAX);
+      lbxEdit->setFixedSize(kLijstBreedte, kPaneelHoogte);
+      fPaneel->setDirection(QBoxLayout::LeftToRight);
+      fPaneel->addStretch(1);
+      fPaneel->addWidget(lbxEdit);
+      fPaneel->addStretch(1);
+      break;
+    default:
+      pnlEdit->hide();
+      break;
+  }
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,145 @@
+// The drying-out screen offscreen on the fixture's station ALPHA: the edit rules (a
+// duration above four hours, a depth rounded to the step, a time of day on the local
+// day of the window's centre), the layouts, and screenshots when KELVARO_SHOTS names a
+// folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/svc_utilities.h"
+#include "graphs/obj_DryingOutGraph.h"
+#include "graphs/obj_TimeScale.h"
+#include "model/obj_LocatieInfo.h"
+#include "model/support_locations_fixture.h"
+#include "screens/form_Drooguit.h"
+#include "screens/graph_widget.h"
+#include "screens/svc_GlobalDataObjects.h"
+#include "settings/obj_UISettings.h"
+#include "texts/svc_MultiLangText.h"
+
+namespace kelvaro {
+namespace {
+
+using testloc::Begin;
+constexpr double kUur = 1.0 / 24;
+
+class Drooguit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char naam[] = "test";
+    static char* argv[] = {naam, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    ZetTaalIndexVoorTest(kTaalEN);
+    omgeving.SchrijfStandaard();
+    MaakUISettings();
+    UISettings()->SetSoortGrafiek(sgAstro);
+    UISettings()->SetDraught(70);
+    GlobalDataCreate();
+    HuidigeLocatie()->SetLocatieID("ALPHA");
+    TTimeScale& ts = *TijdSchaal();
+    ts.SetMinDate(Begin());
+    ts.SetMaxDate(Begin() + testloc::kDagen);
+    ts.SetTimeSpan(1);
+    ts.SetMidScale(Begin() + 2 + 12 * kUur);
+  }
+  void TearDown() override { GlobalDataDestroy(); }
+
+  testloc::TLocatieOmgeving omgeving;
+};
+
+TEST_F(Drooguit, EditRules) {
+  TformDrooguit f;
+  f.resize(1000, 600);
+  TDryingOutGraph& g = *f.DryingOutGraph();
+
+  // Five hours dry is used as four: the bottom found lies dry just over four hours, and
+  // the control shows that result.
+  f.EdtDroogvalduur()->setTime(QTime(5, 0));
+  EXPECT_GE(f.EdtDroogvalduur()->time(), QTime(4, 0));
+  EXPECT_LE(f.EdtDroogvalduur()->time(), QTime(4, 5));
+  EXPECT_GT(g.Duration(), 4 * kUur);
+  EXPECT_LT(g.Duration(), 4 * kUur + 5.0 / 1440);
+
+  // A depth goes to the nearest step of 5.
+  f.EdtActualDepth()->setValue(23);
+  EXPECT_EQ(f.EdtActualDepth()->value(), 25);
+  EXPECT_TRUE(g.TekenenWaterdiepte);
+  f.EdtActualDepth()->setValue(22);
+  EXPECT_EQ(f.EdtActualDepth()->value(), 20);
+
+  // The tide delay in minutes.
+  f.SpbGetijLater()->setValue(30);
+  EXPECT_NEAR(g.GetijLater(), 30 * TDryingOutGraph::kEenMinuut, 1e-12);
+}
+
+TEST_F(Drooguit, ATypedTimeBelongsToTheLocalDayOfTheWindowsCentre) {
+  // Centre 23:30 UTC on the 6th = 00:30 local on the 7th.
+  TijdSchaal()->SetMidScale(Begin() + 2 + 23.5 * kUur);
+  TformDrooguit f;
+  f.resize(1000, 600);
+  f.EdtTime()->setTime(QTime(1, 0));
+  // 01:00 local on the 7th is 00:00 UTC on the 7th (not the 6th).
+  EXPECT_NEAR(f.DryingOutGraph()->AnalyseTime(), Begin() + 3, 1e-6);
+  EXPECT_FALSE(f.DryingOutGraph()->TekenenWaterdiepte);
+  // The program's own write shows the local time and fires nothing.
+  EXPECT_EQ(f.EdtTime()->time(), QTime(1, 0));
+}
+
+TEST_F(Drooguit, LayoutsFollowTheSize) {
+  TformDrooguit f;
+  f.resize(1000, 600);
+  f.show();
+  EXPECT_EQ(f.Indeling(), TformDrooguit::inLandschap);
+  EXPECT_EQ(f.EditPanel()->width(), 360);
+  f.resize(600, 900);
+  EXPECT_EQ(f.Indeling(), TformDrooguit::inPortret);
+  EXPECT_EQ(f.EditPanel()->height(), 132);
+  f.resize(500, 300);
+  EXPECT_EQ(f.Indeling(), TformDrooguit::inKleinLandschap);
+  EXPECT_FALSE(f.EditPanel()->isVisible());
+}
+
+TEST_F(Drooguit, ADraughtChangeIsPickedUpWhenShown) {
+  TformDrooguit f;
+  f.resize(1000, 600);
+  f.DryingOutGraph()->SetAnalyseTime(Begin() + 2 + 4 * kUur);
+  const int32_t B = f.DryingOutGraph()->BottomLevel();
+  UISettings()->SetDraught(120);  // not announced
+  f.show();
+  EXPECT_EQ(f.DryingOutGraph()->DiepgangInGebruik(), 120);
+  EXPECT_EQ(f.DryingOutGraph()->BottomLevel(), B - 50);
+}
+
+TEST_F(Drooguit, Screenshots) {
+  const char* map = std::getenv("KELVARO_SHOTS");
+  if (!map) GTEST_SKIP() << "KELVARO_SHOTS not set";
+  QDir().mkpath(map);
+  const int talen[] = {kTaalNL, kTaalEN, kTaalDE};
+  const char* namen[] = {"nl", "en", "de"};
+  for (int i = 0; i < 3; ++i) {
+    ZetTaalIndexVoorTest(talen[i]);
+    for (auto [w, h, soort] : {std::tuple{800, 600, "small"}, std::tuple{1600, 1000, "large"}, std::tuple{600, 900, "portrait"}}) {
+      TformDrooguit f;
+      f.resize(w, h);
+      TDryingOutGraph& g = *f.DryingOutGraph();
+      g.SetKlok([] { return Begin() + 2 + 5 * kUur; });  // "now" inside the fixture's data
+      g.SetAnalyseTime(Begin() + 2 + 3.7 * kUur);
+      g.TekenenWaterdiepte = true;
+      f.EdtActualDepth()->setValue(60);
+      f.SpbGetijLater()->setValue(20);
+      f.UpdateControls();
+      f.grab().save(QString("%1/drying_%2_%3.png").arg(map, soort, namen[i]));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro
