@@ -281,6 +281,10 @@ const TTekstRegel kRegels[] = {
       "Tidal data: Varnox. Use at your own risk.", "Gezeitendaten: Varnox. Nutzung auf eigene Verantwortung."),
     R(TabDichtbij, "Dichtbij", "Nearby", "In der Nähe"),
     R(TabBibliotheek, "Bibliotheek", "Library", "Bibliothek"),
+    // Location selection screen (TformSelectie).
+    R(SelectieFilterHint, "Zoek op naam", "Search by name", "Nach Namen suchen"),
+    R(SelectieZoomIn, "Inzoomen", "Zoom in", "Vergrößern"),
+    R(SelectieZoomUit, "Uitzoomen", "Zoom out", "Verkleinern"),
 };
 
 #undef R

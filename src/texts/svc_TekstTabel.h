@@ -211,6 +211,10 @@ struct TTeksten {
   // Selection screen tabs as that screen names them.
   std::string TabDichtbij;                 // "Dichtbij"
   std::string TabBibliotheek;              // "Bibliotheek"
+  // Location selection screen (TformSelectie).
+  std::string SelectieFilterHint;          // "Zoek op naam"
+  std::string SelectieZoomIn;              // "Inzoomen"
+  std::string SelectieZoomUit;             // "Uitzoomen"
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else
