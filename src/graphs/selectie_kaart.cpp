@@ -164,28 +164,31 @@ std::optional<TLijstItem> TCatalogusPunten::Naaste(const TLatLon& p, double maxM
 void BouwMarkers(const TCatalogusPunten& punten, const TKaartBeeld& kaart, TScene& scene) {
   TLaag& laag = scene.Laag("markers");
   const TKaartGebied& g = kaart.Gebied();
-  const float h = kMarkerMaat / 2;
+  const float h = kMarkerMaat / 2, rand = 1.5f;
   const float b = kaart.PaneelBreedte(), hoog = kaart.PaneelHoogte();
-  laag.Items.reserve(laag.Items.size() + 2 * punten.Punten().size());
+  // Each kind in one run: the painter paints a run of equal shapes once and stamps it.
+  std::vector<TPointF> vierkant, cirkel;
   for (const auto& pt : punten.Punten()) {
     if (!(pt.Beeld.X >= 0 && pt.Beeld.X <= g.PixelsWidth && pt.Beeld.Y >= 0 && pt.Beeld.Y <= g.PixelsHeight))
       continue;
     const TPointF q = kaart.BeeldNaarPaneel(pt.Beeld);
     if (q.X < -h || q.Y < -h || q.X > b + h || q.Y > hoog + h) continue;
-    const bool cirkel = pt.Soort == otOndiepte;
-    TVlak rand, vlak;
-    rand.Rect = {q.X - h, q.Y - h, q.X + h, q.Y + h};
-    vlak.Rect = {q.X - h + 1.5f, q.Y - h + 1.5f, q.X + h - 1.5f, q.Y + h - 1.5f};
-    if (cirkel) {
-      rand.Kleur = 0xFF00008B, vlak.Kleur = 0xFF1E90FF;
-      rand.Straal = h, vlak.Straal = h - 1.5f;
-      rand.Hoeken = vlak.Hoeken = hkAlle;
-    } else {
-      rand.Kleur = 0xFF8B0000, vlak.Kleur = 0xFFFF0000;
-    }
-    laag.Items.emplace_back(rand);
-    laag.Items.emplace_back(vlak);
+    (pt.Soort == otOndiepte ? cirkel : vierkant).push_back(q);
   }
+  laag.Items.reserve(laag.Items.size() + vierkant.size() + cirkel.size());
+  auto voeg = [&](const std::vector<TPointF>& qs, TAlphaColor kleur, TAlphaColor randKleur, bool rond) {
+    for (const TPointF& q : qs) {
+      TVlak v;
+      v.Rect = {q.X - h, q.Y - h, q.X + h, q.Y + h};
+      v.Kleur = kleur;
+      v.RandKleur = randKleur;
+      v.RandDikte = rand;
+      if (rond) v.Straal = h, v.Hoeken = hkAlle;
+      laag.Items.emplace_back(v);
+    }
+  };
+  voeg(vierkant, 0xFFFF0000, 0xFF8B0000, false);
+  voeg(cirkel, 0xFF1E90FF, 0xFF00008B, true);
 }
 
 void BouwVizier(const TPointF& q, const std::string& naam, TScene& scene) {

@@ -147,18 +147,20 @@ TEST(SelectieKaart, MarkersAlleenOpBeeldEnPaneel) {
   BouwMarkers(punten, k, scene);
   const TLaag* laag = scene.ZoekLaag("markers");
   ASSERT_NE(laag, nullptr);
-  ASSERT_EQ(laag->Items.size(), 4u);  // two markers of two shapes; the one off the image has none
+  ASSERT_EQ(laag->Items.size(), 2u);  // the one off the image has no marker
   for (const auto& item : laag->Items) ASSERT_TRUE(std::holds_alternative<TVlak>(item)) << item.index();
   const auto& rand = std::get<TVlak>(laag->Items[0]);
   EXPECT_NEAR(rand.Rect.Left + 6, 200, 1e-3);
   EXPECT_NEAR(rand.Rect.Width(), kMarkerMaat, 1e-3);
-  EXPECT_EQ(std::get<TVlak>(laag->Items[2]).Hoeken, hkAlle);  // the shallow is a circle
+  EXPECT_EQ(rand.Hoeken, hkGeen);                                // the station a square
+  EXPECT_EQ(rand.Kleur, 0xFFFF0000u);
+  EXPECT_EQ(std::get<TVlak>(laag->Items[1]).Hoeken, hkAlle);  // the shallow a circle
   // Markers keep their size on screen at any scale.
   k.PasSchaalToe(4);
   k.CentreerOp({53.5f, 6.0f});
   TScene groot;
   BouwMarkers(punten, k, groot);
-  ASSERT_EQ(groot.ZoekLaag("markers")->Items.size(), 4u);
+  ASSERT_EQ(groot.ZoekLaag("markers")->Items.size(), 2u);
   EXPECT_NEAR(std::get<TVlak>(groot.ZoekLaag("markers")->Items[0]).Rect.Width(), kMarkerMaat, 1e-3);
 }
 
