@@ -341,12 +341,39 @@ bool IsKlik(const TPointF& neer, const TPointF& op) {
   return std::fabs(op.X - neer.X) <= kKlikMarge && std::fabs(op.Y - neer.Y) <= kKlikMarge;
 }
 
-int ExpanderHoogte(int aantalItems, float ruimte, int aantalOpen) {
-  if (aantalOpen <= 0) return 0;
-  const long inhoud = static_cast<long>(std::max(0, aantalItems)) * kItemHoogte + 32;
-  const long r = Eindig(ruimte) ? std::lround(ruimte) : 0;
-  const long deel = (r - 75) / aantalOpen;
-  return static_cast<int>(std::clamp(std::min(inhoud, deel), 0L, 1L << 24));
+std::array<int, 3> ExpanderHoogten(const std::array<int, 3>& aantalItems, const std::array<bool, 3>& open,
+                                   float ruimte) {
+  std::array<int, 3> h{0, 0, 0};
+  std::array<long, 3> nodig{0, 0, 0};
+  int over = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (open[i] && aantalItems[i] > 0) {
+      nodig[i] = std::min<long>(aantalItems[i], 1L << 20) * kItemHoogte + 4;
+      ++over;
+    }
+  }
+  long kamer = (Eindig(ruimte) ? std::lround(std::clamp(ruimte, -1e9f, 1e9f)) : 0) - 3 * kKopHoogte - 2 * kExpanderTussen;
+  kamer = std::max(0L, kamer);
+  // Water filling: lists that need less than an even share get what they need.
+  std::array<bool, 3> klaar{};
+  for (int i = 0; i < 3; ++i) klaar[i] = nodig[i] == 0;
+  while (over > 0) {
+    const long deel = kamer / over;
+    bool verdeeld = false;
+    for (int i = 0; i < 3; ++i) {
+      if (klaar[i] || nodig[i] > deel) continue;
+      h[i] = static_cast<int>(nodig[i]);
+      kamer -= nodig[i];
+      klaar[i] = true;
+      --over;
+      verdeeld = true;
+    }
+    if (verdeeld) continue;
+    for (int i = 0; i < 3; ++i)
+      if (!klaar[i]) h[i] = static_cast<int>(deel);
+    break;
+  }
+  return h;
 }
 
 // ---- The information box ---------------------------------------------------------------

@@ -13,6 +13,7 @@
 //
 // Map units: image pixels of map.png; panel units: pixels of the map panel on screen.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -176,10 +177,15 @@ std::vector<TLijstItem> EersteOpAfstand(const TObjectLijst& lijst, int maxAantal
 constexpr float kKlikMarge = 8;
 bool IsKlik(const TPointF& neer, const TPointF& op);
 
-// Height of each expanded expander of a tab: min(items × 24 + 32, (round(ruimte) − 75) ÷
-// expanded), never below 0; ruimte is the tab's height below the tab row (and the filter).
+// The list heights of a tab's three expanders in `ruimte` (the page height below the tab row
+// and the filter): each expanded list with items gets at most items × 24 + 4, and the room
+// left after the headers (32 each) and gaps (6) is shared out evenly, what one list does
+// not need going to the others. Never negative; a closed or empty list gets 0.
 constexpr int kItemHoogte = 24;
-int ExpanderHoogte(int aantalItems, float ruimte, int aantalOpen);
+constexpr int kKopHoogte = 32;
+constexpr int kExpanderTussen = 6;
+std::array<int, 3> ExpanderHoogten(const std::array<int, 3>& aantalItems, const std::array<bool, 3>& open,
+                                   float ruimte);
 
 // ---- The information box ---------------------------------------------------------------
 

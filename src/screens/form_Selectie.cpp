@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -234,7 +235,7 @@ TformSelectie::TformSelectie(QWidget* parent, TLocatieInfo* loc) : QWidget(paren
   edtFilter = new QLineEdit(pnlFilter);
   edtFilter->setClearButtonEnabled(true);
   btnFilterLocaties = new QToolButton(pnlFilter);
-  btnFilterLocaties->setText(QString::fromUtf8("\xF0\x9F\x94\x8D"));
+  btnFilterLocaties->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   fl->addWidget(edtFilter, 1);
   fl->addWidget(btnFilterLocaties);
   pnlGebied = new QWidget(tabLibrary);
@@ -442,22 +443,22 @@ TExpander* TformSelectie::Expander(int tab, int lijst) const {
 void TformSelectie::SchikExpanders(int tab) {
   if (tab < 1 || tab > 3) return;
   TExpander** e = fExp[tab - 1];
-  if (e[0]->Model()->rowCount() == 0 && tab != 2) return;
   QWidget* pagina = e[0]->parentWidget();
   const int boven = tab == 3 ? pnlFilter->sizeHint().height() : 0;
   if (tab == 3) pnlFilter->setGeometry(0, 0, pagina->width(), boven);
-  // The page is the tab control's height below the tab row (and the filter).
-  const float ruimte = static_cast<float>(pagina->height() - boven) + 75 - 24;
-  int open = 0;
-  for (int i = 0; i < 3; ++i) open += e[i]->IsExpanded() ? 1 : 0;
+  std::array<int, 3> items{}, lijst{};
+  std::array<bool, 3> open{};
+  for (int i = 0; i < 3; ++i) {
+    items[i] = e[i]->Model()->rowCount();
+    open[i] = e[i]->IsExpanded();
+  }
+  lijst = ExpanderHoogten(items, open, static_cast<float>(pagina->height() - boven - 8));
   int y = boven + 4;
   for (int i = 0; i < 3; ++i) {
-    const int h = e[i]->IsExpanded()
-                      ? std::max(TExpander::kKopHoogte,
-                                 ExpanderHoogte(e[i]->Model()->rowCount(), ruimte, open))
-                      : TExpander::kKopHoogte;
+    e[i]->Lijst()->setVisible(open[i] && lijst[i] > 0);
+    const int h = kKopHoogte + lijst[i];
     e[i]->setGeometry(4, y, std::max(0, pagina->width() - 8), h);
-    y += h + 6;
+    y += h + kExpanderTussen;
   }
 }
 

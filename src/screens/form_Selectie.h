@@ -64,7 +64,6 @@ class TExpander : public QWidget {
   void ZetExpandedStil(bool open);
   QListView* Lijst() const { return fLijst; }
   TLijstModel* Model() const { return fModel; }
-  static constexpr int kKopHoogte = 32;
 
  signals:
   void expandedChanged();

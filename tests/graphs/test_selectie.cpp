@@ -253,12 +253,18 @@ TEST(SelectieLijsten, KlikRegelEnExpanders) {
                   {{10, 10}, {19, 10}, false}, {{10, 10}, {10, 18.5f}, false}};
   for (const Geval& c : gevallen) EXPECT_EQ(IsKlik(c.neer, c.op), c.klik) << c.op.X << "," << c.op.Y;
 
-  EXPECT_EQ(ExpanderHoogte(3, 500, 2), 3 * 24 + 32);
-  EXPECT_EQ(ExpanderHoogte(100, 500, 2), (500 - 75) / 2);
-  EXPECT_EQ(ExpanderHoogte(100, 60, 1), 0);  // less room than the margin: never negative
-  EXPECT_EQ(ExpanderHoogte(100, -300, 3), 0);
-  EXPECT_EQ(ExpanderHoogte(100, NAN, 3), 0);
-  EXPECT_EQ(ExpanderHoogte(5, 500, 0), 0);
+  using A = std::array<int, 3>;
+  using B = std::array<bool, 3>;
+  const int koppen = 3 * kKopHoogte + 2 * kExpanderTussen;
+  // Room for everything: each list as high as its items.
+  EXPECT_EQ(ExpanderHoogten(A{3, 2, 1}, B{true, true, true}, 1000), (A{76, 52, 28}));
+  // Short of room: the small list keeps its height, the others share the rest evenly.
+  EXPECT_EQ(ExpanderHoogten(A{100, 1, 100}, B{true, true, true}, koppen + 428), (A{200, 28, 200}));
+  // Closed and empty lists take nothing.
+  EXPECT_EQ(ExpanderHoogten(A{100, 0, 100}, B{true, true, false}, koppen + 300), (A{300, 0, 0}));
+  // Less room than the headers, or none at all: never negative.
+  for (float ruimte : {60.0f, -300.0f, NAN, INFINITY, -INFINITY})
+    for (int h : ExpanderHoogten(A{100, 100, 100}, B{true, true, true}, ruimte)) EXPECT_GE(h, 0) << ruimte;
 }
 
 TEST(SelectieInfo, NiveauEnAfleiding) {
