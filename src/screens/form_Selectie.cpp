@@ -699,7 +699,9 @@ void TformSelectie::KaartSleep(QPointF p) {
   } else {
     fKaart.Verschuif(static_cast<float>(d.x()), static_cast<float>(d.y()));
   }
-  // The catalogue points only; the box waits for the release.
+  // The catalogue points only (rebuilt first when the catalogues were reloaded); the box
+  // waits for the release.
+  HerbouwCatalogi(false);
   ToonVizierItem(fPunten.Naaste(VizierPositie(), 1000.0 / fKaart.Schaal()), false);
 }
 
@@ -714,6 +716,7 @@ void TformSelectie::KaartLos(QPointF p) {
 }
 
 void TformSelectie::KaartKlik(QPointF p) {
+  HerbouwCatalogi(false);
   const auto item = fPunten.Naaste(fKaart.PaneelNaarPositie(T(p)), -1);
   if (!item) return;
   // The viewfinder goes to the entry's position.

@@ -19,12 +19,14 @@
 namespace kelvaro {
 namespace {
 
+// One application for the whole program, never destroyed: Qt's teardown at exit, after the
+// static objects, crashes.
 QApplication& App() {
   static int argc = 1;
   static char naam[] = "test";
   static char* argv[] = {naam, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 struct Teller {
