@@ -78,6 +78,7 @@ struct TDumpItem {
   void operator()(const TVlak& v) const {
     u << "rect " << Rect(v.Rect) << " " << Kleur(v.Kleur) << Op(v.Opaciteit);
     if (v.Straal > 0) u << " r=" << Getal(v.Straal) << " " << Hoeken(v.Hoeken);
+    if (v.RandDikte > 0) u << " outline " << Kleur(v.RandKleur) << " w=" << Getal(v.RandDikte);
   }
   void operator()(const TTekst& t) const {
     static const char* const hor[] = {"left", "centre", "right"};

@@ -47,13 +47,15 @@ enum THoek : uint8_t {
   hkAlle = 15,
 };
 
-// A filled rectangle, optionally with rounded corners.
+// A filled rectangle, optionally with rounded corners and an outline inside its edge.
 struct TVlak {
   TRectF Rect;
   TAlphaColor Kleur = 0xFF000000;
   float Opaciteit = 1;
   float Straal = 0;           // corner radius; 0 = square
   uint8_t Hoeken = hkGeen;     // THoek flags of the rounded corners
+  TAlphaColor RandKleur = 0;   // outline colour, drawn when RandDikte > 0
+  float RandDikte = 0;
 };
 
 enum THorUitlijning : uint8_t { huLinks, huMidden, huRechts };

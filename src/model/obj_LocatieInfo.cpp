@@ -363,6 +363,7 @@ void TLocatieInfo::HerleesCatalogi() {
   fBrug->ReloadObjectenBestand();
   SetArea(*fOndiepte);
   SetArea(*fBrug);
+  ++fCatalogusVersie;
   if (fLocatieID.empty()) return;
   const std::string id = fLocatieID;
   fLocatieID.clear();

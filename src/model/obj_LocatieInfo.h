@@ -81,6 +81,9 @@ class TLocatieInfo : public TGetijdestation {
   // Reloads all four catalogue files and selects the current location again, holding
   // the lock; the subscribers are told once. For the updater after a catalogue download.
   void HerleesCatalogi();
+  // Counts the reloads of HerleesCatalogi: lists built from the catalogues compare it to
+  // know when they are stale.
+  unsigned CatalogusVersie() const { return fCatalogusVersie; }
 
   // The lock (BasicLockable).
   void lock() { fLock.lock(); }
@@ -202,6 +205,7 @@ class TLocatieInfo : public TGetijdestation {
   TDateTime VerschovenTijd(const TExtreemInfo& e) const;
 
   std::recursive_mutex fLock;
+  unsigned fCatalogusVersie = 0;
   TKelvaroObject* fLocatie = nullptr;
   std::string fLocatieID;
   std::string fLocatieNaam;

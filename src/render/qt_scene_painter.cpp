@@ -67,6 +67,24 @@ QPainterPath RondeRect(const QRectF& r, float straal, uint8_t hoeken) {
   return pad;
 }
 
+// One area at r (its own rectangle or a stamp's): the fill and, when it has one, the outline
+// inside the edge.
+void TekenVlak(QPainter& p, const TVlak& v, QRectF r) {
+  float straal = v.Straal;
+  if (v.RandDikte > 0) {
+    const qreal d = std::min<qreal>({v.RandDikte, r.width() / 2, r.height() / 2});
+    p.setPen(QPen(Kleur(v.RandKleur), d));
+    r.adjust(d / 2, d / 2, -d / 2, -d / 2);
+    straal = std::max(0.0f, straal - static_cast<float>(d / 2));
+  } else {
+    p.setPen(Qt::NoPen);
+  }
+  p.setBrush(Kleur(v.Kleur));
+  if (straal > 0 && v.Hoeken == hkAlle && straal >= std::min(r.width(), r.height()) / 2) p.drawEllipse(r);
+  else if (straal > 0 && v.Hoeken != hkGeen) p.drawPath(RondeRect(r, straal, v.Hoeken));
+  else p.drawRect(r);
+}
+
 QPen Pen(TAlphaColor kleur, float dikte) {
   QPen pen(Kleur(kleur));
   pen.setWidthF(dikte);
@@ -119,11 +137,7 @@ struct TTekenItem {
   }
   void operator()(const TVlak& v) const {
     p.setOpacity(v.Opaciteit);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Kleur(v.Kleur));
-    const QRectF r = Rect(v.Rect);
-    if (v.Straal > 0 && v.Hoeken != hkGeen) p.drawPath(RondeRect(r, v.Straal, v.Hoeken));
-    else p.drawRect(r);
+    TekenVlak(p, v, Rect(v.Rect));
   }
   void operator()(const TTekst& t) const {
     if (t.Tekst.empty()) return;
@@ -166,6 +180,57 @@ float TQtTekstMaat::Breedte(const std::string& tekst, float grootte, bool vet) c
   return static_cast<float>(m.horizontalAdvance(QString::fromUtf8(tekst.data(), static_cast<qsizetype>(tekst.size()))));
 }
 
+namespace {
+constexpr std::size_t kStempelVanaf = 16;
+// Consecutive opaque areas of one colour and shape (map markers: hundreds of them) painted in
+// one call. Opaque only, so overlaps look exactly as when painted one by one. Advances i to
+// the run's last item; false (nothing painted) for a run of one.
+bool VlakReeks(QPainter& p, const std::vector<TSceneItem>& items, std::size_t& i) {
+  const TVlak& eerste = std::get<TVlak>(items[i]);
+  if (eerste.Opaciteit != 1 || (eerste.Kleur >> 24) != 0xFF) return false;
+  if (eerste.RandDikte > 0 && (eerste.RandKleur >> 24) != 0xFF) return false;
+  auto zelfde = [&](const TSceneItem& item) {
+    const TVlak* v = std::get_if<TVlak>(&item);
+    return v && v->Kleur == eerste.Kleur && v->Opaciteit == 1 && v->Straal == eerste.Straal &&
+           v->Hoeken == eerste.Hoeken && v->RandKleur == eerste.RandKleur && v->RandDikte == eerste.RandDikte;
+  };
+  std::size_t eind = i + 1;
+  while (eind < items.size() && zelfde(items[eind])) ++eind;
+  if (eind - i < 2) return false;
+  p.setOpacity(1);
+  const QRectF r0 = Rect(eerste.Rect);
+  bool gelijk = eind - i >= kStempelVanaf && r0.width() > 0 && r0.height() > 0 && r0.width() <= 64 && r0.height() <= 64;
+  for (std::size_t k = i + 1; gelijk && k < eind; ++k) {
+    const TRectF& r = std::get<TVlak>(items[k]).Rect;
+    gelijk = std::fabs(r.Width() - eerste.Rect.Width()) < 1e-3f && std::fabs(r.Height() - eerste.Rect.Height()) < 1e-3f;
+  }
+  if (gelijk) {
+    // Many equal shapes (map markers): painted once, then stamped at whole-pixel positions.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    QImage stempel(QSize(static_cast<int>(std::ceil((r0.width() + 2) * dpr)), static_cast<int>(std::ceil((r0.height() + 2) * dpr))),
+                   QImage::Format_ARGB32_Premultiplied);
+    stempel.setDevicePixelRatio(dpr);
+    stempel.fill(Qt::transparent);
+    {
+      QPainter sp(&stempel);
+      sp.setRenderHint(QPainter::Antialiasing, true);
+      TekenVlak(sp, eerste, QRectF(1, 1, r0.width(), r0.height()));
+    }
+    for (std::size_t k = i; k < eind; ++k) {
+      const TRectF& r = std::get<TVlak>(items[k]).Rect;
+      p.drawImage(QPointF(std::round(r.Left) - 1, std::round(r.Top) - 1), stempel);
+    }
+  } else {
+    for (std::size_t k = i; k < eind; ++k) {
+      const TVlak& v = std::get<TVlak>(items[k]);
+      TekenVlak(p, v, Rect(v.Rect));
+    }
+  }
+  i = eind - 1;
+  return true;
+}
+}  // namespace
+
 void TekenScene(QPainter& p, const TScene& scene) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -177,6 +242,7 @@ void TekenScene(QPainter& p, const TScene& scene) {
   for (const TLaag& laag : scene.Lagen) {
     const auto& items = laag.Items;
     for (std::size_t i = 0; i < items.size(); ++i) {
+      if (const TVlak* v = std::get_if<TVlak>(&items[i]); v && VlakReeks(p, items, i)) continue;
       const TLijn* l = std::get_if<TLijn>(&items[i]);
       if (!l) {
         std::visit(teken, items[i]);

@@ -298,6 +298,10 @@ const TTekstRegel kRegels[] = {
       "This dry time cannot be reached with this tide", "Diese Trockenfalldauer ist bei dieser Tide nicht erreichbar"),
     R(DroogGeenNiveauNu, "Geen huidige waterstand bekend", "No current water level known",
       "Kein aktueller Wasserstand bekannt"),
+    // Location selection screen (TformSelectie).
+    R(SelectieFilterHint, "Zoek op naam", "Search by name", "Nach Namen suchen"),
+    R(SelectieZoomIn, "Inzoomen", "Zoom in", "Vergrößern"),
+    R(SelectieZoomUit, "Uitzoomen", "Zoom out", "Verkleinern"),
 };
 
 #undef R

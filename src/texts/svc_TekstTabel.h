@@ -224,6 +224,10 @@ struct TTeksten {
   std::string DroogGeenNiveau;             // no water level known at the instant
   std::string DroogDuurOnhaalbaar;         // the wanted dry time is longer than the tide allows
   std::string DroogGeenNiveauNu;           // no water level known now (present depth)
+  // Location selection screen (TformSelectie).
+  std::string SelectieFilterHint;          // "Zoek op naam"
+  std::string SelectieZoomIn;              // "Inzoomen"
+  std::string SelectieZoomUit;             // "Uitzoomen"
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else

@@ -68,6 +68,30 @@ TEST_F(ScenePainter, ColoursAtKnownPoints) {
   EXPECT_EQ(img.pixelColor(3, 55), QColor(0xFF, 0xFF, 0xFF));      // the slanting line, stroked
 }
 
+// A long run of equal outlined shapes (map markers) is stamped: each looks as when painted
+// alone, outline at the edge and fill inside, circles without corners.
+TEST_F(ScenePainter, RunOfEqualShapesLikeSingleOnes) {
+  for (int aantal : {1, 40}) {
+    TScene s;
+    s.Breedte = 400, s.Hoogte = 40, s.Achtergrond = 0xFFFFFFFF;
+    TLaag& l = s.Laag("markers");
+    for (int i = 0; i < aantal; ++i) {
+      const float x = 4 + 14.0f * (i % 20), y = 4 + 16.0f * (i / 20);
+      l.Items.push_back(TVlak{TRectF{x, y, x + 12, y + 12}, 0xFFFF0000, 1, 0, hkGeen, 0xFF800000, 2});
+    }
+    l.Items.push_back(TVlak{TRectF{300, 4, 312, 16}, 0xFF0000FF, 1, 6, hkAlle, 0xFF000080, 2});
+    const QImage img = SceneNaarImage(s);
+    for (int i = 0; i < aantal; ++i) {
+      const int x = 4 + 14 * (i % 20), y = 4 + 16 * (i / 20);
+      EXPECT_EQ(img.pixelColor(x + 6, y + 6), QColor(0xFF, 0, 0)) << aantal << " " << i;   // fill
+      EXPECT_EQ(img.pixelColor(x + 1, y + 6), QColor(0x80, 0, 0)) << aantal << " " << i;   // outline
+      EXPECT_EQ(img.pixelColor(x + 13, y + 6), QColor(0xFF, 0xFF, 0xFF)) << i;             // outside
+    }
+    EXPECT_EQ(img.pixelColor(306, 10), QColor(0, 0, 0xFF));
+    EXPECT_EQ(img.pixelColor(300, 4), QColor(0xFF, 0xFF, 0xFF));  // no corner on a circle
+  }
+}
+
 TEST_F(ScenePainter, TidalGraphPaintsItsLines) {
   TGrafiekInvoer in;
   in.Start = 46000;
