@@ -127,12 +127,7 @@ TEST(MainWindowClose, ClosingDuringTransfersEndsCleanlyAndLosesNothing) {
   venster->MenuKeuze(QStringLiteral("btnStroom"));  // the chart task
   auto* kaart = static_cast<TKaartPagina*>(venster->PaginaWidget(TPagina::Stroomkaart));
   ASSERT_NE(kaart, nullptr);
-  for (int i = 0; i < 10; ++i) {  // the three transfers are under way and held back
-    WachtOp([] { return false; }, 100);
-    std::printf("t+%d00 ms: updating %d, workers %d, chart busy %d, meteo requests %d\n", i + 1,
-                venster->BackgroundThread()->IsUpdating(), AantalActieveWorkers(), kaart->fKaarten.IsBezig(0),
-                server.RequestCount(dataserver::kMeteoPath));
-  }
+  WachtOp([] { return false; }, 1000);  // the three transfers are under way and held back
   EXPECT_TRUE(venster->BackgroundThread()->IsUpdating());
   EXPECT_GE(AantalActieveWorkers(), 1) << "the meteo worker";
   EXPECT_TRUE(kaart->fKaarten.IsBezig(0)) << "the chart task";
