@@ -162,7 +162,8 @@ void TFormStart::StartMainForm() {
   if (TUISettings* s = UISettings(); s && s->MainformWidth() > 0) {
     const int top = s->MainformTop() + s->MainformHeight() / 2 - fHoofdvenster->height() / 2;
     const int left = s->MainformLeft() + s->MainformWidth() / 2 - fHoofdvenster->width() / 2;
-    fHoofdvenster->move(left, top);
+    // A saved place on a screen that is gone or smaller now stays on the screen.
+    fHoofdvenster->move(TformMain::KlemOpScherm(QRect(QPoint(left, top), fHoofdvenster->size())).topLeft());
   }
   while (fKlok.elapsed() < fOpties.MinimaleToonMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

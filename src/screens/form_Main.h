@@ -1,52 +1,257 @@
-// The program's main window. For now it shows the current location's name, its level now
-// and the next HW and LW; the pages of the other screens come into it as they are built.
+// The program's one window and its driver. It creates the global data (current location,
+// time scale), hosts the screens of the program in its pages, keeps the current location
+// in view (toolbar with location button, favourite star and warning sign, information
+// tabs by the location's kind, the date strip), switches pages through a slide-in menu,
+// the menu bar and the keyboard, starts the background updater, shows the meteo and
+// message pages, chooses one of four layouts on every resize and saves its position when
+// it closes.
+//
+// The screens are made in one place, MaakPagina; until a screen exists its page holds an
+// empty placeholder widget.
 #pragma once
-#include <QLabel>
 #include <QMainWindow>
+#include <QDate>
+#include <QPointer>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "screens/schermindeling.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTextBrowser;
+class QToolButton;
+class QVBoxLayout;
+class QFrame;
+class QAction;
+class QPrinter;
+class QEventLoop;
+class QMenu;
 
 namespace kelvaro {
 
 class TBackGroundThread;
+class TformDatePicker;
+class TGraphWidget;
+
+// The screens the window hosts.
+enum class TPagina : int {
+  Selectie,       // location selection
+  GetijInfo,      // tide information (information tab "Getij")
+  Diepte,         // shallow passage (information tab "Passage")
+  Brug,           // bridge passage (information tab "Passage")
+  Drooguit,       // drying-out (information tab "Vast/Los")
+  Details,        // details (information tab "Details")
+  Instellingen,   // settings
+  OverKelvaro,    // About
+  Stroomkaart,    // current charts
+  Mini,           // the one-line mini window (a window of its own, shown modally)
+};
+constexpr int kAantalPaginas = 10;
+
+// The pages of MainPages.
+enum class THoofdPagina : int { Selectie, Informatie, WebBrowser, OverKelvaro, Settings, Stroom, Test };
+// The tabs of InformatiePages.
+enum class TInfoTab : int { Getij, PassageOndiepte, PassageBrug, Droogvallen, Details };
+
+// A glyph panel of the toolbar (favourite star, warning sign), painted as vector shapes so
+// it is sharp at any device pixel ratio.
+class TGlyphPaneel : public QWidget {
+  Q_OBJECT
+ public:
+  enum Soort { Ster, Waarschuwing };
+  TGlyphPaneel(Soort soort, QWidget* parent);
+  int Index() const { return fIndex; }  // star: 0 empty, 1 filled
+  void ZetIndex(int index);
+  QSize sizeHint() const override { return {36, 36}; }
+
+ signals:
+  void geklikt();
+  void binnen();
+  void buiten();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void enterEvent(QEnterEvent*) override;
+  void leaveEvent(QEvent*) override;
+
+ private:
+  Soort fSoort;
+  int fIndex = 0;
+};
 
 class TformMain : public QMainWindow {
   Q_OBJECT
  public:
-  // Runs the window's create steps: global data, start parameters, the background updater.
-  // startBackground false keeps the updater off (tests).
+  struct Opties {
+    bool StartBackground = true;  // the background updater (off in tests that need no server)
+    int StroomkaartThreads = 2;
+  };
+  // Makes the page widget of a screen; tests replace it (null: MaakPagina's own).
+  using TPaginaMaker = std::function<QWidget*(TPagina, QWidget* parent)>;
+  static void ZetPaginaMaker(TPaginaMaker maker);
+
   explicit TformMain(bool startBackground = true, QWidget* parent = nullptr);
+  TformMain(Opties opties, QWidget* parent);
   ~TformMain() override;
 
+  // ---- operations of the window (UI thread) --------------------------------------------
   // Selects the location of the start parameters ("/LOC:", then "/POS:"), else the last one.
   void VerwerkStartParameters();
-  // Shows the current location's values anew.
+  // After every location change (also the selection screen's select action).
+  void LocatieGekozen();
+  void ZetInformatieTabs();
   void ToonInformatie();
+  void MaakBootInstellingen();
+  // Hands the background updater's status to the settings screen and the status bar.
+  void UpdateStatus(const std::string& status);
+  void SetUpdateTime();
+  void ToonInBrowser(const std::string& htmlBestand);
+  void ToonMeteo();
+  void ToonStroomkaart();
+  void ToonMiniScherm();
+  // What a menu button does (the buttons' object names: btnLocaties, btnMeteo, ...).
+  void MenuKeuze(const QString& knop);
+  // The selection page with its tab "Alle" (0) or "Favorieten" (1).
+  void ToonSelectie(int tab);
+  // Prints the tide table of the current location for the local days van..tot (at most a
+  // year); false when there is no location or the printer cannot be painted on.
+  bool DrukGetijTabel(QPrinter& printer, QDate van, QDate tot);
+  // Writes the visible graph (the largest visible graph widget of the page) as PNG, SVG or
+  // PDF by the file name; false with the reason when there is no graph or no file.
+  bool BewaarGrafiek(const QString& pad, QString* fout = nullptr);
+  // The largest visible graph widget on the page shown (nullptr: none).
+  TGraphWidget* ZichtbareGrafiek() const;
+  // The restored rectangle kept on the available screen area with the minimum size.
+  static QRect KlemOpScherm(const QRect& gewenst);
+
+  // ---- state, for the start screen and tests --------------------------------------------
   TBackGroundThread* BackgroundThread() const { return fBackground.get(); }
+  TformDatePicker* DatePicker() const { return fDatePicker; }
+  THoofdPagina HuidigePagina() const;
+  TInfoTab HuidigeInfoTab() const;
+  bool InfoTabZichtbaar(TInfoTab tab) const;
+  bool MenuOpen() const;
+  bool SubFormZichtbaar() const;
+  bool BootStap() const { return fBootStap; }
+  int GevraagdeSelectieTab() const { return fSelectieTab; }
+  QString SubSchermTitel() const;
+  QString LocatieTekst() const;  // the location button's caption
+  QString LaatsteStatus() const { return fLaatsteStatus; }
+  QWidget* PaginaWidget(TPagina pagina) const { return fPaginas[static_cast<int>(pagina)]; }
+  QTextBrowser* WebBrowser() const { return fWebBrowser; }
+  QComboBox* MeteoGebied() const { return fCbMeteoGebied; }
+  TGlyphPaneel* FavorietPaneel() const { return fPnlFavoriet; }
+  TGlyphPaneel* WaarschuwingPaneel() const { return fPnlWaarschuwing; }
+  bool FavorietKnippert() const { return fTimerFavoriet.isActive(); }
+  // Which panels the layout shows (menu docked at the side, status bar).
+  bool MenuVastGezet() const { return fMenuVast; }
+  bool StatusBalkZichtbaar() const;
   // Runs when the window has closed (the start screen ends the program there).
   std::function<void()> OnGesloten;
 
-  QString LocatieTekst() const;
-  QString NuTekst() const;
-  QString HwTekst() const;
-  QString LwTekst() const;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void FormCreate();
+  void BouwMenuBalk();
+  QWidget* BouwInformatiePagina();
+  QFrame* BouwMenu();
+  // The one place where the screens are made.
+  QWidget* MaakPagina(TPagina pagina, QWidget* parent);
+  // Makes the screen when it does not exist yet and puts it into its page.
+  QWidget* ZorgVoorPagina(TPagina pagina);
   void ZetTeksten();
-  void UpdateStatus(const std::string& status);
+  void LocatieVernieuwd();  // subscriber of the current location: caption, star, warning
+  void ToonLocatieKnop();
+  void ToonSterStaat();
+  void InformatiePagesChange(int index);
+  void ZetHoofdPagina(THoofdPagina pagina);
+  void ToonInstellingen(int settingsPagina);
+  void ToonSubForm(bool zichtbaar);
+  void OpenMenu();
+  void SluitMenu();
+  void PasIndelingToe();
+  void DatumStripTerug();
+  void FavorietKlik();
+  void FavorietBinnen();
+  void FavorietBuiten();
+  void FavorietTik();
+  void WaarschuwingKlik();
+  void MeteoGebiedGekozen(int index);
+  void LinkGeklikt(const QUrl& url);
+  void DrukGetijTabelVragen();
+  void BewaarGrafiekVragen();
+  // Stops and joins what runs beside the UI thread: the updater, the meteo worker and the
+  // chart tasks (the chart screen stops its tasks when it is freed).
+  void StopAchtergrondWerk();
+  void Afsluiten();
 
-  QLabel* fLocatie = nullptr;
-  QLabel* fNu = nullptr;
-  QLabel* fHw = nullptr;
-  QLabel* fLw = nullptr;
-  QLabel* fStatus = nullptr;
-  QTimer fVerversTimer;
-  std::unique_ptr<TBackGroundThread> fBackground;
+  Opties fOpties;
+  static TPaginaMaker& PaginaMaker();
+
+  // Components (names of the window's design).
+  QWidget* LayoutContent = nullptr;
+  QStackedWidget* MainPages = nullptr;
+  std::array<QWidget*, 7> fHoofdPaginas{};  // by THoofdPagina
+  QWidget* ToolBar1 = nullptr;
+  QToolButton* btnMenu = nullptr;
+  QPushButton* btnLocatieSelect = nullptr;
+  TGlyphPaneel* fPnlFavoriet = nullptr;
+  TGlyphPaneel* fPnlWaarschuwing = nullptr;
+  QTabWidget* InformatiePages = nullptr;
+  std::array<QWidget*, 5> fInfoTabs{};  // by TInfoTab: the containers of the screens
+  QWidget* pnlDatePicker = nullptr;
+  TformDatePicker* fDatePicker = nullptr;
+  QWidget* fStroomDatumPaneel = nullptr;  // the chart page's place for the date strip
+  QTextBrowser* fWebBrowser = nullptr;
+  QWidget* pnlMeteoGebied = nullptr;
+  QLabel* lblMeteoGebied = nullptr;
+  QComboBox* fCbMeteoGebied = nullptr;
+  QWidget* pnlSubForm = nullptr;
+  QLabel* lblSubScherm = nullptr;
+  QPushButton* btnTerug = nullptr;
+  QPushButton* btnVerder = nullptr;
+  QFrame* MultiView1 = nullptr;
+  std::array<QPushButton*, 8> fMenuKnoppen{};
+  QLabel* lblTest = nullptr;
+  QLabel* lblOrientatie = nullptr;
+  QLabel* fStatusLabel = nullptr;
+  QMenu* fMenuBestand = nullptr;
+  QMenu* fMenuPaginas = nullptr;
+  QAction* fActAfdrukken = nullptr;
+  QAction* fActOpslaan = nullptr;
+  QAction* fActAfsluiten = nullptr;
+  std::array<QAction*, 13> fPaginaActies{};
+
+  std::array<QPointer<QWidget>, kAantalPaginas> fPaginas{};
+  QEventLoop* fMiniLus = nullptr;  // the modal run of the mini window
+  bool fSettingsTabsZichtbaar = true;
+  bool fDoorsturen = false;  // a key is being handed to the selection screen
+  QTimer fTimerFavoriet;
+  int fFavorietTeller = 0;
+  bool fBootStap = false;
+  bool fMenuVast = false;
   bool fGesloten = false;
+  bool fAfgesloten = false;
+  int fSelectieTab = 0;
+  int fSettingsPagina = 0;
+  QString fSubTitel;
+  QString fLaatsteStatus;
+  std::unique_ptr<TBackGroundThread> fBackground;
+  // Shared with the meteo worker's UI step: false once the window is gone.
+  std::shared_ptr<bool> fLeeft = std::make_shared<bool>(true);
 };
 
 }  // namespace kelvaro

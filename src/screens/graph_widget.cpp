@@ -39,8 +39,7 @@ TGraphWidget::~TGraphWidget() {
 
 void TGraphWidget::Herteken() { update(); }
 
-void TGraphWidget::paintEvent(QPaintEvent*) {
-  ++fPaints;
+TScene TGraphWidget::BouwScene(float W, float H) const {
   TScene scene;
   const TUISettings* s = UISettings();
   const TGrafiekStijl stijl = s ? TGrafiekStijl::Van(*s) : TGrafiekStijl{};
@@ -49,12 +48,18 @@ void TGraphWidget::paintEvent(QPaintEvent*) {
     const TGrafiekInvoer in = fGraph->Verzamel(*fLoc, fTs->StartTime(), fTs->TimeSpan(), NuUtc(), keuzes, stijl,
                                                TaalIndex());
     const TQtTekstMaat maat;
-    scene = fGraph->Bouw(in, static_cast<float>(width()), static_cast<float>(height()), maat);
+    scene = fGraph->Bouw(in, W, H, maat);
   } else {
-    scene.Breedte = static_cast<float>(width());
-    scene.Hoogte = static_cast<float>(height());
+    scene.Breedte = W;
+    scene.Hoogte = H;
     scene.Achtergrond = stijl.BackGroundColor;
   }
+  return scene;
+}
+
+void TGraphWidget::paintEvent(QPaintEvent*) {
+  ++fPaints;
+  const TScene scene = BouwScene(static_cast<float>(width()), static_cast<float>(height()));
   QPainter p(this);
   TekenScene(p, scene);
 }

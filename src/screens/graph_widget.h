@@ -24,6 +24,9 @@ class TGraphWidget : public QWidget {
   ~TGraphWidget() override;
 
   TGraph& Graph() { return *fGraph; }
+  // The picture the widget paints, built for a W × H rectangle (also for a file of another
+  // size than the widget).
+  TScene BouwScene(float W, float H) const;
   int AantalPaints() const { return fPaints; }
 
  protected:

@@ -116,4 +116,6 @@ bool StopWorkers(std::chrono::milliseconds maxWacht) {
   return klaar;
 }
 
+void HervatWorkers() { gStoppen.store(false); }
+
 }  // namespace kelvaro

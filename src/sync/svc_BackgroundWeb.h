@@ -49,5 +49,8 @@ int AantalActieveWorkers();
 // Program end: asks every worker to stop its transfer and waits at most the given time for
 // them to end. True when none is left.
 bool StopWorkers(std::chrono::milliseconds maxWacht);
+// Lets workers run their transfers again after StopWorkers (a new main window in the same
+// process, as in the tests).
+void HervatWorkers();
 
 }  // namespace kelvaro

@@ -302,6 +302,26 @@ const TTekstRegel kRegels[] = {
     R(SelectieFilterHint, "Zoek op naam", "Search by name", "Nach Namen suchen"),
     R(SelectieZoomIn, "Inzoomen", "Zoom in", "Vergrößern"),
     R(SelectieZoomUit, "Uitzoomen", "Zoom out", "Verkleinern"),
+    // Main window (form_Main).
+    R(MenuBestand, "Bestand", "File", "Datei"),
+    R(MenuGetijtabelAfdrukken, "Getijtabel afdrukken...", "Print tide table...", "Gezeitentafel drucken..."),
+    R(MenuGrafiekOpslaan, "Grafiek opslaan...", "Save graph...", "Grafik speichern..."),
+    R(MenuAfsluiten, "Afsluiten", "Quit", "Beenden"),
+    R(MenuPaginas, "Pagina's", "Pages", "Seiten"),
+    R(MenuKnop, "Menu", "Menu", "Menü"),
+    R(Terug, "Terug", "Back", "Zurück"),
+    R(Verder, "Verder", "Next", "Weiter"),
+    R(Favoriet, "Favoriet", "Favourite", "Favorit"),
+    R(AfdrukPeriode, "Periode van de getijtabel", "Period of the tide table", "Zeitraum der Gezeitentafel"),
+    R(Van, "Van", "From", "Von"),
+    R(TotEnMet, "t/m", "to", "bis"),
+    R(GeenGrafiekZichtbaar, "Er is geen grafiek zichtbaar om op te slaan.", "There is no visible graph to save.",
+      "Es ist keine Grafik sichtbar, die gespeichert werden kann."),
+    R(OpslaanMislukt, "Opslaan mislukt: %s", "Saving failed: %s", "Speichern fehlgeschlagen: %s"),
+    R(Hoogte2, "Hoogte", "Height", "Höhe"),
+    R(Tijd, "Tijd", "Time", "Zeit"),
+    R(Pagina, "Pagina", "Page", "Seite"),
+    R(LaatstBijgewerkt, "Laatst bijgewerkt: ", "Last updated: ", "Zuletzt aktualisiert: "),
 };
 
 #undef R

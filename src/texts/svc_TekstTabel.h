@@ -228,6 +228,26 @@ struct TTeksten {
   std::string SelectieFilterHint;          // "Zoek op naam"
   std::string SelectieZoomIn;              // "Inzoomen"
   std::string SelectieZoomUit;             // "Uitzoomen"
+
+  // ---- Main window (form_Main) -----------------------------------------------------------
+  std::string MenuBestand;                 // "Bestand"
+  std::string MenuGetijtabelAfdrukken;     // "Getijtabel afdrukken..."
+  std::string MenuGrafiekOpslaan;          // "Grafiek opslaan..."
+  std::string MenuAfsluiten;               // "Afsluiten"
+  std::string MenuPaginas;                 // "Pagina's"
+  std::string MenuKnop;                    // "Menu" (opens the slide-in menu)
+  std::string Terug;                       // "Terug"
+  std::string Verder;                      // "Verder"
+  std::string Favoriet;                    // "Favoriet" (star tooltip)
+  std::string AfdrukPeriode;               // "Periode van de getijtabel"
+  std::string Van;                         // "Van"
+  std::string TotEnMet;                    // "t/m"
+  std::string GeenGrafiekZichtbaar;        // "Er is geen grafiek zichtbaar om op te slaan."
+  std::string OpslaanMislukt;              // "Opslaan mislukt: %s"
+  std::string Hoogte2;                     // "Hoogte" (tide table column)
+  std::string Tijd;                        // "Tijd" (tide table column)
+  std::string Pagina;                      // "Pagina" (print footer)
+  std::string LaatstBijgewerkt;            // "Laatst bijgewerkt: " (status bar)
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else

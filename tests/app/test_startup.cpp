@@ -194,11 +194,7 @@ TEST_F(StartUp, FirstStartOnAnEmptyDataDirectoryFetchesEverythingAndShowsTheMain
   EXPECT_EQ(HuidigeLocatie()->LocatieID(), "LAUWOG");
   EXPECT_EQ(hoofd->LocatieTekst().toStdString(), HuidigeLocatie()->LocatieNaam());
   EXPECT_FALSE(hoofd->LocatieTekst().isEmpty());
-  EXPECT_NE(hoofd->NuTekst().indexOf(" cm "), -1) << hoofd->NuTekst().toStdString();
-  EXPECT_TRUE(hoofd->HwTekst().startsWith("HW: ")) << hoofd->HwTekst().toStdString();
-  EXPECT_NE(hoofd->HwTekst().indexOf(" cm "), -1) << hoofd->HwTekst().toStdString();
-  EXPECT_TRUE(hoofd->LwTekst().startsWith("LW: ")) << hoofd->LwTekst().toStdString();
-  EXPECT_NE(hoofd->LwTekst().indexOf(" cm "), -1) << hoofd->LwTekst().toStdString();
+  EXPECT_EQ(hoofd->HuidigePagina(), hoofd->BootStap() ? THoofdPagina::Settings : THoofdPagina::Informatie);
   EXPECT_TRUE(hoofd->grab().save(QString::fromStdString(SchermafdrukMap() + "/main_window.png")));
   // The info message of the server is shown once, and nothing ends the program.
   EXPECT_EQ(dialoog->AantalEindes(), 0);

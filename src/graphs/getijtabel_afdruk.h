@@ -1,0 +1,43 @@
+// The printed tide table: the HW and LW of a location over a period, laid out as scenes of
+// one page each (a title, a header row, one row per extreme grouped by local day, a page
+// number). The same scenes go to the printer, to a PDF or to the screen through the scene
+// painter (src/render).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "graphs/scene.h"
+#include "graphs/tekst_maat.h"
+#include "model/obj_Extrema.h"
+
+namespace kelvaro {
+
+class TLocatieInfo;
+
+// One row of the table: an extreme at its local time.
+struct TGetijRegel {
+  TDateTime Lokaal = 0;    // local date-time of the extreme
+  TSoortExtreem Soort = seHW;
+  int32_t Waterstand = 0;  // cm against the reference level; 32767: not known
+};
+
+// The extremes of the location from vanUtc up to totUtc (UTC), in time order, with their
+// local times. Stops at the end of the location's data.
+std::vector<TGetijRegel> VerzamelGetijTabel(TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc);
+
+struct TGetijTabelOpmaak {
+  std::string Titel;       // "Getijdentabel <location>"
+  std::string Ondertitel;  // the period and the reference level
+  std::string KopDatum, KopTijd, KopSoort, KopHoogte;
+  std::string HW = "HW", LW = "LW";
+  std::string Pagina = "Pagina";  // "Pagina 2 / 5"
+  int Taal = 0;                   // day and month names
+  float Letter = 11;              // font size of the rows (pixels of the page)
+};
+
+// The pages of the table on pages of W × H pixels (at least one page, also without rows).
+std::vector<TScene> BouwGetijTabelPaginas(const std::vector<TGetijRegel>& regels, const TGetijTabelOpmaak& opmaak,
+                                          float W, float H, const ITekstMaat& maat);
+
+}  // namespace kelvaro
