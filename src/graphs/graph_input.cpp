@@ -117,6 +117,24 @@ int32_t PassageNiveauBrug(int32_t brughoogte, int32_t mastHeight, int32_t mastCl
   return MaximumNiveauBrug(brughoogte, mastHeight, mastClearance);
 }
 
+TSoortKeuzeScope::TSoortKeuzeScope(TLocatieInfo& loc, const TGrafiekKeuzes& keuzes)
+    : fLoc(loc), fSoort(loc.SoortGrafiek()), fVerhoging(loc.Verhoging()) {
+  loc.SetSoortGrafiek(keuzes.SoortGrafiek);
+  loc.SetVerhoging(static_cast<int16_t>(std::clamp(keuzes.IngesteldeVerhoging, -32768, 32767)));
+}
+
+TSoortKeuzeScope::~TSoortKeuzeScope() {
+  fLoc.SetSoortGrafiek(fSoort);
+  fLoc.SetVerhoging(fVerhoging);
+}
+
+int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes) {
+  if (loc.LocatieNaam().empty()) return kNietBekend;
+  TSoortKeuzeScope scope(loc, keuzes);
+  const int16_t w = loc.Waterstand(t, LijnSoort(keuzes.SoortGrafiek));
+  return w == kOnbekendNiveau ? kNietBekend : w;
+}
+
 TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
                               const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
                               int32_t niveauLijn) {
@@ -131,8 +149,7 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   const TTeksten& tk = TekstenInTaal(taal);
   if (!in.LocatieGekozen) return in;
 
-  loc.SetSoortGrafiek(keuzes.SoortGrafiek);
-  loc.SetVerhoging(static_cast<int16_t>(std::clamp(keuzes.IngesteldeVerhoging, -32768, 32767)));
+  TSoortKeuzeScope scope(loc, keuzes);
   const TDateTime eind = start + span;
 
   // The two lines.
@@ -164,7 +181,7 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   in.RefNiveauNaam = loc.RefNiveauNaam();
   in.KaartNulBekend = loc.AltRefVerschilMetNAP() != kNietOpgegeven;
 
-  const bool combi = keuzes.SoortGrafiek == sgActueel || keuzes.SoortGrafiek == sgCombi;
+  const bool combi = IsCombi(keuzes.SoortGrafiek);
   if (span <= kMaxDagenHwLw) in.Extremen = ExtremenInVenster(loc, start, eind, combi && in.ActueelOntvangen);
 
   // Passage windows of a shallow or a bridge; a level line elsewhere.
@@ -192,11 +209,8 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
     in.NiveauLijn = p.Niveau;
     in.NiveauLijnTekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
   } else {
-    const TSoortGrafiek lijnSoort = keuzes.SoortGrafiek == sgActueel ? sgCombi : keuzes.SoortGrafiek;
-    if (niveauLijn == kNietBekend) {
-      const int16_t w = loc.Waterstand(start + span / 2, lijnSoort);
-      niveauLijn = w == kOnbekendNiveau ? kNietBekend : w;
-    }
+    const TSoortGrafiek lijnSoort = LijnSoort(keuzes.SoortGrafiek);
+    if (niveauLijn == kNietBekend || niveauLijn == kOnbekendNiveau) niveauLijn = NiveauVoorLijn(loc, start + span / 2, keuzes);
     in.NiveauLijn = niveauLijn;
     in.NiveauVersleepbaar = true;
     in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;

@@ -69,6 +69,32 @@ struct TPassageInvoer {
   int32_t StandBijStart = kOnbekendNiveau;  // level at the window's start (32767: unknown)
 };
 
+// The one rule for "combined": the setting "actual" or "combined" shows actual levels
+// where they are, astronomical ones elsewhere (lines, crossings, HW/LW, table).
+inline bool IsCombi(TSoortGrafiek s) { return s == sgActueel || s == sgCombi; }
+// The kind of level a level line, its crossings and the HW/LW times follow.
+inline TSoortGrafiek LijnSoort(TSoortGrafiek s) { return IsCombi(s) ? sgCombi : s; }
+
+// Gives the location the kind and surge of a set of choices for its lifetime and puts
+// the location's own values back at the end: what is collected for a paint or a table
+// follows the choices, and the shared location is left as it was.
+class TSoortKeuzeScope {
+ public:
+  TSoortKeuzeScope(TLocatieInfo& loc, const TGrafiekKeuzes& keuzes);
+  ~TSoortKeuzeScope();
+  TSoortKeuzeScope(const TSoortKeuzeScope&) = delete;
+  TSoortKeuzeScope& operator=(const TSoortKeuzeScope&) = delete;
+
+ private:
+  TLocatieInfo& fLoc;
+  TSoortGrafiek fSoort;
+  int16_t fVerhoging;
+};
+
+// The level a level line starts at: the location's level at t for the choices' kind
+// (surge included for "raised"); kNietBekend when no level is known there.
+int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes);
+
 // One paint's worth of model data.
 struct TGrafiekInvoer {
   // The window and the clock (UTC).
@@ -106,8 +132,8 @@ struct TGrafiekInvoer {
   TGrafiekStijl Stijl;
 };
 
-// Collects a snapshot of the location for the window [start, start + span]. Sets the
-// location's kind of graph and surge from the choices (as every graph does at paint).
+// Collects a snapshot of the location for the window [start, start + span], for the
+// choices' kind of graph and surge; the location's own kind and surge are left as they are.
 // NiveauLijn: the level of a draggable level line (kNietBekend: the level at the centre
 // of the window); shallows and bridges draw their passage level instead.
 TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,

@@ -281,6 +281,9 @@ const TTekstRegel kRegels[] = {
       "Tidal data: Varnox. Use at your own risk.", "Gezeitendaten: Varnox. Nutzung auf eigene Verantwortung."),
     R(TabDichtbij, "Dichtbij", "Nearby", "In der Nähe"),
     R(TabBibliotheek, "Bibliotheek", "Library", "Bibliothek"),
+    // Tide information screen (tide curve and tide table)
+    R(NiveauOnbekend, "onbekend", "unknown", "unbekannt"),
+    R(GeenGetijden, "Geen HW en LW bekend", "No HW and LW known", "Keine HW und NW bekannt"),
 };
 
 #undef R

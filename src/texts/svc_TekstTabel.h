@@ -211,6 +211,9 @@ struct TTeksten {
   // Selection screen tabs as that screen names them.
   std::string TabDichtbij;                 // "Dichtbij"
   std::string TabBibliotheek;              // "Bibliotheek"
+  // ---- Tide information screen (tide curve and tide table) ---------------------------
+  std::string NiveauOnbekend;              // "onbekend": level line caption when no level is known
+  std::string GeenGetijden;                // "Geen HW en LW bekend": the tide table without rows
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else

@@ -36,6 +36,8 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   int niveau = 0;
   if (cmd == "locations") {
     if ((f = VerwachtArgumenten(o, 0, "locations [--kind K] [--near LAT,LON] [--filter TEXT]")).code) return meld(f);
+    if (!o.soort.empty() && !IsLocatieSoort(o.soort))
+      return meld({kGebruik, "bad value for --kind: " + o.soort + " (locations: station, sublocatie, ondiepte or brug)"});
   } else if (cmd == "info") {
     if ((f = VerwachtArgumenten(o, 1, "info LOC")).code) return meld(f);
   } else if (cmd == "extremes" || cmd == "levels" || tabel) {
@@ -54,7 +56,9 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   } else if (cmd == "sync") {
     if ((f = VerwachtArgumenten(o, 0, "sync [--info-url URL]")).code) return meld(f);
   } else if (cmd == "graph") {
-    if ((f = VerwachtArgumenten(o, 3, "graph LOC FROM TO --out FILE [--size WxH]")).code) return meld(f);
+    if ((f = VerwachtArgumenten(o, 3, "graph LOC FROM TO --out FILE [--size WxH] [--kind KIND]")).code) return meld(f);
+    if (!o.soort.empty() && !IsGrafiekSoort(o.soort))
+      return meld({kGebruik, "bad value for --kind: " + o.soort + " (graph: curve, drying, bridge or depth)"});
     if ((f = LeesPeriode(o.posities, 2, van, tot)).code) return meld(f);
     if (!(tot > van)) return meld({kGebruik, "the end must lie after the start"});
     if (tot - van > 30 + 1e-9) return meld({kGebruik, "a graph shows at most 30 days"});

@@ -1,3 +1,4 @@
+#include <memory>
 #include <ostream>
 
 #include "cli_intern.h"
@@ -5,14 +6,16 @@
 #include "texts/svc_MultiLangText.h"
 #ifdef KELVARO_MET_GRAFIEK
 #include "graphs/graph_input.h"
+#include "graphs/graph_kinds.h"
 #include "graphs/obj_Graph.h"
 #include "render/qt_scene_painter.h"
 #endif
 
 namespace kelvaro::cli {
 
-// The tidal graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by
-// the program's own scene painter without a window.
+// A graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by the
+// program's own scene painter without a window. --kind chooses the graph (default the
+// tide curve of the tide information screen).
 TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
 #ifdef KELVARO_MET_GRAFIEK
   TGrafiekKeuzes k;
@@ -22,12 +25,15 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
   k.KeelClearance = o.kielspeling;
   k.MastHeight = o.masthoogte;
   k.MastClearance = o.mastspeling;
+  TGrafiekType soort = gtGetijKromme;
+  if (!o.soort.empty() && !GrafiekTypeVanNaam(o.soort, soort)) return {kGebruik, "bad value for --kind: " + o.soort};
+  std::string reden;
+  const std::unique_ptr<TGraph> g = MaakGrafiek(soort, &reden);
+  if (!g) return {kFout, reden};
   const TGrafiekInvoer in = VerzamelInvoer(s.Loc(), van, tot - van, NuUtc(), k, TGrafiekStijl{}, TaalIndex());
   ZorgVoorQtGui();
   TQtTekstMaat maat;
-  TGraph g;
-  const TScene scene = g.BouwGetijGrafiek(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
-  std::string reden;
+  const TScene scene = g->Bouw(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
   if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
   if (o.formaat == TFormaat::Json)
     uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte
