@@ -96,6 +96,7 @@ void TformGetijInfo::ZetSpring() {
 
 void TformGetijInfo::ZetTeksten() {
   ZetSpring();
+  FormResized();  // the table's columns follow the texts
   fGrafiek->update();
 }
 
@@ -136,12 +137,9 @@ void TformGetijInfo::FormResized() {
   fPnlSpring->setGeometry(0, grafiekH, grafiekB, kHoogteSpring);
   fLblSpring->setGeometry(fPnlSpring->rect());
   // The table centred in its panel, as wide as its columns.
-  if (fPnlTabel->isVisible()) {
-    int b = fTabel->frameWidth() * 2;
-    for (int k = 0; k < 4; ++k) b += fTabel->columnWidth(k);
-    b += fTabel->verticalScrollBar()->sizeHint().width();
+  if (!fPnlTabel->isHidden()) {
     const int pb = fPnlTabel->width();
-    b = std::min(b, pb);
+    const int b = std::min(fTabel->PasInBreedte(pb), pb);
     fTabel->setGeometry((pb - b) / 2, 0, b, fPnlTabel->height());
   }
 }

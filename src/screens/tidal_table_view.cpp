@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -160,6 +161,14 @@ void TTidalTableView::ZetTeksten() {
 
 int TTidalTableView::TopRij() const { return rowAt(0); }
 
+int TTidalTableView::PasInBreedte(int maxBreedte) {
+  fMaxBreedte = maxBreedte;
+  PasKolommenAan();
+  int b = frameWidth() * 2 + verticalScrollBar()->sizeHint().width();
+  for (int k = 0; k < TTidalStringGrid::kAantalKolommen; ++k) b += columnWidth(k);
+  return b;
+}
+
 void TTidalTableView::PasKolommenAan() {
   QFont f;
   const TUISettings* s = UISettings();
@@ -168,13 +177,20 @@ void TTidalTableView::PasKolommenAan() {
   f.setBold(!(s && s->SuppressBoldFonts()));
   const QFontMetrics fm(f);
   const QFontMetrics km(horizontalHeader()->font());
-  auto kop = [&](int kolom) { return km.horizontalAdvance(fModel->headerData(kolom, Qt::Horizontal, Qt::DisplayRole).toString()) + 12; };
-  // The widest weekday abbreviation of the language with the widest date and time.
+  auto kop = [&](int kolom) { return km.horizontalAdvance(fModel->headerData(kolom, Qt::Horizontal, Qt::DisplayRole).toString()) + 8; };
+  // What the texts need: the widest weekday abbreviation with the widest date and time,
+  // a four-digit signed level, the headers.
   int tijd = 0;
   for (int d = 1; d <= 7; ++d)
     tijd = std::max(tijd, fm.horizontalAdvance(Q(KorteDagNaam(d, TaalIndex()) + " 30/12 23:59")));
-  tijd = std::max({96, tijd + 12, kop(colTijdHw), kop(colTijdLw)});
-  const int niveau = std::max({54, fm.horizontalAdvance("-9999") + 12, kop(colLevelHw)});
+  tijd = std::max({tijd + 8, kop(colTijdHw), kop(colTijdLw)});
+  int niveau = std::max({fm.horizontalAdvance("-999") + 8, kop(colLevelHw)});
+  // The table's own widths (96 and 54) where they fit the room given.
+  const int rand = frameWidth() * 2 + verticalScrollBar()->sizeHint().width();
+  if (rand + 2 * std::max(96, tijd) + 2 * std::max(54, niveau) <= fMaxBreedte) {
+    tijd = std::max(96, tijd);
+    niveau = std::max(54, niveau);
+  }
   setColumnWidth(colTijdHw, tijd);
   setColumnWidth(colLevelHw, niveau);
   setColumnWidth(colTijdLw, tijd);
@@ -200,6 +216,11 @@ void TTidalTableView::mouseReleaseEvent(QMouseEvent* e) {
   QTableView::mouseReleaseEvent(e);
   TDateTime t = 0;
   if (klik && fTs && fModel->Tabel().ExtreemBijCel(cel.row(), cel.column(), t)) fTs->SetMidScale(t);
+}
+
+void TTidalTableView::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  VolgTijdSchaal();  // a new height may let the row of the centre reach the top
 }
 
 void TTidalTableView::paintEvent(QPaintEvent* e) {

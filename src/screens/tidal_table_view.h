@@ -54,6 +54,9 @@ class TTidalTableView : public QTableView {
   TTidalTableModel& Model() { return *fModel; }
   // The row the view shows at its top.
   int TopRij() const;
+  // Fits the columns into at most maxBreedte pixels where the texts allow; returns the
+  // width the table needs (columns, frame and scroll bar).
+  int PasInBreedte(int maxBreedte);
   // Number of row rebuilds so far (for tests: scrolling must not rebuild).
   int AantalVullingen() const { return fVullingen; }
 
@@ -67,6 +70,7 @@ class TTidalTableView : public QTableView {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void PasKolommenAan();
@@ -76,6 +80,7 @@ class TTidalTableView : public QTableView {
   TTidalTableModel* fModel;
   QPersistentModelIndex fDrukCel;  // the cell a press started on; invalid otherwise
   int fVullingen = 0;
+  int fMaxBreedte = 1 << 20;
 };
 
 }  // namespace kelvaro
