@@ -135,6 +135,38 @@ int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keu
   return w == kOnbekendNiveau ? kNietBekend : w;
 }
 
+TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind, int32_t niveau,
+                                    TSoortGrafiek sg) {
+  TArrayOfDateTime uit;
+  auto bekend = [](int32_t w) { return w != kOnbekendNiveau && w != kOntbrekend; };
+  // From an instant on side 'boven', minute by minute up to 'tot': the minute before the
+  // first one on the other side.
+  auto loop = [&](TDateTime van, bool boven, TDateTime tot) {
+    for (int m = 1;; ++m) {
+      const TDateTime t = van + m * kMinuut;
+      if (t > tot + 1e-9) return;
+      const int16_t w = loc.Waterstand(t, sg);
+      if (!bekend(w)) return;
+      if ((w >= niveau) != boven) {
+        uit.push_back(t - kMinuut);
+        return;
+      }
+    }
+  };
+  for (std::size_t i = 1; i < rij.size(); ++i) {
+    const TWaterstandInfo& a = rij[i - 1];
+    const TWaterstandInfo& b = rij[i];
+    if (!bekend(a.Niveau) || !bekend(b.Niveau)) continue;
+    if ((a.Niveau >= niveau) != (b.Niveau >= niveau)) loop(a.Tijdstip, a.Niveau >= niveau, b.Tijdstip);
+  }
+  // After the last sample up to the end.
+  if (!rij.empty() && bekend(rij.back().Niveau) && eind > rij.back().Tijdstip) {
+    const int16_t w = loc.Waterstand(eind, sg);
+    if (bekend(w) && (w >= niveau) != (rij.back().Niveau >= niveau)) loop(rij.back().Tijdstip, rij.back().Niveau >= niveau, eind);
+  }
+  return uit;
+}
+
 TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
                               const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
                               int32_t niveauLijn) {
@@ -214,8 +246,16 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
     in.NiveauLijn = niveauLijn;
     in.NiveauVersleepbaar = true;
     in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;
-    if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767)
-      in.NiveauKruisingen = EchteKruisingen(loc, loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort), lijnSoort);
+    if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767) {
+      // The collected line of the same kind (when there is one) saves most of the search.
+      const TWaterstandenRij* rij = nullptr;
+      if (lijnSoort == sgVerhoogd) rij = &in.Tweede;
+      else if (lijnSoort == sgAstro || in.Tweede.empty()) rij = &in.Astro;
+      const bool langsRij = rij && !rij->empty() && rij->front().Tijdstip == start;
+      in.NiveauKruisingen = EchteKruisingen(
+          loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijnSoort) : loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort),
+          lijnSoort);
+    }
   }
   return in;
 }

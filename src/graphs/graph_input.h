@@ -95,6 +95,14 @@ class TSoortKeuzeScope {
 // (surge included for "raised"); kNietBekend when no level is known there.
 int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes);
 
+// The instants (to the minute, as the model's MatchWaterLevel gives them: the last minute
+// before the water passes) where the location's level of kind sg crosses niveau in
+// [rij's first instant, eind], found along an already collected series rij of that kind:
+// only the intervals whose ends lie on different sides are walked minute by minute.
+// Samples without a level are skipped.
+TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind, int32_t niveau,
+                                    TSoortGrafiek sg);
+
 // One paint's worth of model data.
 struct TGrafiekInvoer {
   // The window and the clock (UTC).

@@ -161,6 +161,25 @@ TEST_F(TidalCurve, SnapshotLeavesTheLocationsKindAndSurge) {
   EXPECT_EQ(loc.Verhoging(), 0);
 }
 
+// The crossings along the collected series are the model's own search's, minute for
+// minute, for a station and derived locations of every kind, at levels across the range.
+TEST_F(TidalCurve, CrossingsAlongTheSeriesMatchTheModelsSearch) {
+  for (const char* id : {"ALPHA", "SCHUIF", "HWLW", "NIVEAUS"}) {
+    loc.SetLocatieID(id);
+    loc.SetIsNAP(true);
+    for (int32_t niveau : {-95, -40, 0, 37, 90}) {
+      SCOPED_TRACE(std::string(id) + " " + std::to_string(niveau));
+      const TDateTime start = testloc::Begin() + 2 + 0.123;
+      TWaterstandenRij rij;
+      loc.WaterstandRij(start, start + 3, 10 * kMinuut, sgAstro, rij);
+      const TArrayOfDateTime snel = KruisingenLangsRij(loc, rij, start + 3, niveau, sgAstro);
+      const TArrayOfDateTime model = loc.MatchWaterLevel(start, start + 3, niveau, sgAstro);
+      ASSERT_EQ(snel.size(), model.size());
+      for (std::size_t i = 0; i < snel.size(); ++i) EXPECT_NEAR(snel[i], model[i], 1e-7) << i;
+    }
+  }
+}
+
 TEST_F(TidalCurve, NoLocationShowsOnlyTheBackground) {
   TLocatieInfo leeg(false, true);
   TTidalCurveGraph g;
