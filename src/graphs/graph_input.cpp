@@ -1,6 +1,7 @@
 #include "graphs/graph_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
@@ -159,10 +160,16 @@ TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& r
     if (!bekend(a.Niveau) || !bekend(b.Niveau)) continue;
     if ((a.Niveau >= niveau) != (b.Niveau >= niveau)) loop(a.Tijdstip, a.Niveau >= niveau, b.Tijdstip);
   }
-  // After the last sample up to the end.
-  if (!rij.empty() && bekend(rij.back().Niveau) && eind > rij.back().Tijdstip) {
-    const int16_t w = loc.Waterstand(eind, sg);
-    if (bekend(w) && (w >= niveau) != (rij.back().Niveau >= niveau)) loop(rij.back().Tijdstip, rij.back().Niveau >= niveau, eind);
+  // After the last sample: the model's search steps 5 minutes at a time and stops at the
+  // last step within the window, so a crossing is counted up to that step only.
+  if (!rij.empty() && bekend(rij.back().Niveau)) {
+    const double stap = 5 * kMinuut;
+    const TDateTime laatsteStap = rij.front().Tijdstip + std::floor((eind - rij.front().Tijdstip) / stap + 1e-6) * stap;
+    if (laatsteStap > rij.back().Tijdstip + 1e-9) {
+      const int16_t w = loc.Waterstand(laatsteStap, sg);
+      if (bekend(w) && (w >= niveau) != (rij.back().Niveau >= niveau))
+        loop(rij.back().Tijdstip, rij.back().Niveau >= niveau, laatsteStap);
+    }
   }
   return uit;
 }

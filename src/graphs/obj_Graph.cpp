@@ -71,7 +71,7 @@ bool PasToe(const TActie& a, TTimeScale& ts) {
 // ---------------------------------------------------------------------------------------
 // Whole pictures
 
-TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+TScene TGraph::NieuweScene(const TGrafiekInvoer& in, float W, float H) {
   TScene s;
   s.Breedte = W;
   s.Hoogte = H;
@@ -80,6 +80,11 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
   fRefFlipAangeboden = false;
   fZoomKnoppen = false;
   fNiveauVersleepbaar = false;
+  return s;
+}
+
+TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+  TScene s = NieuweScene(in, W, H);
   if (!in.LocatieGekozen) return s;
   const bool tweede = BuildTidalGraph(in, s);
   if (!fAfb.Bruikbaar()) return s;

@@ -125,6 +125,9 @@ class TGraph {
 
  protected:
   enum TMuisStand { msUp, msNiveau, msGraph };
+  // An empty scene of that size on the style's background, with the mapping and the
+  // hit flags of the previous build reset: the start of every whole picture.
+  TScene NieuweScene(const TGrafiekInvoer& in, float W, float H);
   TCursor CursorBij(float x, float y) const;
   TActie Pan(float x, float y, bool links, const TVenster& venster);
 

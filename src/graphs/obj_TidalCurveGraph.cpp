@@ -30,14 +30,7 @@ bool TTidalCurveGraph::NiveauNu(TLocatieInfo& loc, TDateTime nu, const TGrafiekK
 }
 
 TScene TTidalCurveGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat&) {
-  TScene s;
-  s.Breedte = W;
-  s.Hoogte = H;
-  s.Achtergrond = in.Stijl.BackGroundColor;
-  fAfb = TAfbeelding{W, H, kMarge, in.Start, in.Span, 0, 0};
-  fRefFlipAangeboden = false;
-  fZoomKnoppen = false;
-  fNiveauVersleepbaar = false;
+  TScene s = NieuweScene(in, W, H);
   if (!in.LocatieGekozen) return s;
   const bool tweede = BuildTidalGraph(in, s);
   if (!fAfb.Bruikbaar()) return s;

@@ -167,13 +167,15 @@ TEST_F(TidalCurve, CrossingsAlongTheSeriesMatchTheModelsSearch) {
   for (const char* id : {"ALPHA", "SCHUIF", "HWLW", "NIVEAUS"}) {
     loc.SetLocatieID(id);
     loc.SetIsNAP(true);
-    for (int32_t niveau : {-95, -40, 0, 37, 90}) {
-      SCOPED_TRACE(std::string(id) + " " + std::to_string(niveau));
+    for (int32_t niveau : {-95, -40, 0, 37, 90})
+    for (int eindMinuut : {0, 3, 7, 11, 14}) {  // window ends between the samples
+      SCOPED_TRACE(std::string(id) + " " + std::to_string(niveau) + " " + std::to_string(eindMinuut));
       const TDateTime start = testloc::Begin() + 2 + 0.123;
+      const TDateTime eind = start + 1 + eindMinuut * kMinuut;
       TWaterstandenRij rij;
-      loc.WaterstandRij(start, start + 3, 10 * kMinuut, sgAstro, rij);
-      const TArrayOfDateTime snel = KruisingenLangsRij(loc, rij, start + 3, niveau, sgAstro);
-      const TArrayOfDateTime model = loc.MatchWaterLevel(start, start + 3, niveau, sgAstro);
+      loc.WaterstandRij(start, eind, 10 * kMinuut, sgAstro, rij);
+      const TArrayOfDateTime snel = KruisingenLangsRij(loc, rij, eind, niveau, sgAstro);
+      const TArrayOfDateTime model = loc.MatchWaterLevel(start, eind, niveau, sgAstro);
       ASSERT_EQ(snel.size(), model.size());
       for (std::size_t i = 0; i < snel.size(); ++i) EXPECT_NEAR(snel[i], model[i], 1e-7) << i;
     }
@@ -196,7 +198,9 @@ TEST(GraphKinds, FactoryMakesTheCurveAndNamesTheMissingKinds) {
   for (const char* naam : {"drying", "bridge", "depth"}) {
     ASSERT_TRUE(GrafiekTypeVanNaam(naam, t));
     std::string reden;
-    if (MaakGrafiek(t, &reden) == nullptr) EXPECT_NE(reden.find("not available"), std::string::npos) << naam;
+    if (MaakGrafiek(t, &reden) == nullptr) {
+      EXPECT_NE(reden.find("not available"), std::string::npos) << naam;
+    }
   }
 }
 
