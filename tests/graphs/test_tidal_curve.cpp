@@ -182,6 +182,25 @@ TEST_F(TidalCurve, CrossingsAlongTheSeriesMatchTheModelsSearch) {
   }
 }
 
+// The setting "actual" follows the combined series: crossings and HW/LW of BETA's actual
+// levels (its tide + 20 cm on days 2 to 4), not the astronomical ones.
+TEST_F(TidalCurve, ActualSettingFollowsTheCombinedSeries) {
+  loc.SetLocatieID("BETA");
+  loc.SetIsNAP(true);
+  const TDateTime start = testloc::Begin() + 2.5;
+  for (TSoortGrafiek sg : {sgActueel, sgCombi}) {
+    keuzes.SoortGrafiek = sg;
+    const TGrafiekInvoer in = VerzamelInvoer(loc, start, 1, start, keuzes, TGrafiekStijl{}, kTaalEN, 100);
+    const TArrayOfDateTime combi = loc.MatchWaterLevel(start, start + 1, 100, sgCombi);
+    const TArrayOfDateTime astro = loc.MatchWaterLevel(start, start + 1, 100, sgAstro);
+    ASSERT_EQ(in.NiveauKruisingen.size(), combi.size());
+    for (std::size_t i = 0; i < combi.size(); ++i) EXPECT_NEAR(in.NiveauKruisingen[i], combi[i], 1e-7);
+    EXPECT_NE(in.NiveauKruisingen, astro);
+    ASSERT_FALSE(in.Extremen.empty());
+    for (const TExtreemInfo& e : in.Extremen) EXPECT_EQ(e.Waterstand, e.SoortExtreem == seHW ? 180 : -120);
+  }
+}
+
 TEST_F(TidalCurve, NoLocationShowsOnlyTheBackground) {
   TLocatieInfo leeg(false, true);
   TTidalCurveGraph g;
