@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tijdelijke_datadir.h"
+#include "bench_getij_data.h"
 #include "core/svc_utilities.h"
 #include "graphs/obj_Graph.h"
 #include "model/obj_Extrema.h"

@@ -30,13 +30,13 @@ inline void Schrijf(const std::string& pad, const std::string& inhoud) {
 }
 
 // NOORD.kvnt, NOORD.kvxt and a Stations.kvi naming it, in the folder m (with "/").
-inline void SchrijfNoord(const std::string& m) {
-  std::vector<int16_t> standen(kDagen * 144);
+inline void SchrijfNoord(const std::string& m, int dagen = kDagen) {
+  std::vector<int16_t> standen(static_cast<std::size_t>(dagen) * 144);
   for (size_t i = 0; i < standen.size(); ++i)
     standen[i] = static_cast<int16_t>(std::lround(Getij(kBegin + i * 10 * kMinuut)));
   TWaterStanden::SchrijfKvnBestand(m + "NOORD.kvnt", kBegin, 10, standen);
   std::vector<TExtreemInfo> extrema;
-  for (int i = 1; i + 1 < kDagen * 1440; ++i) {
+  for (int i = 1; i + 1 < dagen * 1440; ++i) {
     const double a = Getij(kBegin + (i - 1) * kMinuut), b = Getij(kBegin + i * kMinuut),
                  c = Getij(kBegin + (i + 1) * kMinuut);
     const bool hw = b > a && b >= c, lw = b < a && b <= c;
@@ -48,13 +48,13 @@ inline void SchrijfNoord(const std::string& m) {
           "[ID]\nFileType=Stations\n[NOORD]\nNaam=Noord\nLat=53.3\nLon=5.2\nAltRef=-180\nAltRefNaam=LAT\n");
 }
 
-// NOORD, HWLW and empty shallow and bridge catalogues, written once per program into a
-// folder "<naam>_XXXXXX" that is removed at exit.
-inline void DataMap(const char* naam) {
+// NOORD (dagen days), HWLW and empty shallow and bridge catalogues, written once per
+// program into a folder "<naam>_XXXXXX" that is removed at exit.
+inline void DataMap(const char* naam, int dagen = kDagen) {
   static const TTijdelijkeDataDir tijdelijk(naam);
-  static const bool klaar = [] {
+  static const bool klaar = [dagen] {
     static const std::string m = tijdelijk.Pad() + "/";
-    SchrijfNoord(m);
+    SchrijfNoord(m, dagen);
     Schrijf(m + "Sublocaties.kvi",
             "[ID]\nFileType=Sublocaties\n"
             "[HWLW]\nNaam=HwLw\nLat=53.36\nLon=5.4\nAfleiding=Van HwLW\nReflocatie=NOORD\n"

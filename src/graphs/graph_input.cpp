@@ -1,6 +1,7 @@
 #include "graphs/graph_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
@@ -72,21 +73,6 @@ std::vector<TExtreemInfo> ExtremenInVenster(TLocatieInfo& loc, TDateTime start, 
   return uit;
 }
 
-// Works with the choices' kind and surge and puts the location's own back at the end.
-class TSoortVoorVerzamelen {
- public:
-  TSoortVoorVerzamelen(TLocatieInfo& loc, const TGrafiekKeuzes& k) : fLoc(loc), fOud(loc.BewaarSoort()) {
-    loc.SetSoortGrafiek(k.SoortGrafiek);
-    loc.SetVerhoging(static_cast<int16_t>(std::clamp(k.IngesteldeVerhoging, -32768, 32767)));
-  }
-  ~TSoortVoorVerzamelen() { fLoc.HerstelSoort(fOud); }
-  TSoortVoorVerzamelen(const TSoortVoorVerzamelen&) = delete;
-  TSoortVoorVerzamelen& operator=(const TSoortVoorVerzamelen&) = delete;
-
- private:
-  TLocatieInfo& fLoc;
-  TLocatieInfo::TSoortStand fOud;
-};
 
 }  // namespace
 
@@ -133,6 +119,59 @@ int32_t PassageNiveauBrug(int32_t brughoogte, int32_t mastHeight, int32_t mastCl
   return MaximumNiveauBrug(brughoogte, mastHeight, mastClearance);
 }
 
+TSoortKeuzeScope::TSoortKeuzeScope(TLocatieInfo& loc, const TGrafiekKeuzes& keuzes)
+    : fLoc(loc), fOud(loc.BewaarSoort()) {
+  loc.SetSoortGrafiek(keuzes.SoortGrafiek);
+  loc.SetVerhoging(static_cast<int16_t>(std::clamp(keuzes.IngesteldeVerhoging, -32768, 32767)));
+}
+
+TSoortKeuzeScope::~TSoortKeuzeScope() { fLoc.HerstelSoort(fOud); }
+
+int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes) {
+  if (loc.LocatieNaam().empty()) return kNietBekend;
+  TSoortKeuzeScope scope(loc, keuzes);
+  const int16_t w = loc.Waterstand(t, LijnSoort(keuzes.SoortGrafiek));
+  return w == kOnbekendNiveau ? kNietBekend : w;
+}
+
+TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind, int32_t niveau,
+                                    TSoortGrafiek sg) {
+  TArrayOfDateTime uit;
+  auto bekend = [](int32_t w) { return w != kOnbekendNiveau && w != kOntbrekend; };
+  // From an instant on side 'boven', minute by minute up to 'tot': the minute before the
+  // first one on the other side.
+  auto loop = [&](TDateTime van, bool boven, TDateTime tot) {
+    for (int m = 1;; ++m) {
+      const TDateTime t = van + m * kMinuut;
+      if (t > tot + 1e-9) return;
+      const int16_t w = loc.Waterstand(t, sg);
+      if (!bekend(w)) return;
+      if ((w >= niveau) != boven) {
+        uit.push_back(t - kMinuut);
+        return;
+      }
+    }
+  };
+  for (std::size_t i = 1; i < rij.size(); ++i) {
+    const TWaterstandInfo& a = rij[i - 1];
+    const TWaterstandInfo& b = rij[i];
+    if (!bekend(a.Niveau) || !bekend(b.Niveau)) continue;
+    if ((a.Niveau >= niveau) != (b.Niveau >= niveau)) loop(a.Tijdstip, a.Niveau >= niveau, b.Tijdstip);
+  }
+  // After the last sample: the model's search steps 5 minutes at a time and stops at the
+  // last step within the window, so a crossing is counted up to that step only.
+  if (!rij.empty() && bekend(rij.back().Niveau)) {
+    const double stap = 5 * kMinuut;
+    const TDateTime laatsteStap = rij.front().Tijdstip + std::floor((eind - rij.front().Tijdstip) / stap + 1e-6) * stap;
+    if (laatsteStap > rij.back().Tijdstip + 1e-9) {
+      const int16_t w = loc.Waterstand(laatsteStap, sg);
+      if (bekend(w) && (w >= niveau) != (rij.back().Niveau >= niveau))
+        loop(rij.back().Tijdstip, rij.back().Niveau >= niveau, laatsteStap);
+    }
+  }
+  return uit;
+}
+
 TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
                               const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
                               int32_t niveauLijn) {
@@ -148,7 +187,7 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   in.Diepgang = keuzes.Draught;
   if (!in.LocatieGekozen) return in;
 
-  const TSoortVoorVerzamelen soortGuard(loc, keuzes);
+  TSoortKeuzeScope scope(loc, keuzes);
   const TDateTime eind = start + span;
 
   // The two lines.
@@ -180,7 +219,7 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   in.RefNiveauNaam = loc.RefNiveauNaam();
   in.KaartNulBekend = loc.AltRefVerschilMetNAP() != kNietOpgegeven;
 
-  const bool combi = keuzes.SoortGrafiek == sgActueel || keuzes.SoortGrafiek == sgCombi;
+  const bool combi = IsCombi(keuzes.SoortGrafiek);
   if (span <= kMaxDagenHwLw) in.Extremen = ExtremenInVenster(loc, start, eind, combi && in.ActueelOntvangen);
 
   // Passage windows of a shallow or a bridge; a level line elsewhere.
@@ -210,16 +249,21 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
     in.NiveauLijn = p.Niveau;
     in.NiveauLijnTekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
   } else {
-    const TSoortGrafiek lijnSoort = keuzes.SoortGrafiek == sgActueel ? sgCombi : keuzes.SoortGrafiek;
-    if (niveauLijn == kNietBekend) {
-      const int16_t w = loc.Waterstand(start + span / 2, lijnSoort);
-      niveauLijn = w == kOnbekendNiveau ? kNietBekend : w;
-    }
+    const TSoortGrafiek lijnSoort = LijnSoort(keuzes.SoortGrafiek);
+    if (niveauLijn == kNietBekend || niveauLijn == kOnbekendNiveau) niveauLijn = NiveauVoorLijn(loc, start + span / 2, keuzes);
     in.NiveauLijn = niveauLijn;
     in.NiveauVersleepbaar = true;
     in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;
-    if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767)
-      in.NiveauKruisingen = EchteKruisingen(loc, loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort), lijnSoort);
+    if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767) {
+      // The collected line of the same kind (when there is one) saves most of the search.
+      const TWaterstandenRij* rij = nullptr;
+      if (lijnSoort == sgVerhoogd) rij = &in.Tweede;
+      else if (lijnSoort == sgAstro || in.Tweede.empty()) rij = &in.Astro;
+      const bool langsRij = rij && !rij->empty() && rij->front().Tijdstip == start;
+      in.NiveauKruisingen = EchteKruisingen(
+          loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijnSoort) : loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort),
+          lijnSoort);
+    }
   }
   return in;
 }
@@ -228,7 +272,7 @@ std::vector<TExtreemInfo> VerzamelHoogwaters(TLocatieInfo& loc, TDateTime start,
                                              const TGrafiekKeuzes& keuzes) {
   std::vector<TExtreemInfo> uit;
   if (loc.LocatieNaam().empty() || !(span > 0)) return uit;
-  const TSoortVoorVerzamelen soortGuard(loc, keuzes);
+  const TSoortKeuzeScope scope(loc, keuzes);
   const TDateTime eind = start + span;
   constexpr double kDrieUur = 0.125;
   TExtreemInfo h = loc.HwNa(start);

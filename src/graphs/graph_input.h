@@ -73,6 +73,39 @@ struct TPassageInvoer {
   bool MaatOnbekend = false;               // the bridge's height or the shallow's sounding is not known
 };
 
+// The one rule for "combined": the setting "actual" or "combined" shows actual levels
+// where they are, astronomical ones elsewhere (lines, crossings, HW/LW, table).
+inline bool IsCombi(TSoortGrafiek s) { return s == sgActueel || s == sgCombi; }
+// The kind of level a level line, its crossings and the HW/LW times follow.
+inline TSoortGrafiek LijnSoort(TSoortGrafiek s) { return IsCombi(s) ? sgCombi : s; }
+
+// Gives the location the kind and surge of a set of choices for its lifetime and puts
+// the location's own values back at the end: what is collected for a paint or a table
+// follows the choices, and the shared location is left as it was.
+class TSoortKeuzeScope {
+ public:
+  TSoortKeuzeScope(TLocatieInfo& loc, const TGrafiekKeuzes& keuzes);
+  ~TSoortKeuzeScope();
+  TSoortKeuzeScope(const TSoortKeuzeScope&) = delete;
+  TSoortKeuzeScope& operator=(const TSoortKeuzeScope&) = delete;
+
+ private:
+  TLocatieInfo& fLoc;
+  TLocatieInfo::TSoortStand fOud;  // kind, surge and the series they chose
+};
+
+// The level a level line starts at: the location's level at t for the choices' kind
+// (surge included for "raised"); kNietBekend when no level is known there.
+int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes);
+
+// The instants (to the minute, as the model's MatchWaterLevel gives them: the last minute
+// before the water passes) where the location's level of kind sg crosses niveau in
+// [rij's first instant, eind], found along an already collected series rij of that kind:
+// only the intervals whose ends lie on different sides are walked minute by minute.
+// Samples without a level are skipped.
+TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind, int32_t niveau,
+                                    TSoortGrafiek sg);
+
 // One paint's worth of model data.
 struct TGrafiekInvoer {
   // The window and the clock (UTC).

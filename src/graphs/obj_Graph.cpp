@@ -146,7 +146,7 @@ bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t My
   bool getekend = false;
   const bool heeftTweede = std::any_of(in.Tweede.begin(), in.Tweede.end(), [](const TWaterstandInfo& w) { return Bekend(w.Niveau); });
   if (heeftTweede) {
-    if (in.SoortGrafiek == sgActueel || in.SoortGrafiek == sgCombi) {
+    if (IsCombi(in.SoortGrafiek)) {
       DrawSeries(scene, in.Tweede, in.Stijl.ActualsGraphColor, 3);
       getekend = true;
     } else if (in.Verhoging != 0) {
@@ -329,7 +329,7 @@ void TGraph::DrawBottom(TScene& scene, const TGrafiekInvoer& in, int32_t level) 
 
 void TGraph::DrawLegend(TScene& scene, const TGrafiekInvoer& in, bool tweedeGetekend) const {
   const float W = fAfb.W;
-  const bool actueel = in.SoortGrafiek == sgActueel || in.SoortGrafiek == sgCombi;
+  const bool actueel = IsCombi(in.SoortGrafiek);
   float f = 140;
   if (in.SoortGrafiek == sgVerhoogd && in.Verhoging != 0) f = 280;
   if (actueel) f = (in.ActueelAangeboden && in.ActueelOntvangen && tweedeGetekend) ? 264 : 284;

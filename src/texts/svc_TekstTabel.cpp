@@ -322,6 +322,9 @@ const TTekstRegel kRegels[] = {
     R(Tijd, "Tijd", "Time", "Zeit"),
     R(Pagina, "Pagina", "Page", "Seite"),
     R(LaatstBijgewerkt, "Laatst bijgewerkt: ", "Last updated: ", "Zuletzt aktualisiert: "),
+    // Tide information screen (tide curve and tide table)
+    R(NiveauOnbekend, "onbekend", "unknown", "unbekannt"),
+    R(GeenGetijden, "Geen HW en LW bekend", "No HW and LW known", "Keine HW und NW bekannt"),
 };
 
 #undef R

@@ -248,6 +248,9 @@ struct TTeksten {
   std::string Tijd;                        // "Tijd" (tide table column)
   std::string Pagina;                      // "Pagina" (print footer)
   std::string LaatstBijgewerkt;            // "Laatst bijgewerkt: " (status bar)
+  // ---- Tide information screen (tide curve and tide table) ---------------------------
+  std::string NiveauOnbekend;              // "onbekend": level line caption when no level is known
+  std::string GeenGetijden;                // "Geen HW en LW bekend": the tide table without rows
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else

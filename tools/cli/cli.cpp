@@ -34,10 +34,10 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   // Check the arguments before any file is read.
   TDateTime van = 0, tot = 0, op = 0;
   int niveau = 0;
-  const bool grafiekSoort = o.soort == "curve" || o.soort == "drying" || o.soort == "bridge" || o.soort == "depth";
   if (cmd == "locations") {
     if ((f = VerwachtArgumenten(o, 0, "locations [--kind K] [--near LAT,LON] [--filter TEXT]")).code) return meld(f);
-    if (grafiekSoort) return meld({kGebruik, "locations --kind is station, sublocatie, ondiepte or brug"});
+    if (!o.soort.empty() && !IsLocatieSoort(o.soort))
+      return meld({kGebruik, "bad value for --kind: " + o.soort + " (locations: station, sublocatie, ondiepte or brug)"});
   } else if (cmd == "info") {
     if ((f = VerwachtArgumenten(o, 1, "info LOC")).code) return meld(f);
   } else if (cmd == "extremes" || cmd == "levels" || tabel) {
@@ -61,9 +61,9 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   } else if (cmd == "sync") {
     if ((f = VerwachtArgumenten(o, 0, "sync [--info-url URL]")).code) return meld(f);
   } else if (cmd == "graph") {
-    if ((f = VerwachtArgumenten(o, 3, "graph LOC FROM TO --out FILE [--size WxH] [--kind curve|drying|bridge|depth]")).code)
-      return meld(f);
-    if (!o.soort.empty() && !grafiekSoort) return meld({kGebruik, "graph --kind is curve, drying, bridge or depth"});
+    if ((f = VerwachtArgumenten(o, 3, "graph LOC FROM TO --out FILE [--size WxH] [--kind KIND]")).code) return meld(f);
+    if (!o.soort.empty() && !IsGrafiekSoort(o.soort))
+      return meld({kGebruik, "bad value for --kind: " + o.soort + " (graph: curve, drying, bridge or depth)"});
     if ((f = LeesPeriode(o.posities, 2, van, tot)).code) return meld(f);
     if (!(tot > van)) return meld({kGebruik, "the end must lie after the start"});
     if (tot - van > 30 + 1e-9) return meld({kGebruik, "a graph shows at most 30 days"});

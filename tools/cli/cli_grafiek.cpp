@@ -1,3 +1,4 @@
+#include <memory>
 #include <ostream>
 
 #include "cli_intern.h"
@@ -7,28 +8,16 @@
 #include <memory>
 
 #include "graphs/graph_input.h"
-#include "graphs/obj_BridgePassingGraph.h"
-#include "graphs/obj_DepthGraph.h"
+#include "graphs/graph_kinds.h"
 #include "graphs/obj_Graph.h"
 #include "render/qt_scene_painter.h"
 #endif
 
 namespace kelvaro::cli {
 
-#ifdef KELVARO_MET_GRAFIEK
-namespace {
-// The passage graphs of --kind: bridge (the bridge passing graph) and depth (the depth
-// graph with the shallow's published sounding); nullptr for any other kind.
-std::unique_ptr<TGraph> PassageGrafiek(const std::string& soort) {
-  if (soort == "bridge") return std::make_unique<TBridgePassingGraph>();
-  if (soort == "depth") return std::make_unique<TDepthGraph>();
-  return nullptr;
-}
-}  // namespace
-#endif
-
-// The tidal graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by
-// the program's own scene painter without a window.
+// A graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by the
+// program's own scene painter without a window. --kind chooses the graph (default the
+// tide curve of the tide information screen).
 TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
 #ifdef KELVARO_MET_GRAFIEK
   if (o.soort == "drying") return GrafiekDroog(s, o, van, tot, uit);
@@ -39,19 +28,18 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
   k.KeelClearance = o.kielspeling;
   k.MastHeight = o.masthoogte;
   k.MastClearance = o.mastspeling;
-  std::unique_ptr<TGraph> g = PassageGrafiek(o.soort);
-  if (g) {
-    const TKvObjectType soort = s.Loc().LocatieType();
-    if (o.soort == "bridge" && soort != otBrug) return {kFout, "--kind bridge needs a bridge: " + o.posities[1]};
-    if (o.soort == "depth" && soort != otOndiepte) return {kFout, "--kind depth needs a shallow: " + o.posities[1]};
-  } else {
-    g = std::make_unique<TGraph>();
-  }
+  TGrafiekType soort = gtGetijKromme;
+  if (!o.soort.empty() && !GrafiekTypeVanNaam(o.soort, soort)) return {kGebruik, "bad value for --kind: " + o.soort};
+  const TKvObjectType locSoort = s.Loc().LocatieType();
+  if (soort == gtBrug && locSoort != otBrug) return {kFout, "--kind bridge needs a bridge: " + o.posities[1]};
+  if (soort == gtDiepte && locSoort != otOndiepte) return {kFout, "--kind depth needs a shallow: " + o.posities[1]};
+  std::string reden;
+  const std::unique_ptr<TGraph> g = MaakGrafiek(soort, &reden);
+  if (!g) return {kFout, reden};
   const TGrafiekInvoer in = g->Verzamel(s.Loc(), van, tot - van, NuUtc(), k, TGrafiekStijl{}, TaalIndex());
   ZorgVoorQtGui();
   TQtTekstMaat maat;
   const TScene scene = g->Bouw(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
-  std::string reden;
   if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
   if (o.formaat == TFormaat::Json)
     uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte

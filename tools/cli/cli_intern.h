@@ -32,7 +32,7 @@ struct TOpties {
   int verhoging = 0;
   int diepgang = 70, kielspeling = 0, masthoogte = 600, mastspeling = 100;
   TFormaat formaat = TFormaat::Text;
-  std::string soort;  // locations --kind
+  std::string soort;  // locations --kind (a kind of location), graph --kind (a kind of graph)
   bool heeftNabij = false;
   TLatLon nabij;
   std::string filter;
@@ -49,6 +49,9 @@ struct TOpties {
 extern const char* const kGebruikTekst;
 
 bool LeesGeheel(const std::string& s, long min, long max, int& uit);
+// The values of --kind: for locations, and for graph.
+bool IsLocatieSoort(const std::string& s);
+bool IsGrafiekSoort(const std::string& s);
 TFout LeesOpties(const std::vector<std::string>& args, TOpties& o);
 TFout LeesTijd(const std::string& tekst, TDateTime& t);
 // Two times from p[i] and p[i + 1]: the end not before the start, at most ten years.

@@ -21,17 +21,20 @@ const char* const kGebruikTekst =
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
-    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind curve|drying|bridge|depth]
-"
-    "        [--at TIME] [--tide-delay MIN]   (--kind drying)
-"
-    "  drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]
-"
+    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind curve|drying|bridge|depth]\n"
+    "        [--at TIME] [--tide-delay MIN]   (--kind drying)\n"
+    "  drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]\n"
     "  chart AREA [--at TIME] [--info-url URL]   (AREA: 0-9 or a folder name such as NL_Wad_W)\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
     "         --mast CM  --mast-clearance CM  --format text|json\n"
     "times: ISO 8601, e.g. 2027-01-01T00:00Z or 2027-01-01T01:00+01:00 (no offset: local time)\n";
+
+bool IsLocatieSoort(const std::string& s) {
+  return s == "station" || s == "sublocatie" || s == "ondiepte" || s == "brug";
+}
+
+bool IsGrafiekSoort(const std::string& s) { return s == "curve" || s == "drying" || s == "bridge" || s == "depth"; }
 
 bool LeesGeheel(const std::string& s, long min, long max, int& uit) {
   if (s.empty()) return false;
@@ -122,10 +125,8 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
       if (it == f.end()) return slecht();
       o.formaat = it->second;
     } else if (a == "--kind") {
-      // Location kinds for `locations`; graph kinds for `graph` (checked with the command).
-      if (waarde != "station" && waarde != "sublocatie" && waarde != "ondiepte" && waarde != "brug" &&
-          waarde != "curve" && waarde != "drying" && waarde != "bridge" && waarde != "depth")
-        return slecht();
+      // Kinds of locations (locations) and kinds of graphs (graph); each command checks its own.
+      if (!IsLocatieSoort(waarde) && !IsGrafiekSoort(waarde)) return slecht();
       o.soort = waarde;
     } else if (a == "--near") {
       const auto komma = waarde.find(',');

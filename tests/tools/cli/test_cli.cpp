@@ -211,7 +211,7 @@ TEST_F(Cli, TableExports) {
 
 // One clear line on stderr and a non-zero exit, nothing on stdout.
 // graph writes the picture; the PNG's header gives the asked size, the SVG and PDF their
-// signatures. A shallow and a bridge get their passage bars in the same way.
+// signatures. The tide curve (the default kind) draws for every kind of location.
 TEST_F(Cli, GraphWritesPngSvgAndPdf) {
   struct Geval {
     const char* loc;
@@ -250,12 +250,19 @@ TEST_F(Cli, GraphWritesPngSvgAndPdf) {
       {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", "x.png", "--size", "10x10"}, "--size"},
       {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-03-03T00:00Z", "--out", "x.png"}, "30 days"},
       {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-02T00:00Z", "--out", "x.png"}, "after the start"},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", "x.png", "--kind", "boat"}, "--kind"},
+      {{"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", "x.png", "--kind", "station"}, "curve, drying"},
+      {{"locations", "--kind", "curve"}, "station, sublocatie"},
   };
   for (const Fout& f : fouten) {
     const Uitvoer u = Voer(f.args);
     EXPECT_EQ(u.rc, 2) << f.tekst;
     EXPECT_NE(u.fout.find(f.tekst), std::string::npos) << u.fout;
   }
+  const std::string kromme = sMap + "/kromme.png";
+  const Uitvoer k = Voer({"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--kind", "curve", "--out", kromme});
+  EXPECT_EQ(k.rc, 0) << k.fout;
+  EXPECT_EQ(k.uit, kromme + "\n");
   const Uitvoer u = Voer({"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", sMap + "/nope/g.png"});
   EXPECT_EQ(u.rc, 1);
   EXPECT_NE(u.fout.find("cannot write"), std::string::npos) << u.fout;
