@@ -228,6 +228,34 @@ void WisDataBestanden() {
       if (!IsGebruikersBestand(naam) && PastOpMasker(naam, masker)) VerwijderBestand((map / naam).string());
 }
 
+const std::array<const char*, 9>& FabrieksMaskers() {
+  static const std::array<const char*, 9> maskers = {"*.json", "*.kvnt", "*.kvxt", "*.kvna", "*.kvi",
+                                                     "*.Okvi", "Kelvaro.kms", "map.png", "*.html"};
+  return maskers;
+}
+
+int WisFabrieksBestanden() {
+  const fs::path map = DataDirectory();
+  std::error_code ec;
+  std::vector<std::string> namen;
+  for (const auto& e : fs::directory_iterator(map, ec)) {
+    std::error_code ec2;
+    if (e.is_regular_file(ec2) && !e.is_symlink(ec2)) namen.push_back(e.path().filename().string());
+  }
+  int mislukt = 0;
+  for (const std::string& naam : namen) {
+    // The user's own soundings and the log stay; the settings go.
+    if (GelijkZonderHoofdletters(naam, "MijnOndieptes.kvi") || GelijkZonderHoofdletters(naam, "kelvaro_log.txt"))
+      continue;
+    for (const char* masker : FabrieksMaskers()) {
+      if (!PastOpMasker(naam, masker)) continue;
+      if (!VerwijderBestand((map / naam).string())) ++mislukt;
+      break;
+    }
+  }
+  return mislukt;
+}
+
 bool TestSchrijfbaarheid() {
   const std::string pad = DataPath() + "Test.dat";
   const unsigned char geschreven[4] = {23, 34, 45, 56};
