@@ -137,7 +137,8 @@ TformStroomkaart::TformStroomkaart(QWidget* parent, TTimeScale* ts)
   fCbGebied->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   fCbGebied->setMinimumContentsLength(16);
   gebied->addWidget(fLblGebied);
-  gebied->addWidget(fCbGebied, 1);
+  gebied->addWidget(fCbGebied);
+  gebied->addStretch(1);
   hoofd->addWidget(pnlStroomGebied);
 
   fViewer = new TKaartViewer(*this, pnlMain);
@@ -376,9 +377,11 @@ void TformStroomkaart::VerbergDownloadMelding() { fMelding->hide(); }
 void TformStroomkaart::PlaatsMelding() {
   if (fMelding->isHidden()) return;
   // Under the area list, as wide as the list (within the viewer).
+  // Right of the zoom buttons when they are shown.
   const QPoint links = fCbGebied->mapTo(pnlMain, QPoint(0, 0)) - fViewer->pos();
-  const int x = std::clamp(links.x(), 0, std::max(0, fViewer->width() - 60));
-  const int breedte = std::clamp(fCbGebied->width(), 60, std::max(60, fViewer->width() - x));
+  const int vrij = fZoomIn->isHidden() ? 0 : fZoomIn->geometry().right() + 8;
+  const int x = std::clamp(std::max(links.x(), vrij), 0, std::max(0, fViewer->width() - 60));
+  const int breedte = std::clamp(std::max(fCbGebied->width(), 260), 60, std::max(60, fViewer->width() - x - 8));
   fMelding->setFixedWidth(breedte);
   fMelding->adjustSize();
   fMelding->move(x, 10);

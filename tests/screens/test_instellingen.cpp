@@ -366,3 +366,41 @@ TEST_F(Instellingen, FactoryResetNeedsTwoPressesAndStopsTheWorkersFirst) {
 
 }  // namespace
 }  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+// Screenshots for a reviewer: KELVARO_SHOTS=<folder> writes them there.
+TEST_F(Instellingen, Screenshots) {
+  const char* map = std::getenv("KELVARO_SHOTS");
+  if (!map || !*map) GTEST_SKIP() << "KELVARO_SHOTS not set";
+  UISettings()->SetLastUpdate(EncodeDate(2027, 1, 6) + EncodeTime(14, 5));
+  Maak();
+  const struct {
+    int w, h;
+    const char* naam;
+  } maten[] = {{800, 600, "klein"}, {1600, 1000, "groot"}};
+  const char* paginas[] = {"voorkeuren", "boot", "bijwerken", "systeem"};
+  for (const char* taal : {"NL", "EN", "DE"}) {
+    ZetTaal(taal);
+    for (const auto& m : maten) {
+      scherm->resize(m.w, m.h);
+      for (int p = 0; p < 4; ++p) {
+        if (p == TformInstellingen::tabSysteem) UISettings()->SetMastHeight(kServiceMastHoogteCm);
+        scherm->ToonPagina(p);
+        if (p == TformInstellingen::tabBijwerken) {
+          scherm->UpdateStatus("start");
+          scherm->UpdateStatus("...Bruggen...");
+        }
+        if (p == TformInstellingen::tabSysteem) scherm->btnFactoryResetClick();
+        QCoreApplication::processEvents();
+        scherm->grab().save(QString("%1/settings_%2_%3_%4.png").arg(map, m.naam, taal, paginas[p]));
+        UISettings()->SetMastHeight(600);
+      }
+    }
+  }
+  ZetTaal("NL");
+}
+
+}  // namespace
+}  // namespace kelvaro

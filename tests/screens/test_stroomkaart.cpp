@@ -25,6 +25,7 @@
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_Extrema.h"
 #include "model/support_locations_fixture.h"
+#include "screens/form_DatePicker.h"
 #include "screens/form_Stroomkaart.h"
 #include "settings/obj_UISettings.h"
 #include "support_sync.h"
@@ -350,6 +351,42 @@ TEST_F(Stroomkaart, NoCallbackReachesAClosedScreen) {
   scherm.reset();
   EXPECT_LT(t.elapsed(), 2500);
   Wacht([] { return false; }, 100);
+}
+
+}  // namespace
+}  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+// Screenshots for a reviewer: KELVARO_SHOTS=<folder> writes them there.
+TEST_F(Stroomkaart, Screenshots) {
+  const char* map = std::getenv("KELVARO_SHOTS");
+  if (!map || !*map) GTEST_SKIP() << "KELVARO_SHOTS not set";
+  Aanwezig(kWadO);
+  Aanwezig(kWadW);
+  Fout("/NL_Noordzee.zip", "status=404");
+  TformDatePicker picker(*ts);
+  Maak();
+  scherm->ZetDatePicker(&picker);
+  const struct {
+    int w, h;
+    const char* naam;
+  } maten[] = {{800, 600, "klein"}, {1600, 1000, "groot"}};
+  for (const char* taal : {"NL", "EN", "DE"}) {
+    ZetTaal(taal);
+    for (const auto& m : maten) {
+      scherm->resize(m.w, m.h);
+      for (int id : {kWadO, kWadW, 2}) {
+        Kies(id);
+        Wacht([&] { return scherm->GetoondGebied() == id || scherm->Stroomkaarten().AantalTaken() > 0; }, 3000);
+        Wacht([] { return false; }, 150);
+        scherm->grab().save(QString("%1/chart_%2_%3_area%4.png").arg(map, m.naam, taal).arg(id));
+      }
+    }
+  }
+  ZetTaal("NL");
+  scherm->ZetDatePicker(nullptr);
 }
 
 }  // namespace
