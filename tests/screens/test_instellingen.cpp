@@ -26,6 +26,7 @@
 #include "core/svc_GlobalData.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
+#include "scherm_hulp.h"
 #include "screens/form_Instellingen.h"
 #include "settings/obj_UISettings.h"
 #include "sync/obj_BackGroundThread.h"
@@ -44,23 +45,13 @@ struct Teller {
 
 class Instellingen : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test_instellingen";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::MaakApplicatie(); }
 
   void SetUp() override {
     ZetTaalIndexVoorTest(kTaalNL);
     omgeving = std::make_unique<testloc::TLocatieOmgeving>();
     omgeving->SchrijfStandaard();
-    std::string kms;
-    for (const char* taal : {"NL", "EN", "DE"}) {
-      kms += std::string("[MsgGroup=0-") + taal + "]\n0=%s\n";
-      for (int code : {6, 7, 20, 21, 24}) kms += std::to_string(code) + "=G0C" + std::to_string(code) + "\n";
-    }
-    omgeving->SchrijfTekst("Kelvaro.kms", kms);
+    test::SchrijfCatalogus(*omgeving, {0}, {6, 7, 20, 21, 24});
     omgeving->SchrijfTekst("Settings.kvi", "[Boot]\nDraught=70\n[Voorkeur]\nUpdate setting=0\n");
     MaakUISettings();
     UISettings()->Abonneer(MaakCallback<&Teller::Tel>(&meldingen));
@@ -100,17 +91,7 @@ class Instellingen : public ::testing::Test {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(veld, &enter);
   }
-  static bool Wacht(const std::function<bool()>& klaar, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!klaar()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (IUiThread* ui = Platform::UiThread()) ui->ProcessMessages();
-      QThread::msleep(2);
-    }
-    return true;
-  }
+  static bool Wacht(const std::function<bool()>& klaar, int ms = 5000) { return test::WachtMetUi(klaar, ms); }
   // An updater whose run is the given body, its status going to the screen.
   void StartUpdater(std::function<bool()> run) {
     TBackgroundUi ui;

@@ -25,6 +25,7 @@
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_Extrema.h"
 #include "model/support_locations_fixture.h"
+#include "scherm_hulp.h"
 #include "screens/form_DatePicker.h"
 #include "screens/form_Stroomkaart.h"
 #include "settings/obj_UISettings.h"
@@ -84,12 +85,7 @@ void SchrijfExtrema(const std::string& map, const std::string& station) {
 
 class Stroomkaart : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test_stroomkaart";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::MaakApplicatie(); }
 
   void SetUp() override {
     ZetTaalIndexVoorTest(kTaalNL);
@@ -97,15 +93,7 @@ class Stroomkaart : public ::testing::Test {
     omgeving->SchrijfStandaard();
     SchrijfExtrema(omgeving->Map(), "HARLGN");
     SchrijfExtrema(omgeving->Map(), "DELFZL");
-    // The catalogue's texts name group and code.
-    std::string kms;
-    for (const char* taal : {"NL", "EN", "DE"})
-      for (int groep : {0, 9}) {
-        kms += std::string("[MsgGroup=") + std::to_string(groep) + "-" + taal + "]\n";
-        for (int code : {6, 7, 20, 21, 24})
-          kms += std::to_string(code) + "=G" + std::to_string(groep) + "C" + std::to_string(code) + "\n";
-      }
-    omgeving->SchrijfTekst("Kelvaro.kms", kms);
+    test::SchrijfCatalogus(*omgeving, {0, 9}, {6, 7, 20, 21, 24});
     omgeving->SchrijfTekst("Settings.kvi", "[Voorkeur]\nStroomkaart=1\n");
     MaakUISettings();
     for (int id : {kWadO, kWadW}) {
@@ -150,18 +138,7 @@ class Stroomkaart : public ::testing::Test {
     ASSERT_TRUE(dataserver::ParseFault(regel, f));
     server->SetFault(pad, f);
   }
-  // Runs Qt events and the workers' UI steps until the condition holds.
-  static bool Wacht(const std::function<bool()>& klaar, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!klaar()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (IUiThread* ui = Platform::UiThread()) ui->ProcessMessages();
-      QThread::msleep(2);
-    }
-    return true;
-  }
+  static bool Wacht(const std::function<bool()>& klaar, int ms = 10000) { return test::WachtMetUi(klaar, ms); }
   std::string Melding() const { return scherm->lblDownloadMessage()->text().toStdString(); }
   void Kies(int id) { emit scherm->cbStroomGebied()->activated(id); }
   double Schaal() const { return scherm->ImageViewer1()->BitmapScale(); }
