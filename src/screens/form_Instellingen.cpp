@@ -108,6 +108,7 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
     auto* scroll = new QScrollArea(fPaginas);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inhoud = new QWidget(scroll);
     auto* v = new QVBoxLayout(inhoud);
     v->setContentsMargins(8, 8, 8, 8);
@@ -145,14 +146,15 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
     fCbxZoomKnoppen = new QCheckBox(fGrpToon);
     fLblTaal = new QLabel(fGrpToon);
     fCbTaal = new QComboBox(fGrpToon);
+    // The surge field on a row of its own, so a long caption never widens the page.
     t->addWidget(fCbActuals, 0, 0, 1, 2);
-    t->addWidget(fCbVerhoging, 1, 0);
-    t->addWidget(fSbVerhoging, 1, 1);
-    t->addWidget(fCbxAfgeleid, 2, 0, 1, 2);
-    t->addWidget(fCbxDikkeLetters, 3, 0, 1, 2);
-    t->addWidget(fCbxZoomKnoppen, 4, 0, 1, 2);
-    t->addWidget(fLblTaal, 5, 0);
-    t->addWidget(fCbTaal, 5, 1);
+    t->addWidget(fCbVerhoging, 1, 0, 1, 2);
+    t->addWidget(fSbVerhoging, 2, 1);
+    t->addWidget(fCbxAfgeleid, 3, 0, 1, 2);
+    t->addWidget(fCbxDikkeLetters, 4, 0, 1, 2);
+    t->addWidget(fCbxZoomKnoppen, 5, 0, 1, 2);
+    t->addWidget(fLblTaal, 6, 0);
+    t->addWidget(fCbTaal, 6, 1);
     t->setColumnStretch(0, 1);
     v->addWidget(fGrpToon);
 
