@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "bench_getij_data.h"
 #include "core/svc_utilities.h"
 #include "graphs/obj_Graph.h"
 #include "model/obj_Extrema.h"

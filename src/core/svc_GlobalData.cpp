@@ -215,17 +215,51 @@ const std::array<const char*, 10>& WisMaskers() {
   return maskers;
 }
 
-void WisDataBestanden() {
-  const fs::path map = DataDirectory();
+namespace {
+
+// The plain files directly in a folder (no links, no folders), listed before anything is
+// deleted.
+std::vector<std::string> PlatteBestanden(const fs::path& map) {
   std::error_code ec;
   std::vector<std::string> namen;
   for (const auto& e : fs::directory_iterator(map, ec)) {
     std::error_code ec2;
     if (e.is_regular_file(ec2) && !e.is_symlink(ec2)) namen.push_back(e.path().filename().string());
   }
+  return namen;
+}
+
+}  // namespace
+
+void WisDataBestanden() {
+  const fs::path map = DataDirectory();
+  const std::vector<std::string> namen = PlatteBestanden(map);
   for (const char* masker : WisMaskers())
     for (const auto& naam : namen)
       if (!IsGebruikersBestand(naam) && PastOpMasker(naam, masker)) VerwijderBestand((map / naam).string());
+}
+
+const std::array<const char*, 9>& FabrieksMaskers() {
+  static const std::array<const char*, 9> maskers = {"*.json", "*.kvnt", "*.kvxt", "*.kvna", "*.kvi",
+                                                     "*.Okvi", "Kelvaro.kms", "map.png", "*.html"};
+  return maskers;
+}
+
+int WisFabrieksBestanden() {
+  const fs::path map = DataDirectory();
+  const std::vector<std::string> namen = PlatteBestanden(map);
+  int mislukt = 0;
+  for (const std::string& naam : namen) {
+    // The user's own soundings and the log stay; the settings go.
+    if (GelijkZonderHoofdletters(naam, "MijnOndieptes.kvi") || GelijkZonderHoofdletters(naam, "kelvaro_log.txt"))
+      continue;
+    for (const char* masker : FabrieksMaskers()) {
+      if (!PastOpMasker(naam, masker)) continue;
+      if (!VerwijderBestand((map / naam).string())) ++mislukt;
+      break;
+    }
+  }
+  return mislukt;
 }
 
 bool TestSchrijfbaarheid() {

@@ -79,6 +79,12 @@ void WisDataBestanden();
 // The masks WisDataBestanden deletes, in order.
 const std::array<const char*, 10>& WisMaskers();
 
+// The factory reset's wipe: every plain file directly in the data directory matching
+// FabrieksMaskers (the settings file included), except the user soundings
+// MijnOndieptes.kvi and the log. Returns the number of files that could not be deleted.
+int WisFabrieksBestanden();
+const std::array<const char*, 9>& FabrieksMaskers();
+
 // The write test of the data directory; the first failure ends the program through
 // message 0/99 with its text. True when the directory can be written.
 bool TestSchrijfbaarheid();

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/types.h"
+#include "model/obj_LocatieInfo.h"
 
 namespace kelvaro {
 
-class TLocatieInfo;
 class TUISettings;
 
 // "Not known" for depths, heights and passage levels.

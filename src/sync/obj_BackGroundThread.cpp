@@ -30,7 +30,9 @@ TBackGroundThread::TBackGroundThread(TBackgroundUi ui, TBackGroundOpties opties)
   if (fOpties.Starten) Start();
 }
 
-TBackGroundThread::~TBackGroundThread() {
+TBackGroundThread::~TBackGroundThread() { Stop(); }
+
+void TBackGroundThread::Stop() {
   Terminate();
   if (!fThread.joinable()) return;
   // The thread may be waiting for a UI step: keep running those until it has ended.
@@ -146,7 +148,10 @@ bool TBackGroundThread::CheckForUpdates() {
     // item to mark (the meteo page).
     Status(MeldingTekst(melding::GeenVerbinding));
     Status("stop");
-  } else if (result) {
+  } else if (!result) {
+    // Ended from outside before the run completed: the screens must not wait for its end.
+    Status("stop");
+  } else {
     SyncOmgeving().ZetLastUpdate(NuLokaal());
     Status("end");
     if (fUi.SetUpdateTime) OpUi(fUi.SetUpdateTime);

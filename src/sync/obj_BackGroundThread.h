@@ -59,6 +59,9 @@ class TBackGroundThread {
   void Start();
   // Asks the thread to end (not waited for).
   void Terminate();
+  // Asks the thread to end, stops a transfer in progress and waits for the thread, running
+  // the UI steps it hands over meanwhile (the factory reset; the destructor). Idempotent.
+  void Stop();
   bool Terminated() const { return fTerminated.load(); }
 
   // A one-off update; called on the UI thread.

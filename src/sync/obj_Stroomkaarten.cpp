@@ -169,6 +169,26 @@ int KaartIdUitTekst(const std::string& tekst) {
   return -1;
 }
 
+int WisAlleStroomkaarten() {
+  int mislukt = 0;
+  const auto& archieven = StroomkaartArchieven();
+  for (int i = 0; i < kAantalStroomkaarten; ++i) {
+    TStroomkaartSlot slot(i);
+    const std::string zip = archieven[static_cast<size_t>(i)];
+    const std::string folder = zip.substr(0, zip.size() - 4);
+    std::error_code ec;
+    // Helper folders of this process and of runs that ended: of another running program
+    // they are left alone.
+    RuimHulpMappenOp(folder);
+    fs::remove_all(DataPath() + folder, ec);
+    bool goed = !ec;
+    fs::remove(DataPath() + zip, ec);
+    goed = goed && !ec;
+    if (!goed) ++mislukt;
+  }
+  return mislukt;
+}
+
 TStroomkaartSlot::TStroomkaartSlot(int aKaartId, const std::atomic<bool>* afbreken) : fId(aKaartId) {
   if (!IsGeldigKaartId(aKaartId)) return;
   auto& slot = Sloten()[static_cast<size_t>(aKaartId)];

@@ -45,6 +45,12 @@ int GeldigKaartId(int aKaartId);
 // -1 when it is neither.
 int KaartIdUitTekst(const std::string& tekst);
 
+// Removes every area's archive, its unpacked folder and any helper folder of a rebuild from
+// the data directory (the factory reset). Call it after the preparations and the updater
+// have stopped; it takes each area's slot. Links are removed, never followed. The number of
+// areas whose archive or folder could not be removed completely.
+int WisAlleStroomkaarten();
+
 // Serialises the writers of one area's archive and folder (the preparation and the
 // updater's transfer of that archive). Waits in short steps; when *afbreken becomes true
 // the wait ends without the slot (Genomen() false).

@@ -325,6 +325,24 @@ const TTekstRegel kRegels[] = {
     // Tide information screen (tide curve and tide table)
     R(NiveauOnbekend, "onbekend", "unknown", "unbekannt"),
     R(GeenGetijden, "Geen HW en LW bekend", "No HW and LW known", "Keine HW und NW bekannt"),
+    // Current chart screen and settings screen
+    R(KaartInzoomen, "Inzoomen", "Zoom in", "Vergrößern"),
+    R(KaartUitzoomen, "Uitzoomen", "Zoom out", "Verkleinern"),
+    R(KaartOntbreekt, "De stroomkaart van dit uur ontbreekt.", "The current chart of this hour is missing.",
+      "Die Strömungskarte dieser Stunde fehlt."),
+    R(KaartNietOpgehaald, "De stroomkaart kon niet worden opgehaald. Kies het gebied opnieuw om het nog eens te proberen.",
+      "The current chart could not be fetched. Choose the area again to try once more.",
+      "Die Strömungskarte konnte nicht abgerufen werden. Wählen Sie das Gebiet erneut, um es noch einmal zu versuchen."),
+    R(BijwerkenNietVoltooid, "Het bijwerken is niet voltooid.", "The update did not complete.",
+      "Die Aktualisierung wurde nicht abgeschlossen."),
+    R(PaginaSysteem, "Systeem", "System", "System"),
+    R(InfoAdres, "Adres van het info-bestand", "Address of the info file", "Adresse der Info-Datei"),
+    R(InfoAdresOngeldig, "Alleen een http- of https-adres kan worden gebruikt.", "Only an http or https address can be used.",
+      "Nur eine http- oder https-Adresse kann verwendet werden."),
+    R(InfoAdresBewaard, "Het adres wordt bij de volgende start gebruikt.", "The address is used from the next start.",
+      "Die Adresse wird ab dem nächsten Start verwendet."),
+    R(GeenKaartnul, "Voor deze locatie is geen kaartnul bekend.", "No chart datum is known for this location.",
+      "Für diesen Ort ist kein Kartennull bekannt."),
 };
 
 #undef R

@@ -251,6 +251,17 @@ struct TTeksten {
   // ---- Tide information screen (tide curve and tide table) ---------------------------
   std::string NiveauOnbekend;              // "onbekend": level line caption when no level is known
   std::string GeenGetijden;                // "Geen HW en LW bekend": the tide table without rows
+  // ---- Current chart screen and settings screen ---------------------------------------
+  std::string KaartInzoomen;               // "Inzoomen"
+  std::string KaartUitzoomen;              // "Uitzoomen"
+  std::string KaartOntbreekt;              // "De stroomkaart van dit uur ontbreekt."
+  std::string KaartNietOpgehaald;          // "De stroomkaart kon niet worden opgehaald. Kies het gebied opnieuw om het nog eens te proberen."
+  std::string BijwerkenNietVoltooid;       // "Het bijwerken is niet voltooid."
+  std::string PaginaSysteem;               // "Systeem"
+  std::string InfoAdres;                   // "Adres van het info-bestand"
+  std::string InfoAdresOngeldig;           // "Alleen een http- of https-adres kan worden gebruikt."
+  std::string InfoAdresBewaard;            // "Het adres wordt bij de volgende start gebruikt."
+  std::string GeenKaartnul;                // "Voor deze locatie is geen kaartnul bekend."
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else
