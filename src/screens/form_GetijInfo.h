@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "screens/schermindeling.h"
+
 class QLabel;
 
 namespace kelvaro {
@@ -21,8 +23,6 @@ class TTidalCurveGraph;
 class TTidalTableView;
 class TformDatePicker;
 
-// The layout kinds of the main window.
-enum TSchermIndeling { siPortret = 0, siKleinPortret = 1, siLandschap = 2, siKleinLandschap = 3 };
 
 class TformGetijInfo : public QWidget {
   Q_OBJECT

@@ -534,8 +534,7 @@ void TformInstellingen::VeldGewijzigd(TMeterVeld* veld) {
     if (s->SoortGrafiek() == sgActueel) return;
     s->SetIngesteldeVerhoging(cm);
   } else if (veld == fSbxDiepgang) {
-    s->SetDraught(cm);
-    Gemeld(false);  // the draught's setter tells nobody
+    s->SetDraught(cm);  // written and told by the setter
   } else if (veld == fSbxKielspeling) {
     s->SetKeelClearance(cm);
   } else if (veld == fSbxMastspeling) {

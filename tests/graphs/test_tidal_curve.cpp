@@ -9,6 +9,8 @@
 
 #include "core/svc_utilities.h"
 #include "graphs/graph_kinds.h"
+#include "graphs/obj_BridgePassingGraph.h"
+#include "graphs/obj_DepthGraph.h"
 #include "graphs/obj_TidalCurveGraph.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
@@ -209,18 +211,20 @@ TEST_F(TidalCurve, NoLocationShowsOnlyTheBackground) {
   EXPECT_FALSE(g.NiveauNu(leeg, testloc::Begin() + 1, keuzes));
 }
 
-TEST(GraphKinds, FactoryMakesTheCurveAndNamesTheMissingKinds) {
+TEST(GraphKinds, FactoryMakesEachKindOrSaysWhyNot) {
   TGrafiekType t;
   ASSERT_TRUE(GrafiekTypeVanNaam("curve", t));
   EXPECT_NE(dynamic_cast<TTidalCurveGraph*>(MaakGrafiek(t).get()), nullptr);
+  ASSERT_TRUE(GrafiekTypeVanNaam("bridge", t));
+  EXPECT_NE(dynamic_cast<TBridgePassingGraph*>(MaakGrafiek(t).get()), nullptr);
+  ASSERT_TRUE(GrafiekTypeVanNaam("depth", t));
+  EXPECT_NE(dynamic_cast<TDepthGraph*>(MaakGrafiek(t).get()), nullptr);
   EXPECT_FALSE(GrafiekTypeVanNaam("station", t));
-  for (const char* naam : {"drying", "bridge", "depth"}) {
-    ASSERT_TRUE(GrafiekTypeVanNaam(naam, t));
-    std::string reden;
-    if (MaakGrafiek(t, &reden) == nullptr) {
-      EXPECT_NE(reden.find("not available"), std::string::npos) << naam;
-    }
-  }
+  // The drying-out graph is made bound to its location and time scale.
+  ASSERT_TRUE(GrafiekTypeVanNaam("drying", t));
+  std::string reden;
+  EXPECT_EQ(MaakGrafiek(t, &reden), nullptr);
+  EXPECT_NE(reden.find("drying"), std::string::npos);
 }
 
 }  // namespace
