@@ -42,8 +42,19 @@
 #include "graphs/getijtabel_afdruk.h"
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_LocatieInfo.h"
+#include "graphs/obj_DryingOutGraph.h"
 #include "render/qt_scene_painter.h"
 #include "screens/form_DatePicker.h"
+#include "screens/form_About.h"
+#include "screens/form_Brug.h"
+#include "screens/form_Details.h"
+#include "screens/form_Diepte.h"
+#include "screens/form_Drooguit.h"
+#include "screens/form_GetijInfo.h"
+#include "screens/form_Instellingen.h"
+#include "screens/form_Mini.h"
+#include "screens/form_Selectie.h"
+#include "screens/form_Stroomkaart.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
@@ -229,11 +240,61 @@ QWidget* TformMain::MaakPagina(TPagina pagina, QWidget* parent) {
   if (const TPaginaMaker& maker = PaginaMaker()) {
     if (QWidget* w = maker(pagina, parent)) return w;
   }
-  // The screens come here: TformGetijInfo, TformDiepte, TformBrug, TformDrooguit,
-  // TformDetails, TformInstellingen, TformSelectie, TformAbout, TformStroomkaart, TformMini.
-  auto* w = new QWidget(parent);
-  w->setObjectName(QStringLiteral("placeholder") + PaginaNaam(pagina));
+  QWidget* w = nullptr;
+  switch (pagina) {
+    case TPagina::GetijInfo: {
+      auto* getij = new TformGetijInfo(parent);
+      if (fDatePicker) getij->KoppelDatePicker(fDatePicker);
+      w = getij;
+      break;
+    }
+    case TPagina::Diepte: w = new TformDiepte(parent); break;
+    case TPagina::Brug: w = new TformBrug(parent); break;
+    case TPagina::Drooguit: w = new TformDrooguit(parent); break;
+    case TPagina::Details: w = new TformDetails(parent); break;
+    case TPagina::Instellingen: {
+      auto* inst = new TformInstellingen(parent);
+      inst->ZetAchtergrond(fBackground.get());
+      if (auto* kaart = qobject_cast<TformStroomkaart*>(fPaginas[int(TPagina::Stroomkaart)].data()))
+        inst->ZetStroomkaarten(&kaart->Stroomkaarten());
+      inst->OnVolgende = [this] { ToonInformatie(); };
+      w = inst;
+      break;
+    }
+    case TPagina::Selectie: {
+      auto* sel = new TformSelectie(parent);
+      sel->ZetSelectAction([this] { LocatieGekozen(); });
+      sel->ZetUpdateVerzoek([this] {
+        if (fBackground) fBackground->DoeUpdatesEenmalig();
+      });
+      w = sel;
+      break;
+    }
+    case TPagina::OverKelvaro: w = new TformAbout(parent); break;
+    case TPagina::Stroomkaart: {
+      auto* kaart = new TformStroomkaart(parent);
+      if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+        inst->ZetStroomkaarten(&kaart->Stroomkaarten());
+      w = kaart;
+      break;
+    }
+    case TPagina::Mini: break;  // made with its kind when it opens (ToonMiniScherm)
+  }
+  if (!w) {
+    w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("placeholder") + PaginaNaam(pagina));
+  }
   return w;
+}
+
+void TformMain::VolgIndeling() {
+  const int indeling = static_cast<int>(SchermIndeling());
+  if (auto* getij = qobject_cast<TformGetijInfo*>(fPaginas[int(TPagina::GetijInfo)].data()))
+    getij->ZetSchermIndeling(indeling);
+  if (auto* diepte = qobject_cast<TformDiepte*>(fPaginas[int(TPagina::Diepte)].data())) diepte->ZetIndeling(indeling);
+  if (auto* brug = qobject_cast<TformBrug*>(fPaginas[int(TPagina::Brug)].data())) brug->ZetIndeling(indeling);
+  if (auto* droog = qobject_cast<TformDrooguit*>(fPaginas[int(TPagina::Drooguit)].data()))
+    droog->ZetIndeling(static_cast<TformDrooguit::TIndeling>(indeling));
 }
 
 QWidget* TformMain::ZorgVoorPagina(TPagina pagina) {
@@ -254,6 +315,7 @@ QWidget* TformMain::ZorgVoorPagina(TPagina pagina) {
   }
   QWidget* w = MaakPagina(pagina, houder);
   fPaginas[i] = w;
+  VolgIndeling();
   if (houder) {
     auto* lay = static_cast<QVBoxLayout*>(houder->layout());
     lay->insertWidget(0, w, 1);  // the chart page keeps its date-strip panel below
@@ -511,6 +573,8 @@ void TformMain::FormCreate() {
   // 5. The screens made at once; the details tab is active; the date strip at now.
   fDatePicker = new TformDatePicker(*TijdSchaal(), pnlDatePicker);
   pnlDatePicker->layout()->addWidget(fDatePicker);
+  if (auto* getij = qobject_cast<TformGetijInfo*>(fPaginas[int(TPagina::GetijInfo)].data()))
+    getij->KoppelDatePicker(fDatePicker);
   ZorgVoorPagina(TPagina::Details);
   ZorgVoorPagina(TPagina::Instellingen);
   ZorgVoorPagina(TPagina::Selectie);
@@ -539,6 +603,8 @@ void TformMain::FormCreate() {
     };
     fBackground = std::make_unique<TBackGroundThread>(ui);
   }
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+    inst->ZetAchtergrond(fBackground.get());
 
   // 12. The stored place, kept on the screen.
   if (s && s->MainformLeft() > 0) {
@@ -718,6 +784,8 @@ void TformMain::ToonInstellingen(int settingsPagina) {
                                                                                       : t.PaginaVoorkeuren);
   lblSubScherm->setText(fSubTitel);
   fSettingsPagina = settingsPagina;
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+    inst->ToonPagina(settingsPagina);
   fSettingsTabsZichtbaar = false;
 }
 
@@ -764,9 +832,12 @@ void TformMain::MenuKeuze(const QString& knop) {
       break;
     case THoofdPagina::Selectie:
       fSubTitel = titel;
+      if (auto* sel = qobject_cast<TformSelectie*>(fPaginas[int(TPagina::Selectie)].data())) sel->StartSelectie();
       break;
     case THoofdPagina::Settings:
       fSettingsPagina = k == mkBoot ? spBoot : k == mkBijwerken ? spBijwerken : spVoorkeuren;
+      if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+        inst->ToonPagina(fSettingsPagina);
       fSettingsTabsZichtbaar = true;
       fSubTitel = fSettingsTabsZichtbaar ? Q(Teksten().Instellingen) : titel;
       break;
@@ -783,6 +854,8 @@ void TformMain::ToonSelectie(int tab) {
   if (fGesloten) return;
   fSelectieTab = tab;
   MenuKeuze(QStringLiteral("btnLocaties"));
+  if (auto* sel = qobject_cast<TformSelectie*>(fPaginas[int(TPagina::Selectie)].data()))
+    if (tab >= 0 && tab < sel->Pages()->count()) sel->Pages()->setCurrentIndex(tab);
 }
 
 void TformMain::ToonStroomkaart() {
@@ -793,6 +866,7 @@ void TformMain::ToonStroomkaart() {
     fDatePicker->show();
   }
   if (fDatePicker) fDatePicker->OpStroomKaart = true;
+  if (auto* kaart = qobject_cast<TformStroomkaart*>(fPaginas[int(TPagina::Stroomkaart)].data())) kaart->ToonStroomkaart();
 }
 
 void TformMain::DatumStripTerug() {
@@ -818,6 +892,22 @@ void TformMain::ToonMiniScherm() {
   const QPoint plek = pos();
   hide();
   QWidget* mini = MaakPagina(TPagina::Mini, nullptr);
+  if (mini->objectName().startsWith(QStringLiteral("placeholder"))) {
+    // The strip itself, with the drying-out screen's figures for the drying-out kind.
+    delete mini;
+    std::function<TDroogvalStand()> droogval;
+    if (auto* droog = qobject_cast<TformDrooguit*>(fPaginas[int(TPagina::Drooguit)].data())) {
+      QPointer<TformDrooguit> d(droog);
+      droogval = [d] {
+        TDroogvalStand st;
+        if (!d) return st;
+        st.ActueleDiepte = d->DryingOutGraph() ? d->DryingOutGraph()->ActualDepth() : std::nan("");
+        st.GetijMinutenLater = d->SpbGetijLater()->value();
+        return st;
+      };
+    }
+    mini = new TformMini(nullptr, soort, droogval);
+  }
   mini->setProperty("kelvaroStripSoort", soort);
   mini->setWindowFlag(Qt::Dialog);
   mini->setWindowModality(Qt::ApplicationModal);
@@ -896,8 +986,9 @@ void TformMain::PasIndelingToe() {
   } else if (wasVast) {
     MultiView1->hide();
   }
-  // The screens lay themselves out by the new kind (graph and chart screens subscribe).
+  // The screens lay themselves out by the new kind.
   ZetSchermIndeling(indeling);
+  VolgIndeling();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1042,7 +1133,13 @@ void TformMain::ZetTeksten() {
 void TformMain::UpdateStatus(const std::string& status) {
   if (fGesloten) return;
   fLaatsteStatus = Q(status);
-  // The settings screen shows the status line and its update button (TformInstellingen).
+  // The settings screen keeps the status line: "end" says all data are up to date only
+  // for a run that completed. The status bar shows the same text.
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
+    inst->UpdateStatus(status);
+    fStatusLabel->setText(inst->lbiUpdateStatus()->text());
+    return;
+  }
   if (status == "end") fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
   else if (status != "stop") fStatusLabel->setText(Q(status));
 }
@@ -1242,6 +1339,8 @@ void TformMain::StopAchtergrondWerk() {
     QThread::msleep(2);
   }
   // The chart tasks belong to the chart screen, which stops and joins them when freed.
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+    inst->ZetStroomkaarten(nullptr);
   delete fPaginas[int(TPagina::Stroomkaart)].data();
 }
 

@@ -170,6 +170,8 @@ class TformMain : public QMainWindow {
   QFrame* BouwMenu();
   // The one place where the screens are made.
   QWidget* MaakPagina(TPagina pagina, QWidget* parent);
+  // Passes the layout kind to the screens made so far.
+  void VolgIndeling();
   // Makes the screen when it does not exist yet and puts it into its page.
   QWidget* ZorgVoorPagina(TPagina pagina);
   void ZetTeksten();
