@@ -86,13 +86,7 @@ class MainWindow : public ::testing::Test {
         QTimer::singleShot(20, w, [w] { w->close(); });
         return w;
       }
-      if (p == TPagina::GetijInfo) {  // a graph on the tide page, as the real screen has
-        auto* w = new QWidget(parent);
-        auto* lay = new QVBoxLayout(w);
-        lay->addWidget(new TGraphWidget(w));
-        return w;
-      }
-      return nullptr;
+      return nullptr;  // the real screens
     });
   }
   void TearDown() override {
