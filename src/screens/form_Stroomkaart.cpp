@@ -383,7 +383,10 @@ void TformStroomkaart::PlaatsMelding() {
   const int x = std::clamp(std::max(links.x(), vrij), 0, std::max(0, fViewer->width() - 60));
   const int breedte = std::clamp(std::max(fCbGebied->width(), 260), 60, std::max(60, fViewer->width() - x - 8));
   fMelding->setFixedWidth(breedte);
-  fMelding->adjustSize();
+  // A wrapped text needs the height for this width (the size hint assumes one long line).
+  const QMargins m = fMelding->layout()->contentsMargins();
+  const int tekstHoogte = fLblMelding->heightForWidth(breedte - m.left() - m.right());
+  fMelding->setFixedHeight(std::max(tekstHoogte, fLblMelding->sizeHint().height()) + m.top() + m.bottom());
   fMelding->move(x, 10);
 }
 
