@@ -5,6 +5,8 @@
 //                           screen's 2-second minimum and the downloads (goal < 300 ms)
 //   BM_Herindeling          a resize between a portrait and a landscape size with the relayout
 //                           and repaint it causes (goal < 16 ms)
+//   BM_Locatiewissel        with every information screen made, a change between two
+//                           stations until the window has repainted (goal < 50 ms)
 //
 // After the runs it prints the resident memory of the process with a window open (goal
 // < 150 MB).
@@ -12,7 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QVBoxLayout>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <fstream>
@@ -21,7 +23,6 @@
 
 #include "model/support_locations_fixture.h"
 #include "screens/form_Main.h"
-#include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
@@ -46,13 +47,6 @@ void Omgeving() {
   gOmgeving = std::make_unique<testloc::TLocatieOmgeving>();
   gOmgeving->SchrijfStandaard();
   gOmgeving->SchrijfTekst("Settings.kvi", "[Boot]\r\nBevestigd=1\r\n[Voorkeur]\r\nLast LocationID=ALPHA\r\n");
-  // The tide page with a graph, as the program's tide screen has.
-  TformMain::ZetPaginaMaker([](TPagina p, QWidget* parent) -> QWidget* {
-    if (p != TPagina::GetijInfo) return nullptr;
-    auto* w = new QWidget(parent);
-    (new QVBoxLayout(w))->addWidget(new TGraphWidget(w));
-    return w;
-  });
 }
 
 void VerwerkTot(const std::function<bool()>& klaar) {
@@ -97,6 +91,35 @@ void BM_Herindeling(benchmark::State& state) {
   delete v;
 }
 BENCHMARK(BM_Herindeling)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_Locatiewissel(benchmark::State& state) {
+  Omgeving();
+  MaakUISettings();
+  auto* v = new TformMain(false, nullptr);
+  v->resize(1280, 800);
+  v->show();
+  QCoreApplication::processEvents();
+  // Every information screen made once (tide, drying-out, details), then the tide tab.
+  if (auto* tabs = v->findChild<QTabWidget*>(QStringLiteral("InformatiePages"))) {
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+      tabs->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+    }
+  }
+  TVerfTeller teller;
+  v->installEventFilter(&teller);
+  bool beta = false;
+  for (auto _ : state) {
+    beta = !beta;
+    const int voor = teller.n;
+    HuidigeLocatie()->SetLocatieID(beta ? "BETA" : "ALPHA");
+    v->LocatieGekozen();
+    v->update();
+    VerwerkTot([&] { return teller.n > voor; });
+  }
+  delete v;
+}
+BENCHMARK(BM_Locatiewissel)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 long ResidentKb() {
   std::ifstream in("/proc/self/status");

@@ -114,11 +114,7 @@ TFout GrafiekDroog(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, s
   ts.SetMidScale((van + tot) / 2);  // first the centre: the span needs room on both sides
   ts.SetTimeSpan(tot - van);
   ts.SetMidScale((van + tot) / 2);
-  TGrafiekKeuzes k;
-  k.SoortGrafiek = o.grafiek;
-  k.IngesteldeVerhoging = o.verhoging;
-  k.Draught = o.diepgang;
-  k.KeelClearance = o.kielspeling;
+  const TGrafiekKeuzes k = GrafiekKeuzes(o);
   TDryingOutGraph g(&s.Loc(), &ts, nullptr, nullptr);
   g.SetKeuzes(k);
   g.SetGetijLater(o.getijLater * kMinuut);
@@ -129,14 +125,7 @@ TFout GrafiekDroog(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, s
   ZorgVoorQtGui();
   TQtTekstMaat maat;
   const TScene scene = g.Bouw(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
-  std::string reden;
-  if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
-  if (o.formaat == TFormaat::Json)
-    uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte
-        << "}\n";
-  else
-    uit << o.uitBestand << "\n";
-  return {kOk, ""};
+  return SchrijfGrafiek(scene, o, uit);
 #else
   (void)s; (void)o; (void)van; (void)tot; (void)uit;
   return {kFout, "this kelvaro-cli was built without Qt Gui and Svg: no graph command"};

@@ -15,12 +15,8 @@
 
 namespace kelvaro::cli {
 
-// A graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by the
-// program's own scene painter without a window. --kind chooses the graph (default the
-// tide curve of the tide information screen).
-TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
 #ifdef KELVARO_MET_GRAFIEK
-  if (o.soort == "drying") return GrafiekDroog(s, o, van, tot, uit);
+TGrafiekKeuzes GrafiekKeuzes(const TOpties& o) {
   TGrafiekKeuzes k;
   k.SoortGrafiek = o.grafiek;
   k.IngesteldeVerhoging = o.verhoging;
@@ -28,6 +24,28 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
   k.KeelClearance = o.kielspeling;
   k.MastHeight = o.masthoogte;
   k.MastClearance = o.mastspeling;
+  return k;
+}
+
+TFout SchrijfGrafiek(const TScene& scene, const TOpties& o, std::ostream& uit) {
+  std::string reden;
+  if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
+  if (o.formaat == TFormaat::Json)
+    uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte
+        << "}\n";
+  else
+    uit << o.uitBestand << "\n";
+  return {kOk, ""};
+}
+#endif
+
+// A graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by the
+// program's own scene painter without a window. --kind chooses the graph (default the
+// tide curve of the tide information screen).
+TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit) {
+#ifdef KELVARO_MET_GRAFIEK
+  if (o.soort == "drying") return GrafiekDroog(s, o, van, tot, uit);
+  const TGrafiekKeuzes k = GrafiekKeuzes(o);
   TGrafiekType soort = gtGetijKromme;
   if (!o.soort.empty() && !GrafiekTypeVanNaam(o.soort, soort)) return {kGebruik, "bad value for --kind: " + o.soort};
   const TKvObjectType locSoort = s.Loc().LocatieType();
@@ -40,13 +58,7 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
   ZorgVoorQtGui();
   TQtTekstMaat maat;
   const TScene scene = g->Bouw(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
-  if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
-  if (o.formaat == TFormaat::Json)
-    uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte
-        << "}\n";
-  else
-    uit << o.uitBestand << "\n";
-  return {kOk, ""};
+  return SchrijfGrafiek(scene, o, uit);
 #else
   (void)s; (void)o; (void)van; (void)tot; (void)uit;
   return {kFout, "this kelvaro-cli was built without Qt Gui and Svg: no graph command"};

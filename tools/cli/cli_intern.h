@@ -11,6 +11,10 @@
 #include "cli.h"
 #include "core/types.h"
 #include "model/obj_LocatieInfo.h"
+#ifdef KELVARO_MET_GRAFIEK
+#include "graphs/graph_input.h"
+#include "graphs/scene.h"
+#endif
 
 namespace kelvaro::cli {
 
@@ -129,5 +133,11 @@ int Droogvallen(TSessie& s, const TOpties& o, TDateTime op, TDateTime nu, std::o
 TFout GrafiekDroog(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
 // cli_grafiek.cpp
 TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
+#ifdef KELVARO_MET_GRAFIEK
+// The boat and graph choices of the options.
+TGrafiekKeuzes GrafiekKeuzes(const TOpties& o);
+// Writes the scene to --out and prints the file name (json: with the size).
+TFout SchrijfGrafiek(const TScene& scene, const TOpties& o, std::ostream& uit);
+#endif
 
 }  // namespace kelvaro::cli
