@@ -32,12 +32,15 @@
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "graphs/getijtabel_afdruk.h"
+#include "graphs/obj_TidalStringGrid.h"
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
 #include "render/qt_scene_painter.h"
 #include "screens/form_DatePicker.h"
+#include "screens/form_GetijInfo.h"
 #include "screens/form_Main.h"
+#include "screens/tidal_table_view.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
@@ -474,6 +477,59 @@ TEST_F(MainWindow, SavesTheVisibleGraphAndPrintsTheTideTable) {
 
 // Several thousand random clicks, drags, wheel steps and keys on the window and its pages:
 // nothing crashes or hangs, and the window still closes normally.
+// The tide page's three views share the time scale: a click on a table cell moves the
+// curve's window, a pan on the curve scrolls the table, the date strip moves both.
+TEST_F(MainWindow, TableCurveAndDateStripMoveTogether) {
+  TformMain& v = Open(420, 900);
+  auto* getij = qobject_cast<TformGetijInfo*>(v.PaginaWidget(TPagina::GetijInfo));
+  ASSERT_NE(getij, nullptr);
+  Verwerk(20);
+  TTidalTableView& tabelView = *getij->gridTidalInfo();
+  TGraphWidget& curve = *getij->rectTidalGraph();
+  ASSERT_TRUE(tabelView.isVisible() && curve.isVisible());
+  const TTidalStringGrid& tabel = tabelView.Model().Tabel();
+  TTimeScale& ts = *TijdSchaal();
+  auto muis = [](QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton knop, Qt::MouseButtons knoppen) {
+    QMouseEvent e(t, QPointF(p), w->mapToGlobal(QPointF(p)), knop, knoppen, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+
+  // Table → curve.
+  const int rij = tabelView.TopRij() + 1;
+  TDateTime lw = 0;
+  ASSERT_TRUE(tabel.ExtreemBijCel(rij, colTijdLw, lw));
+  const QPoint cel = tabelView.visualRect(tabelView.Model().index(rij, colTijdLw)).center();
+  muis(tabelView.viewport(), QEvent::MouseButtonPress, cel, Qt::LeftButton, Qt::LeftButton);
+  muis(tabelView.viewport(), QEvent::MouseButtonRelease, cel, Qt::LeftButton, Qt::NoButton);
+  EXPECT_DOUBLE_EQ(ts.MidScale(), lw);
+  Verwerk(10);
+  EXPECT_NEAR(curve.Graph().Afbeelding().Start, ts.StartTime(), 1e-9) << "the curve shows the window around the LW";
+
+  // Curve → table: a pan far from the level line (at the bottom edge) by a third of the width.
+  const TDateTime voor = ts.MidScale();
+  const int y = curve.height() - 20;
+  const QPoint a(curve.width() * 2 / 3, y), b(curve.width() / 3, y);
+  muis(&curve, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= 4; ++i)
+    muis(&curve, QEvent::MouseMove, a + (b - a) * i / 4, Qt::NoButton, Qt::LeftButton);
+  muis(&curve, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+  EXPECT_GT(ts.MidScale(), voor + ts.TimeSpan() / 6) << "dragging to the left moves the window later";
+  EXPECT_EQ(tabelView.TopRij(), tabel.RijVoor(ts.MidScale()));
+
+  // Date strip → both.
+  auto* strip = v.findChild<TformDatePicker*>();
+  ASSERT_NE(strip, nullptr);
+  const TDateTime dag = ts.MidScale();
+  strip->pnlIncrDayClick();  // the strip moves in animated steps
+  QElapsedTimer klok;
+  klok.start();
+  while (std::abs(ts.MidScale() - (dag + 1)) > 1e-6 && klok.elapsed() < 5000) Verwerk(5);
+  Verwerk(10);
+  EXPECT_NEAR(ts.MidScale(), dag + 1, 1e-6);
+  EXPECT_EQ(tabelView.TopRij(), tabel.RijVoor(ts.MidScale()));
+  EXPECT_NEAR(curve.Graph().Afbeelding().Start, ts.StartTime(), 1e-9);
+}
+
 TEST_F(MainWindow, RandomInputNeitherCrashesNorHangs) {
   TformMain& v = Open(800, 700);
   QApplication::setActiveWindow(&v);
