@@ -42,7 +42,7 @@ void BM_KrommeScene30Dagen(benchmark::State& state) {
     const TGrafiekInvoer in = VerzamelInvoer(loc, kBegin + 300, 30, kBegin + 310, k, TGrafiekStijl{}, 1, 60);
     TScene s = g.Bouw(in, 1920, 600, maat);
     kruisingen = in.NiveauKruisingen.size();
-    benchmark::DoNotOptimize(s.Lagen.data());
+    benchmark::DoNotOptimize(s.Lagen.size());
   }
   if (kruisingen < 100) state.SkipWithError("too few crossings of the level line");
 }
@@ -57,7 +57,7 @@ void BM_KrommeBouw30Dagen(benchmark::State& state) {
   TTidalCurveGraph g;
   for (auto _ : state) {
     TScene s = g.Bouw(in, 1920, 600, maat);
-    benchmark::DoNotOptimize(s.Lagen.data());
+    benchmark::DoNotOptimize(s.Lagen.size());
   }
 }
 BENCHMARK(BM_KrommeBouw30Dagen)->Unit(benchmark::kMillisecond);

@@ -77,7 +77,7 @@ void BM_DroogvalScene30Dagen(benchmark::State& state) {
   const TVasteTekstMaat maat;
   for (auto _ : state) {
     TScene s = o.graph->Bouw(in, 1920, 600, maat);
-    benchmark::DoNotOptimize(s.Lagen.data());
+    benchmark::DoNotOptimize(s.Lagen.size());
   }
   if (o.graph->Bouw(in, 1920, 600, maat).ZoekLaag("bars") == nullptr) state.SkipWithError("no bars");
 }

@@ -70,7 +70,7 @@ void BM_BouwScene30Dagen(benchmark::State& state) {
   TGraph g;
   for (auto _ : state) {
     TScene s = g.BouwGetijGrafiek(in, 1920, 600, maat);
-    benchmark::DoNotOptimize(s.Lagen.data());
+    benchmark::DoNotOptimize(s.Lagen.size());
   }
   if (g.BouwGetijGrafiek(in, 1920, 600, maat).ZoekLaag("bars") == nullptr) state.SkipWithError("no passage bars");
 }

@@ -89,7 +89,7 @@ void Scene(benchmark::State& state, const char* id, double span) {
   const TQtTekstMaat maat;
   for (auto _ : state) {
     TScene s = g.Bouw(in, 1920, 600, maat);
-    benchmark::DoNotOptimize(s.Lagen.data());
+    benchmark::DoNotOptimize(s.Lagen.size());
   }
   state.counters["kruisingen"] = static_cast<double>(in.Passage.Kruisingen.size());
 }

@@ -5,6 +5,7 @@
 // Coordinates are pixels of the graph's own rectangle, origin top left, y down.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <variant>
 #include <vector>
@@ -93,10 +94,10 @@ struct TScene {
   float Breedte = 0;
   float Hoogte = 0;
   TAlphaColor Achtergrond = 0xFFD3D3D3;
-  std::vector<TLaag> Lagen;
+  std::deque<TLaag> Lagen;  // a deque: adding a layer leaves references to the others valid
   std::vector<THitZone> Zones;
 
-  // The layer with this name, appended when missing.
+  // The layer with this name, appended when missing; references to layers stay valid.
   TLaag& Laag(const std::string& naam);
   const TLaag* ZoekLaag(const std::string& naam) const;
   // Number of items over all layers.

@@ -163,6 +163,9 @@ TDatumVeld::TDatumVeld(QWidget* parent) : QWidget(parent) {
   fKalender->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
   fKalender->setFirstDayOfWeek(Qt::Monday);
   fKalender->setGridVisible(false);
+  // No typed dates in the calendar: arrows, Enter and the mouse choose. Qt 6.4's typed-date
+  // editor keeps a validator that is never freed when the calendar closes while it is open.
+  fKalender->setDateEditEnabled(false);
   fKalender->hide();
   connect(fKalender, &QCalendarWidget::clicked, this, [this](QDate d) {
     fKalender->hide();

@@ -291,5 +291,16 @@ TEST_F(Verzamelen, ShallowAndBridgePassages) {
   }
 }
 
+// A graph keeps a layer while it draws others (passage times while bars are added): the
+// reference must stay valid when new layers are appended.
+TEST(Scene, LayerReferencesSurviveNewLayers) {
+  TScene s;
+  TLaag& eerste = s.Laag("eerste");
+  for (int i = 0; i < 100; ++i) s.Laag("laag" + std::to_string(i));
+  eerste.Items.push_back(TLijn{{0, 0}, {1, 1}, 0xFF000000, 1, 1});
+  ASSERT_NE(s.ZoekLaag("eerste"), nullptr);
+  EXPECT_EQ(s.ZoekLaag("eerste")->Items.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kelvaro
