@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 namespace kelvaro {
@@ -154,6 +155,28 @@ std::string StandaardStatusTekst(long status) {
   }
 }
 
+std::string BestandsUrl(const std::string& pad) {
+  std::error_code ec;
+  std::string absoluut = std::filesystem::absolute(pad, ec).string();
+  if (ec) absoluut = pad;
+  std::string uit = "file://";
+  for (size_t begin = 0; begin <= absoluut.size();) {
+    size_t eind = absoluut.find('/', begin);
+    if (eind == std::string::npos) eind = absoluut.size();
+    uit += UrlEncode(absoluut.substr(begin, eind - begin));
+    if (eind < absoluut.size()) uit += '/';
+    begin = eind + 1;
+  }
+  return uit;
+}
+
+bool IsBestandsUrl(const std::string& url) {
+  if (url.size() < 5) return false;
+  std::string begin = url.substr(0, 5);
+  for (auto& c : begin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return begin == "file:";
+}
+
 std::string UrlEncode(const std::string& waarde) {
   static const char* hex = "0123456789ABCDEF";
   std::string uit;
@@ -205,7 +228,7 @@ THttpAntwoord Voer(CURL* curl, const std::string& url, TSoort soort, FILE* besta
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, foutBuffer);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
   // Redirects: a bounded number, and never down from HTTPS to plain HTTP.
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, inst.MaxRedirects);
@@ -243,7 +266,12 @@ THttpAntwoord Voer(CURL* curl, const std::string& url, TSoort soort, FILE* besta
   antwoord.StatusTekst = RedenUitStatusRegel(o.statusRegel);
   if (antwoord.StatusTekst.empty()) antwoord.StatusTekst = StandaardStatusTekst(status);
 
-  if (rc == CURLE_OK) {
+  if (IsBestandsUrl(url) && (rc == CURLE_OK || rc == CURLE_FILE_COULDNT_READ_FILE)) {
+    // A file answers as a server would: found (200) or not (404).
+    antwoord.Verbonden = true;
+    antwoord.Status = rc == CURLE_OK ? 200 : 404;
+    antwoord.StatusTekst = StandaardStatusTekst(antwoord.Status);
+  } else if (rc == CURLE_OK) {
     antwoord.Verbonden = true;
   } else if (o.teGroot || rc == CURLE_FILESIZE_EXCEEDED) {
     antwoord.Verbonden = status != 0;

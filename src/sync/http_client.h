@@ -1,7 +1,10 @@
 // A small synchronous HTTP(S) client on libcurl, used by the server connection.
 // Every transfer verifies the peer certificate and host name, has a connect timeout and a
 // low-speed abort (a dead server never hangs a worker), caps the size of a download, and
-// follows at most a few redirects, never from HTTPS to plain HTTP.
+// follows at most a few redirects, never from HTTPS to plain HTTP and never to a file.
+// "file://" addresses (a published tree on disk) answer like a server: status 200 with the
+// file, 404 "Not Found" when it cannot be read; a query part is ignored. No other scheme
+// is accepted.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -53,6 +56,13 @@ std::string StandaardStatusTekst(long status);
 
 // RFC 3986 percent-encoding: every byte except A-Z a-z 0-9 - . _ ~ becomes %XX.
 std::string UrlEncode(const std::string& waarde);
+
+// "file://" + the absolute path, every byte percent-encoded except A-Z a-z 0-9 - . _ ~ and
+// "/" (so spaces, "%", "#" and "?" in a folder name survive). A relative path is made
+// absolute first.
+std::string BestandsUrl(const std::string& pad);
+// The address starts with "file:" (any case).
+bool IsBestandsUrl(const std::string& url);
 
 class THttpClient {
  public:

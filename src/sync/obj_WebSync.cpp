@@ -57,6 +57,12 @@ TCommunicationItemPtr NieuwItem(const std::string& naam, TCommunicationItemStatu
   return item;
 }
 
+// A file on disk is read only for an info file that lies on disk itself: an info file from
+// a network server cannot make the program copy local files.
+bool BronToegestaan(const std::string& url) {
+  return !IsBestandsUrl(url) || IsBestandsUrl(InfoUrl());
+}
+
 // A downloaded archive must be a zip archive larger than the given size.
 TValidateFunction ArchiefCheck(int64_t groterDan) {
   return [groterDan](const std::string& pad) {
@@ -297,6 +303,11 @@ bool TServerConnectie::FileRequest(const std::string& url, const std::string& Fi
   } afmelden{FileName};
 
   const std::string temp = FileName + "_temp0";
+  if (!BronToegestaan(url)) {
+    Markeer(item, ciException, "A local file named by a network info file is refused: " + url);
+    Log("Lokaal bestand geweigerd in FileRequest voor " + FileName);
+    return false;
+  }
   try {
     THttpAntwoord head = fHttp.Head(url);
     if (!head.Verbonden || !head.Fout.empty()) {
@@ -352,6 +363,7 @@ bool TServerConnectie::FileRequest(const std::string& url, const std::string& Fi
 }
 
 std::string TServerConnectie::StringRequest(const std::string& url) {
+  if (!BronToegestaan(url)) return "";
   try {
     THttpAntwoord antwoord;
     for (int poging = 0; poging < 3; ++poging) {
@@ -510,6 +522,12 @@ bool TServerConnectie::DownloadMeteoIfNeeded(int gebied, bool aBypassAgeCheck) {
   return MetFoutLog([&] {
     const std::string naam = MeteoBestandsNaam(gebied);
     if (naam.empty()) return false;
+    // A source without a meteo address (no data server) has no pages: nothing to fetch,
+    // and no reason to end an update run.
+    if (InfoGlobals().MeteoUrl().empty()) {
+      item->SetStatus(ciNoCommNecessary);
+      return true;
+    }
     const std::string url =
         MaakQueryUrl(InfoGlobals().MeteoUrl(), {"area"}, {MeteoGebieden()[static_cast<size_t>(gebied)]});
     const std::string pad = DataPath() + naam;
@@ -545,6 +563,9 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
     const std::string backup = DataPath() + "actuals.json.backup";
     const std::string merk = ConversieMerkPad();
     const TDateTime serverDatum = InfoGlobals().FileDate(otActuals);
+    // An info file without a date for actuals.json.zip publishes no actual levels (a source
+    // without a data server): nothing is asked for.
+    if (serverDatum == 0) return true;
     const bool actueel = BestandsDatum(json) > serverDatum;
 
     // The mark of a conversion that did not finish (the program was killed): the current

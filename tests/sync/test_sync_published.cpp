@@ -18,6 +18,7 @@
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_CommunicationMonitor.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_InfoGlobals.h"
 #include "sync/svc_StartDownloads.h"
 #include "sync/svc_SyncOmgeving.h"
 
@@ -69,6 +70,41 @@ TEST(SyncPublished, StartUpDownloadsAndABackgroundRun) {
   EXPECT_FALSE(CommunicationMonitor().HasErrors());
   for (const auto& k : StroomkaartArchieven()) EXPECT_TRUE(BestandBestaat(data / k)) << k;
   EXPECT_TRUE(BestandBestaat(data / "Nederland.meteo.html"));
+
+  Platform::SetUiThread(nullptr);
+  VernietigUISettings();
+  ZetDataDirectory("");
+}
+
+// The same tree on disk (a USB stick), read through "file://" addresses: the start sequence
+// fills an empty data directory, and a chart archive comes from the tree as from a server.
+TEST(SyncPublished, StartUpDownloadsFromATreeOnDisk) {
+  std::string fout;
+  const std::string publicatie = startup::GepubliceerdeBoom(fout);
+  ASSERT_FALSE(publicatie.empty()) << fout;
+  startup::TMap stick("kelvaro-sync-on-disk");
+  const std::string boom = stick / "Kelvaro data #2";
+  ASSERT_TRUE(startup::MaakServeerBoom(publicatie, boom, fout)) << fout;
+  ASSERT_TRUE(startup::SchrijfInfo(publicatie, boom, BestandsUrl(boom) + "/"));
+  const std::string url = BestandsUrl(boom + "/kelvaro/3.1/kelvaro_info.kvi");
+
+  TTempMap data;
+  ZetDataDirectory(data.Pad());
+  ZetSyncOmgeving(nullptr);
+  Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
+  ZetStandaardInfoUrl(url, "");
+  ZetInfoUrl(url);
+
+  const TStartUitkomst start = VoerStartReeksUit(TStarter::Hulpmiddel);
+  EXPECT_TRUE(start.infoGehaald);
+  EXPECT_TRUE(start.infoGereed);
+  ASSERT_FALSE(start.stappen.empty());
+  for (const auto& s : start.stappen) EXPECT_TRUE(s.gelukt) << s.naam;
+  EXPECT_EQ(start.ontbrekend, "");
+  EXPECT_EQ(InfoGlobals().DataUrl(), BestandsUrl(boom) + "/data/");
+  TServerConnectie c;
+  EXPECT_TRUE(c.DownloadStroomkaartIfNeeded(0));
+  EXPECT_TRUE(BestandBestaat(data / StroomkaartArchieven()[0]));
 
   Platform::SetUiThread(nullptr);
   VernietigUISettings();
