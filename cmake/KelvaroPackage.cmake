@@ -1,7 +1,8 @@
 # Installation and the Debian package.
 #
 #   cmake --install build [--prefix /usr/local]   the program, kelvaro-cli, the desktop entry,
-#                                                 the icon and the AppStream metadata
+#                                                 the icon, the AppStream metadata and the
+#                                                 sources of the built-in data source
 #   cd build && cpack                             build/kelvaro_<version>_<arch>.deb
 #
 # The package's dependencies are found by dpkg-shlibdeps from the libraries the programs
@@ -22,6 +23,17 @@ if(TARGET kelvaro)
 endif()
 if(TARGET kelvaro-cli)
   install(TARGETS kelvaro-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The sources of the built-in data source (used when no data server is configured): the
+# harmonic constants of the demo stations, the location lists and the coastline extract. The
+# programs find them at ../share/kelvaro beside their own folder, so an unpacked package in
+# any folder works.
+if(TARGET kelvaro OR TARGET kelvaro-cli)
+  set(kelvaro_share ${CMAKE_INSTALL_DATADIR}/kelvaro)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/ticon_stations.json ${CMAKE_SOURCE_DIR}/data/coastline.txt
+    ${CMAKE_SOURCE_DIR}/data/NOTICE DESTINATION ${kelvaro_share})
+  install(FILES ${CMAKE_SOURCE_DIR}/data/locations/sublocaties.csv ${CMAKE_SOURCE_DIR}/data/locations/ondieptes.csv
+    ${CMAKE_SOURCE_DIR}/data/locations/bruggen.csv DESTINATION ${kelvaro_share}/locations)
 endif()
 
 set(CPACK_GENERATOR DEB)

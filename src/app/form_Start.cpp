@@ -8,13 +8,17 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 #include "core/file_utils.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "publish/ingebouwde_bron.h"
 #include "screens/form_Main.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
+#include "sync/obj_BackGroundThread.h"
 #include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_StartDownloads.h"
 
@@ -90,7 +94,10 @@ TFormStart::TFormStart(Opties opties) : QWidget(nullptr, Qt::FramelessWindowHint
   FormCreate();
 }
 
-TFormStart::~TFormStart() { delete fHoofdvenster; }
+TFormStart::~TFormStart() {
+  StopBronWerk();
+  delete fHoofdvenster;
+}
 
 void TFormStart::ZetLabel() { lblInstallatie->setText(QString::fromStdString(Teksten().StartBezig)); }
 
@@ -118,8 +125,42 @@ void TFormStart::FormCreate() {
   // fetched anew. Only the downloaded data files go; the user's own files stay.
   const TDateTime datum = BestandsDatum(settingsPad);
   if (datum < NuLokaal() - kWisNaDagen) WisDataBestanden();
-  if (fOpties.StartWorkers)
+  // The info address as the downloads will choose it (test mode, redirect file, default);
+  // none means no data server is configured: the built-in source is made ready first, on
+  // the info worker, with its progress on the label.
+  KiesInfoUrl();
+  fIngebouwd = InfoUrl().empty();
+  if (!fOpties.StartWorkers) return;
+  if (!fIngebouwd) {
     TDownloadKelvaroInfo::Start([] { DownloadInfoBestand(); }, [this] { KelvaroInfoGeladen(); });
+    return;
+  }
+  TDownloadKelvaroInfo::Start(
+      [this] {
+        int getoond = -1;
+        const publish::TVoortgang voortgang = [this, &getoond](double deel, const std::string&) {
+          const int procent = static_cast<int>(deel * 100);
+          if (procent / 5 == getoond / 5) return;
+          getoond = procent;
+          OpUiThread([this, procent] {
+            lblInstallatie->setText(
+                QString::fromStdString(VulMeldingIn(Teksten().BronBerekenen, std::to_string(procent), "", "")));
+          });
+        };
+        bool vernieuwen = false;
+        std::string fout;
+        if (!publish::ZorgVoorBron(voortgang, vernieuwen, fout))
+          TLogger::Instance().LogStil(fout + " in the built-in source");
+        OpUiThread([this] { ZetLabel(); });
+        publish::GebruikIngebouwdeBron();
+        DownloadInfoBestand();
+      },
+      [this] { KelvaroInfoGeladen(); });
+}
+
+void TFormStart::StopBronWerk() {
+  if (fVernieuwer) fVernieuwer->Stop([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+  fVernieuwer.reset();
 }
 
 void TFormStart::ToonOntbrekend(const std::string& bestanden) {
@@ -154,6 +195,7 @@ void TFormStart::StartMainForm() {
     auto* hoofd = new TformMain();
     // Closing the start screen ends the program.
     hoofd->OnGesloten = [this] {
+      StopBronWerk();
       close();
       QCoreApplication::quit();
     };
@@ -172,6 +214,24 @@ void TFormStart::StartMainForm() {
   fHoofdvenster->show();
   fGetoondNa = fKlok.elapsed();
   hide();
+  TLogger::Instance().LogStil("hoofdvenster getoond na " + std::to_string(fGetoondNa) + " ms");
+  // KELVARO_SCREENSHOT=<file.png>: the main window as drawn a moment after it appeared (for
+  // support and the package test).
+  if (const QByteArray afdruk = qgetenv("KELVARO_SCREENSHOT"); !afdruk.isEmpty())
+    QTimer::singleShot(1500, fHoofdvenster, [w = fHoofdvenster, afdruk] {
+      w->grab().save(QString::fromLocal8Bit(afdruk) + QStringLiteral(".tmp.png"));
+      std::rename((afdruk + ".tmp.png").constData(), afdruk.constData());
+    });
+  // The built-in source is published anew in the background when its tide data run low; the
+  // new data then come in through the info file and a one-off update, as from a server.
+  if (fIngebouwd && fOpties.StartWorkers && !fVernieuwer)
+    fVernieuwer = std::make_unique<publish::TBronVernieuwer>([this] {
+      DownloadInfoBestand();
+      OpUiThread([this] {
+        if (auto* hoofd = dynamic_cast<TformMain*>(fHoofdvenster); hoofd && hoofd->BackgroundThread())
+          hoofd->BackgroundThread()->DoeUpdatesEenmalig();
+      });
+    });
   if (TUISettings* s = UISettings()) {
     s->PopProgramContext();
     ZetRunStatus(1);

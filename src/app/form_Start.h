@@ -6,11 +6,16 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/datetime.h"
 
 namespace kelvaro {
+
+namespace publish {
+class TBronVernieuwer;
+}
 
 class TFormStart : public QWidget {
   Q_OBJECT
@@ -34,6 +39,10 @@ class TFormStart : public QWidget {
   void MaxWaitTimerEvent();
 
   QWidget* Hoofdvenster() const { return fHoofdvenster; }
+  // No data server is configured: the program computes its data itself (the built-in source).
+  bool IngebouwdeBron() const { return fIngebouwd; }
+  // Stops the built-in source's background work (before the main window goes). UI thread.
+  void StopBronWerk();
   QString LabelTekst() const { return lblInstallatie->text(); }
   bool MaxWaitTimerActief() const { return MaxWaitTimer.isActive(); }
   // Milliseconds from FormCreate to the moment the main window was shown (-1: not yet).
@@ -55,6 +64,8 @@ class TFormStart : public QWidget {
   QElapsedTimer fKlok;
   QWidget* fHoofdvenster = nullptr;
   qint64 fGetoondNa = -1;
+  bool fIngebouwd = false;
+  std::unique_ptr<publish::TBronVernieuwer> fVernieuwer;
 };
 
 }  // namespace kelvaro

@@ -91,7 +91,9 @@ void KiesInfoUrl() {
       basis = gTestServerBasis;
     }
     const auto pos = standaard.find(kInfoPadDeel);
-    ZetInfoUrl(pos == std::string::npos ? standaard : basis + standaard.substr(pos));
+    // Without a default (no data server configured) test mode still asks the test server.
+    if (standaard.empty()) ZetInfoUrl(basis + kInfoPadDeel);
+    else ZetInfoUrl(pos == std::string::npos ? standaard : basis + standaard.substr(pos));
     return;
   }
   if (BestandBestaat(RedirectPad())) {

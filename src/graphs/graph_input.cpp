@@ -1,5 +1,7 @@
 #include "graphs/graph_input.h"
 
+#include "core/svc_DataBron.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -197,6 +199,7 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   in.ActueelAangeboden = loc.ExpectedAvailable();
   TWaterStanden& act = loc.ActueleStanden();
   in.ActueelOntvangen = act.Beschikbaar();
+  in.ActueelZonderServer = !in.ActueelOntvangen && ZonderActueleDienst();
   switch (keuzes.SoortGrafiek) {
     case sgVerhoogd:
       in.Tweede = in.Astro;

@@ -123,6 +123,7 @@ struct TGrafiekInvoer {
   int IngesteldeVerhoging = 0;
   bool ActueelAangeboden = false;        // the station publishes actual levels
   bool ActueelOntvangen = false;         // and they are here
+  bool ActueelZonderServer = false;      // the data source has no actual levels (no data server)
   std::string RefNiveauNaam;
   bool KaartNulBekend = false;           // the reference box may flip to the chart datum
 

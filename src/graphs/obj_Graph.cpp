@@ -333,6 +333,7 @@ void TGraph::DrawLegend(TScene& scene, const TGrafiekInvoer& in, bool tweedeGete
   float f = 140;
   if (in.SoortGrafiek == sgVerhoogd && in.Verhoging != 0) f = 280;
   if (actueel) f = (in.ActueelAangeboden && in.ActueelOntvangen && tweedeGetekend) ? 264 : 284;
+  if (actueel && in.ActueelZonderServer) f = 330;  // the longer note
   if (f > W) return;  // too wide: no legend at all
   const float links = static_cast<float>(static_cast<int>(RondHalfEven(W - f)) / 2 - 16);
   const float rechts = static_cast<float>(static_cast<int>(RondHalfEven(W + f)) / 2 - 16);
@@ -352,7 +353,8 @@ void TGraph::DrawLegend(TScene& scene, const TGrafiekInvoer& in, bool tweedeGete
   };
   regel(10, in.Stijl.AstroGraphColor, tk.Getijdentabel, false);
   if (actueel) {
-    if (!in.ActueelAangeboden) regel(150, in.Stijl.ActualsGraphColor, tk.NietBeschikbaar, true);
+    if (in.ActueelZonderServer) regel(150, in.Stijl.ActualsGraphColor, tk.AlleenMetServer, true);
+    else if (!in.ActueelAangeboden) regel(150, in.Stijl.ActualsGraphColor, tk.NietBeschikbaar, true);
     else if (!in.ActueelOntvangen) regel(150, in.Stijl.ActualsGraphColor, tk.NietOntvangen, true);
     else if (tweedeGetekend) regel(150, in.Stijl.ActualsGraphColor, tk.Verwachting, false);
     else regel(150, in.Stijl.ActualsGraphColor, tk.NietBeschikbaar, true);

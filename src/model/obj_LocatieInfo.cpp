@@ -1,5 +1,7 @@
 #include "core/svc_utilities.h"
 #include "model/obj_LocatieInfo.h"
+
+#include "core/svc_DataBron.h"
 #include "model/svc_Doorvaart.h"
 
 #include <algorithm>
@@ -378,7 +380,10 @@ double TLocatieInfo::SpringNaMaan() const { return fStation->SpringNaMaan(); }
 
 std::string TLocatieInfo::Toelichting() const {
   std::string tekst = fLocatie->Toelichting();
-  if (!ExpectedAvailable()) {
+  if (ZonderActueleDienst()) {
+    if (!tekst.empty()) tekst += "//";
+    tekst += Teksten().ActueelZonderServer;
+  } else if (!ExpectedAvailable()) {
     if (!tekst.empty()) tekst += "//";
     tekst += Teksten().GeenVerwachtingen;
   }

@@ -1,5 +1,7 @@
 #include "screens/form_Main.h"
 
+#include "core/svc_DataBron.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -597,7 +599,11 @@ void TformMain::FormCreate() {
     TBackgroundUi ui;
     ui.UpdateStatus = [this](const std::string& st) { UpdateStatus(st); };
     ui.SetUpdateTime = [this] { SetUpdateTime(); };
-    ui.ToonInBrowser = [this](const std::string& f) { ToonInBrowser(f); };
+    ui.ToonInBrowser = [this](const std::string& f) {
+      // Without a meteo address there is no page: its place says why.
+      if (ZonderMeteoDienst()) ToonMeteo();
+      else ToonInBrowser(f);
+    };
     ui.MeteoZichtbaar = [this] {
       return !fGesloten && MainPages->currentIndex() == int(THoofdPagina::WebBrowser) && !pnlMeteoGebied->isHidden();
     };
@@ -1170,6 +1176,11 @@ void TformMain::ToonInBrowser(const std::string& htmlBestand) {
 
 void TformMain::ToonMeteo() {
   if (fGesloten) return;
+  if (ZonderMeteoDienst()) {
+    SchrijfMeldingHtml(melding::Tekst.Groep, melding::Tekst.Code, Teksten().MeteoZonderServer);
+    ToonInBrowser(MessageHtmlPad());
+    return;
+  }
   SchrijfMeldingHtml(melding::WeerWordtOpgehaald.Groep, melding::WeerWordtOpgehaald.Code);
   ToonInBrowser(MessageHtmlPad());
   std::weak_ptr<bool> leeft = fLeeft;

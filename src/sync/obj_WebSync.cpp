@@ -57,6 +57,9 @@ TCommunicationItemPtr NieuwItem(const std::string& naam, TCommunicationItemStatu
   return item;
 }
 
+std::mutex gMakerLock;
+TStroomkaartMaker gStroomkaartMaker;
+
 // A file on disk is read only for an info file that lies on disk itself: an info file from
 // a network server cannot make the program copy local files.
 bool BronToegestaan(const std::string& url) {
@@ -250,6 +253,11 @@ bool ValideerJson(const std::string& file) {
   rapidjson::ParseResult ok = reader.Parse<rapidjson::kParseIterativeFlag>(stroom, handler);
   std::fclose(f);
   return !ok.IsError();
+}
+
+void ZetStroomkaartMaker(TStroomkaartMaker maker) {
+  std::lock_guard<std::mutex> l(gMakerLock);
+  gStroomkaartMaker = std::move(maker);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -550,6 +558,12 @@ bool TServerConnectie::DownloadStroomkaartIfNeeded(int gebied) {
       item->SetStatus(ciNoCommNecessary);
       return true;
     }
+    TStroomkaartMaker maker;
+    {
+      std::lock_guard<std::mutex> l(gMakerLock);
+      maker = gStroomkaartMaker;
+    }
+    if (maker) maker(gebied);
     return FileRequest(InfoGlobals().DataUrl() + naam, pad, ArchiefCheck(0), item) ||
            BestandBestaat(pad);
   }, false);

@@ -64,6 +64,12 @@ bool HeeftIdKop(const std::string& file);
 // The whole text is one JSON value.
 bool ValideerJson(const std::string& file);
 
+// A source that makes a current-chart archive when it is first asked for (the program's own
+// source without a data server). Called on the fetching thread before an area's archive is
+// fetched; empty: none (a server has every archive).
+using TStroomkaartMaker = std::function<void(int gebied)>;
+void ZetStroomkaartMaker(TStroomkaartMaker maker);
+
 // The register of files being downloaded right now (one per program).
 class TDownloadManager {
  public:

@@ -172,6 +172,17 @@ const TTekstRegel kRegels[] = {
       "eingestellt."),
 
     // Captions of screens, tabs, buttons and labels.
+    R(BronBerekenen, "Getijden berekenen (zonder dataserver): %s%", "Computing the tides (no data server): %s%",
+      "Gezeiten werden berechnet (ohne Datenserver): %s%"),
+    R(MeteoZonderServer,
+      "Weerberichten komen alleen van een dataserver. Er is geen dataserver ingesteld; Kelvaro berekent de getijden zelf.",
+      "Weather reports come only from a data server. No data server is configured; Kelvaro computes the tides itself.",
+      "Wetterberichte kommen nur von einem Datenserver. Es ist kein Datenserver eingestellt; Kelvaro berechnet die Gezeiten selbst."),
+    R(AlleenMetServer, "alleen met dataserver", "only with a data server", "nur mit Datenserver"),
+    R(ActueelZonderServer,
+      "Actuele waterstanden komen alleen van een dataserver; zonder dataserver tonen de grafieken het astronomische getij.",
+      "Actual water levels come only from a data server; without one the graphs show the astronomical tide.",
+      "Aktuelle Wasserstände kommen nur von einem Datenserver; ohne ihn zeigen die Grafiken die astronomische Gezeit."),
     R(StartBezig, "Kelvaro wordt gereed gemaakt voor gebruik", "Making Kelvaro ready for use...",
       "Kelvaro wird einsatzbereit gemacht"),
     R(Getijdentabel, "getijdentabel", "tide table", "Gezeitentabelle"),

@@ -118,6 +118,10 @@ struct TTeksten {
 
   // ---- Captions of screens, tabs, buttons and labels ----------------------------------
   std::string StartBezig;                  // "Kelvaro wordt gereed gemaakt voor gebruik"
+  std::string BronBerekenen;               // "Getijden berekenen (zonder dataserver): %s%"
+  std::string MeteoZonderServer;           // meteo pages only from a data server
+  std::string AlleenMetServer;             // legend: actual levels only with a data server
+  std::string ActueelZonderServer;         // details: no server, so the astronomical tide
   std::string Getijdentabel;               // "getijdentabel"
   std::string Datum;                       // "Datum"
   std::string AfwijkingKlein;              // "afwijking"

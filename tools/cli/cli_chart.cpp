@@ -23,8 +23,9 @@ namespace {
 // The info file as at the program's start: fetched anew, else the one kept (with the
 // fallback to the backup). False when there is none to use (only the charts already in the
 // data directory can be shown then).
-bool HaalInfoBestand(const std::string& optie) {
-  ZetCliInfoUrl(optie);
+bool HaalInfoBestand(const std::string& optie, std::ostream& fout) {
+  bool ingebouwd = false;
+  if (KiesCliBron(optie, ingebouwd, fout).empty()) return false;
   InstalleerInfoKoppeling();
   std::thread([] { DownloadInfoBestand(); }).join();
   return InfoBestandGereed();
@@ -41,7 +42,7 @@ int Stroomkaart(const TKaartOpdracht& o, std::ostream& uit, std::ostream& fout) 
     fout << "kelvaro-cli: data directory not found: " << map << "\n";
     return kFout;
   }
-  if (!HaalInfoBestand(o.infoUrl))
+  if (!HaalInfoBestand(o.infoUrl, fout))
     fout << "kelvaro-cli: warning: no usable info file; only the charts in the data directory can be used\n";
 
   // The preparation as the chart screen starts it: on the pool, with its callback.

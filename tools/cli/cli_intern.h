@@ -75,6 +75,13 @@ int AantalFouten();  // error messages (msError) so far
 // as the program's info address. Returns it.
 std::string ZetCliInfoUrl(const std::string& optie);
 
+// The data source of sync and chart: the info address of ZetCliInfoUrl, else the redirect
+// file of the data directory; without either no data server is configured and the program's
+// own source is used (the tide data are computed here when the tree is missing or runs
+// low, with progress on `fout`). `ingebouwd` tells which. Empty with a message on `fout`
+// when the own source cannot be made.
+std::string KiesCliBron(const std::string& optie, bool& ingebouwd, std::ostream& fout);
+
 // The tide model over the data directory of the options, with the options' preferences.
 class TSessie {
  public:

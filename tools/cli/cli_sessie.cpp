@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 
 #include "cli_intern.h"
 #include "core/file_utils.h"
@@ -10,6 +11,7 @@
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/svc_ModelVoorkeuren.h"
+#include "publish/ingebouwde_bron.h"
 
 namespace kelvaro::cli {
 
@@ -60,6 +62,34 @@ std::string ZetCliInfoUrl(const std::string& optie) {
   ZetStandaardInfoUrl(infoUrl, "");
   ZetInfoUrl(infoUrl);
   return infoUrl;
+}
+
+std::string KiesCliBron(const std::string& optie, bool& ingebouwd, std::ostream& fout) {
+  ingebouwd = false;
+  std::string infoUrl = ZetCliInfoUrl(optie);
+  if (infoUrl.empty()) {
+    KiesInfoUrl();  // the redirect file, when there is one
+    infoUrl = InfoUrl();
+  }
+  if (!infoUrl.empty()) return infoUrl;
+  ingebouwd = true;
+  publish::ZorgVoorTekenomgeving();
+  int gemeld = -1;
+  const publish::TVoortgang voortgang = [&](double deel, const std::string&) {
+    const int procent = static_cast<int>(deel * 100);
+    if (procent / 10 == gemeld / 10) return;
+    gemeld = procent;
+    fout << "kelvaro-cli: computing the tide data (no data server configured): " << procent << "%\n";
+  };
+  bool vernieuwen = false;
+  std::string f;
+  // No background here: a tree that runs low is published anew at once.
+  if (!publish::ZorgVoorBron(voortgang, vernieuwen, f) || (vernieuwen && !publish::PubliceerBron(voortgang, nullptr, f))) {
+    fout << "kelvaro-cli: the tide data cannot be computed: " << f << "\n";
+    return "";
+  }
+  publish::GebruikIngebouwdeBron();
+  return publish::BronInfoUrl();
 }
 
 TFout TSessie::Open() {

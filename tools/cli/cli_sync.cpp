@@ -16,7 +16,10 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
     fout << "kelvaro-cli: the data directory cannot be used: " << DataDirectory() << "\n";
     return kFout;
   }
-  const std::string infoUrl = ZetCliInfoUrl(o.infoUrl);
+  bool ingebouwd = false;
+  const std::string infoUrl = KiesCliBron(o.infoUrl, ingebouwd, fout);
+  if (infoUrl.empty()) return kFout;
+  const char* bron = ingebouwd ? "built-in" : "server";
   // Settings.kvi is opened as at the program's start; the run status found there belongs to
   // the program and is written back unchanged.
   struct TSluitSettings {
@@ -33,7 +36,7 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
 
   const bool json = o.formaat == TFormaat::Json;
   if (json) {
-    uit << "{\"info\":{\"url\":" << JsonTekst(infoUrl) << ",\"fetched\":" << (infoGehaald ? "true" : "false")
+    uit << "{\"source\":\"" << bron << "\",\n \"info\":{\"url\":" << JsonTekst(infoUrl) << ",\"fetched\":" << (infoGehaald ? "true" : "false")
         << "},\n \"steps\":[";
     for (std::size_t i = 0; i < stappen.size(); ++i)
       uit << (i ? "," : "") << "\n  {\"file\":" << JsonTekst(stappen[i].naam)
@@ -41,6 +44,10 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
     uit << "],\n \"missing\":" << JsonTekst(ontbrekend) << ",\n \"data_dir\":" << JsonTekst(DataDirectory())
         << "}\n";
   } else {
+    uit << "source: "
+        << (ingebouwd ? "built-in (computed here; no data server configured, so no actual levels or meteo)"
+                      : "data server " + infoUrl)
+        << "\n";
     uit << "kelvaro_info.kvi: " << (infoGehaald ? "fetched" : "kept (not fetched)") << "\n";
     for (const auto& s : stappen) uit << s.naam << ": " << (s.gelukt ? "ok" : "FAILED") << "\n";
     uit << "data directory: " << DataDirectory() << "\n";

@@ -98,7 +98,9 @@ std::string Getal(double v, int decimalen) {
 }  // namespace
 
 std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::string, std::time_t>& datums) {
-  const TUrls u = MaakUrls(info.BaseUrl);
+  TUrls u;
+  if (info.DataUrl.empty()) u = MaakUrls(info.BaseUrl);
+  else u.Data = info.DataUrl;
   std::string s;
   s += "[ID]\n";
   s += "FileType=kelvaro_info\n";

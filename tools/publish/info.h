@@ -35,6 +35,9 @@ std::string ServerDatumTekst(std::time_t t);
 
 struct TInfoGegevens {
   std::string BaseUrl = "http://127.0.0.1:8787/";  // always ends with "/"
+  // Set for a tree without a data server: [Urls] Data is this address (ending with "/"), and
+  // the info file names no other address.
+  std::string DataUrl;
   std::string WindowsVersion = "1.0.0";
   std::string Message;
   // Map bounds and size (the selection map).

@@ -1,33 +1,14 @@
-// kelvaro-publish: writes the whole demo data tree that the data server serves.
-//
-//   DIR/kelvaro/3.1/kelvaro_info.kvi     the info file (served as kelvaro/3.1/kelvaro_info.php)
-//   DIR/data/                            [Urls] Data: catalogues, Settings.kvi, Kelvaro.kms,
-//                                        map.png, getijdata.kvz, actuals.json.zip, the ten
-//                                        current-chart archives
-//   DIR/meteo/<area>.meteo.html          [Urls] Meteo (kelvaro/3.1/meteo.php?area=<area>)
-//   DIR/pages/*.html                     product page, manual, depth-report page
-//
-// Every file is written through a temporary name and a rename; files whose content did not
-// change keep their date, and the info file's [FileDates] are the files' modification times.
+// kelvaro-publish: writes the whole demo data tree that the data server serves (the tree's
+// layout: publish/publiceer.h).
 #include <QGuiApplication>
 
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <functional>
 #include <iostream>
-#include <mutex>
-#include <thread>
 
 #include "core/svc_tijden.h"
-#include "publish/assets.h"
-#include "publish/catalogues.h"
-#include "publish/info.h"
-#include "publish/messages.h"
-#include "publish/tidedata.h"
+#include "publish/publiceer.h"
 
 namespace {
 
@@ -55,212 +36,11 @@ bool LeesMoment(const std::string& s, TDateTime& t) {
   return t != 0;
 }
 
-struct TOpties {
-  fs::path Uit;
-  TDateTime Van = 0, Tot = 0;  // [Van, Tot) in UTC days
-  std::string BaseUrl = "http://127.0.0.1:8787/";
-  std::string StationsBestand, LocatieMap, KustBestand;
-  std::string Bericht = "Demogegevens - niet voor navigatie / Demo data - not for navigation / Demodaten - nicht zur Navigation";
-  TDateTime Nu = 0;  // publication instant of the actual levels (UTC); 0: now
-  bool AlleenActuals = false;
-  bool Stil = false;
-};
-
-// Runs jobs on a few threads; the first failure is kept.
-class TTaken {
- public:
-  void Voeg(std::string naam, std::function<bool(std::string&)> taak) { fTaken.push_back({std::move(naam), std::move(taak)}); }
-  bool Voer(unsigned draden, std::string& fout) {
-    std::atomic<size_t> volgende{0};
-    std::mutex m;
-    bool ok = true;
-    auto werker = [&] {
-      for (size_t i; (i = volgende++) < fTaken.size();) {
-        std::string f;
-        bool r = false;
-        try {
-          r = fTaken[i].second(f);
-        } catch (const std::exception& e) {
-          f = e.what();
-        }
-        if (!r) {
-          std::lock_guard<std::mutex> lock(m);
-          if (ok) fout = fTaken[i].first + ": " + f;
-          ok = false;
-        }
-      }
-    };
-    std::vector<std::thread> t;
-    for (unsigned i = 1; i < draden; ++i) t.emplace_back(werker);
-    werker();
-    for (auto& d : t) d.join();
-    return ok;
-  }
-
- private:
-  std::vector<std::pair<std::string, std::function<bool(std::string&)>>> fTaken;
-};
-
-// Mean rise rate (cm/h) of a station's tide at whole hours from HW, over the HWs of the first
-// 15 days of the period (one spring-neap cycle).
-bool GemiddeldeStijging(const TStationRecord& st, TDateTime van, TStijgingen& uit, std::string& fout) {
-  TGetijVoorspeller v;
-  if (!MaakVoorspeller(st, v, &fout)) return false;
-  uit.fill(0);
-  int n = 0;
-  for (const auto& e : v.RuweExtremen(van, van + 15)) {
-    if (!e.Hoog) continue;
-    for (int u = -6; u <= 6; ++u) uit[static_cast<size_t>(u + 6)] += v.Afgeleide(e.Tijdstip + u * kUur);
-    ++n;
-  }
-  if (n == 0) {
-    fout = "no high water found for " + st.ID;
-    return false;
-  }
-  for (auto& s : uit) s /= n;
-  return true;
-}
-
-int Publiceer(const TOpties& o) {
-  const auto start = std::chrono::steady_clock::now();
-  const std::time_t stempel = std::time(nullptr);
-  const fs::path data = o.Uit / "data";
-  std::string fout;
-  auto meld = [&](const std::string& tekst) {
-    if (!o.Stil) {
-      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::fprintf(stderr, "[%6.2fs] %s\n", s, tekst.c_str());
-    }
-  };
-  auto schrijf = [&](const fs::path& pad, const std::string& inhoud) {
-    if (!SchrijfBestand(pad, inhoud, stempel)) {
-      std::cerr << "kelvaro-publish: cannot write " << pad << "\n";
-      return false;
-    }
-    return true;
-  };
-
-  const auto stations = LeesStations(o.StationsBestand, &fout);
-  if (stations.empty()) {
-    std::cerr << "kelvaro-publish: " << fout << "\n";
-    return 1;
-  }
-  std::vector<TStationRecord> metActuals;
-  for (const auto& s : stations)
-    if (s.Actuals) metActuals.push_back(s);
-
-  if (!o.AlleenActuals) {
-    TCatalogi cat;
-    if (!MaakCatalogi(stations, o.LocatieMap, cat, &fout)) {
-      std::cerr << "kelvaro-publish: " << fout << "\n";
-      return 1;
-    }
-    if (!schrijf(data / "Stations.kvi", cat.Stations) || !schrijf(data / "Sublocaties.kvi", cat.Sublocaties) ||
-        !schrijf(data / "Ondieptes.kvi", cat.Ondieptes) || !schrijf(data / "Bruggen.kvi", cat.Bruggen) ||
-        !schrijf(data / "Settings.kvi", MaakSettingsBestand()) || !schrijf(data / "Kelvaro.kms", MaakMeldingenBestand()))
-      return 1;
-    meld("catalogues: " + std::to_string(cat.AantalStations) + " stations, " + std::to_string(cat.AantalSublocaties) +
-         " derived locations, " + std::to_string(cat.AantalOndieptes) + " shallows, " +
-         std::to_string(cat.AantalBruggen) + " bridges");
-
-    TKustlijn kust;
-    if (!kust.Lees(o.KustBestand, &fout)) {
-      std::cerr << "kelvaro-publish: " << fout << "\n";
-      return 1;
-    }
-    TTaken taken;
-    taken.Voeg("getijdata.kvz", [&](std::string& f) {
-      if (!SchrijfGetijdata(data.string(), stations, o.Van, o.Tot, &f)) return false;
-      return ZetBestandsTijd(data / "getijdata.kvz", stempel);
-    });
-    taken.Voeg("map.png", [&](std::string& f) {
-      std::string png;
-      int h = 0;
-      if (!MaakKaartPng(kust, KaartGebied(), kKaartBreedte, png, h, &f)) return false;
-      return SchrijfBestand(data / "map.png", png, stempel);
-    });
-    for (const auto& g : StroomGebieden()) {
-      taken.Voeg(g.Zipnaam, [&, g](std::string& f) {
-        const TStationRecord* st = nullptr;
-        for (const auto& s : stations)
-          if (s.ID == g.Station) st = &s;
-        if (!st) {
-          f = "reference station " + g.Station + " is not in the station file";
-          return false;
-        }
-        TStijgingen stijging;
-        if (!GemiddeldeStijging(*st, o.Van, stijging, f)) return false;
-        std::string zip;
-        const auto entryTijd = static_cast<std::time_t>(std::llround(DatumTijdNaarUnix(o.Van)));
-        if (!MaakStroomkaartZip(kust, g, stijging, st->Naam, entryTijd, zip, &f)) return false;
-        return SchrijfBestand(data / g.Zipnaam, zip, stempel);
-      });
-    }
-    unsigned draden = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
-    if (!taken.Voer(draden, fout)) {
-      std::cerr << "kelvaro-publish: " << fout << "\n";
-      return 1;
-    }
-    meld("tide data, map and current charts written");
-    for (const auto& gebied : MeteoGebieden())
-      if (!schrijf(o.Uit / "meteo" / (gebied + ".meteo.html"), MaakMeteoPagina(gebied, stempel))) return 1;
-    for (const char* soort : {"index", "handleiding", "melddiepte"})
-      if (!schrijf(o.Uit / "pages" / (std::string(soort) + ".html"), MaakWebPagina(soort))) return 1;
-    if (!schrijf(o.Uit / "README.txt",
-                 std::string(kDemoNotice) + ".\nWritten by kelvaro-publish; served by kelvaro-dataserver.\n"))
-      return 1;
-  }
-
-  // Actual levels. The program counts its unpacked actuals.json (which keeps the archive entry's
-  // time, the publication instant) as current while that time is strictly later than the
-  // archive's server date, so the archive's date is set one minute before the publication.
-  TDateTime nu = o.Nu;
-  if (nu == 0) nu = UnixNaarDatumTijd(static_cast<double>(stempel));
-  nu = std::floor(nu * 1440.0 + 1e-7) / 1440.0;
-  if (!SchrijfActuals(data.string(), nu, metActuals, &fout)) {
-    std::cerr << "kelvaro-publish: " << fout << "\n";
-    return 1;
-  }
-  const auto actualsDatum = static_cast<std::time_t>(std::llround(DatumTijdNaarUnix(nu))) - 60;
-  if (!ZetBestandsTijd(data / "actuals.json.zip", actualsDatum)) {
-    std::cerr << "kelvaro-publish: cannot date actuals.json.zip\n";
-    return 1;
-  }
-  meld("actual levels written for " + std::to_string(metActuals.size()) + " stations");
-
-  // The info file, from what is on disk now.
-  TInfoGegevens info;
-  info.BaseUrl = NormaliseerBaseUrl(o.BaseUrl);
-  info.Message = o.Bericht;
-  const TGebied kaart = KaartGebied();
-  info.LonMin = kaart.LonMin, info.LonMax = kaart.LonMax, info.LatMin = kaart.LatMin, info.LatMax = kaart.LatMax;
-  std::string png;
-  if (!LeesBestand((data / "map.png").string(), png) || !PngAfmetingen(png, info.PixelsWidth, info.PixelsHeight)) {
-    std::cerr << "kelvaro-publish: " << (data / "map.png") << " is missing or no PNG; publish without --actuals-only first\n";
-    return 1;
-  }
-  std::map<std::string, std::time_t> datums;
-  for (const auto& naam : InfoBestandsNamen()) {
-    const std::time_t t = BestandsTijd(data / naam);
-    if (t == 0) {
-      std::cerr << "kelvaro-publish: " << (data / naam) << " is missing\n";
-      return 1;
-    }
-    datums[naam] = t;
-  }
-  if (!schrijf(o.Uit / "kelvaro" / "3.1" / "kelvaro_info.kvi", MaakInfoBestand(info, datums))) return 1;
-  meld("info file written; done");
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  TOpties o;
-  const std::string dataMap = StandaardDataMap();
-  o.StationsBestand = StandaardStationsBestand();
-  o.LocatieMap = dataMap + "/locations";
-  o.KustBestand = dataMap + "/coastline.txt";
+  TPublicatieOpties o;
+  bool stil = false;
   std::string van, tot;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -275,12 +55,12 @@ int main(int argc, char** argv) {
     else if (a == "--from") van = volgende();
     else if (a == "--to") tot = volgende();
     else if (a == "--base-url") o.BaseUrl = volgende();
-    else if (a == "--stations") o.StationsBestand = volgende();
-    else if (a == "--locations") o.LocatieMap = volgende();
-    else if (a == "--coastline") o.KustBestand = volgende();
+    else if (a == "--stations") o.Bronnen.StationsBestand = volgende();
+    else if (a == "--locations") o.Bronnen.LocatieMap = volgende();
+    else if (a == "--coastline") o.Bronnen.KustBestand = volgende();
     else if (a == "--message") o.Bericht = volgende();
     else if (a == "--actuals-only") o.AlleenActuals = true;
-    else if (a == "--quiet") o.Stil = true;
+    else if (a == "--quiet") stil = true;
     else if (a == "--now") {
       if (!LeesMoment(volgende(), o.Nu)) {
         std::cerr << "kelvaro-publish: --now wants YYYY-MM-DDThh:mm (UTC)\n";
@@ -339,5 +119,20 @@ int main(int argc, char** argv) {
     std::cerr << "kelvaro-publish: cannot create " << o.Uit << ": " << ec.message() << "\n";
     return 1;
   }
-  return Publiceer(o);
+  const auto start = std::chrono::steady_clock::now();
+  std::string vorige;
+  if (!stil)
+    o.Voortgang = [&](double, const std::string& stap) {
+      // One line per step, not per unit of progress.
+      if (stap == vorige) return;
+      vorige = stap;
+      const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::fprintf(stderr, "[%6.2fs] %s\n", sec, stap.c_str());
+    };
+  std::string fout;
+  if (!Publiceer(o, fout)) {
+    std::cerr << "kelvaro-publish: " << fout << "\n";
+    return 1;
+  }
+  return 0;
 }

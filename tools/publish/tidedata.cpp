@@ -197,7 +197,7 @@ bool MaakVoorspeller(const TStationRecord& station, TGetijVoorspeller& voorspell
 // getijdata.kvz
 
 bool SchrijfGetijdata(const std::string& outDir, const std::vector<TStationRecord>& stations, TDateTime van,
-                      TDateTime tot, std::string* fout) {
+                      TDateTime tot, std::string* fout, const std::function<bool()>& naStation) {
   if (stations.empty()) {
     Zet(fout, "no stations");
     return false;
@@ -245,6 +245,11 @@ bool SchrijfGetijdata(const std::string& outDir, const std::vector<TStationRecor
     }
     items.push_back({st.ID + ".kvnt", kvnt, {}, 0});
     items.push_back({st.ID + ".kvxt", kvxt, {}, 0});
+    if (naStation && !naStation()) {
+      Zet(fout, "cancelled");
+      opruimen();
+      return false;
+    }
   }
   const std::string doel = (fs::path(outDir) / "getijdata.kvz").string();
   // Check the size before replacing a good archive.

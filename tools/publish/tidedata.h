@@ -6,6 +6,7 @@
 // their datum offset, NHN taken equal to NAP). Everything written here is demo data and
 // not for navigation (the archives say so in their comment).
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,9 +52,11 @@ bool MaakVoorspeller(const TStationRecord& station, TGetijVoorspeller& voorspell
 // outDir that is removed afterwards; the archive is written under a temporary name and
 // renamed, so a failed run leaves an existing archive alone. False with a reason when a
 // station cannot be computed, a file cannot be written or the archive is not larger than
-// 1,000,000 bytes (what the program requires of it).
+// 1,000,000 bytes (what the program requires of it). `naStation`, when given, is called after
+// each station; when it answers false the work stops (false, "cancelled").
 bool SchrijfGetijdata(const std::string& outDir, const std::vector<TStationRecord>& stations, TDateTime van,
-                      TDateTime tot, std::string* fout = nullptr);
+                      TDateTime tot, std::string* fout = nullptr,
+                      const std::function<bool()>& naStation = nullptr);
 
 // Writes outDir/actuals.json.zip (one entry "actuals.json" whose modification time is
 // `publicatieTijd`): for every station given, the "measured" levels at 10-minute steps

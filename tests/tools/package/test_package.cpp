@@ -1,10 +1,17 @@
 // The Debian package: CPack builds it from this build tree, it is unpacked into a temporary
-// root with `dpkg-deb -x`, and the installed kelvaro-cli runs from there: --help, and sync
-// against kelvaro-dataserver serving a published demo tree.
+// root with `dpkg-deb -x`, and the installed programs run from there: kelvaro-cli --help, sync
+// against kelvaro-dataserver serving a published demo tree, and both programs on an empty
+// data directory without any data server (the built-in source).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
 #include <set>
 #include <sstream>
 
@@ -84,12 +91,19 @@ class DebPackage : public ::testing::Test {
   static inline std::unique_ptr<TMap> werk;
 };
 
-// Only the programs and their desktop files, in the standard places; both files validate.
+// Only the programs, their desktop files and the sources of the built-in data source, in the
+// standard places; both desktop files validate.
 TEST_F(DebPackage, HoldsTheProgramsAndDesktopFilesInTheStandardPlaces) {
   std::set<std::string> bestanden;
   for (const auto& e : fs::recursive_directory_iterator(root))
     if (!e.is_directory()) bestanden.insert(fs::relative(e.path(), root).string());
-  std::set<std::string> verwacht{"usr/bin/kelvaro-cli"};
+  std::set<std::string> verwacht{"usr/bin/kelvaro-cli",
+                                 "usr/share/kelvaro/ticon_stations.json",
+                                 "usr/share/kelvaro/coastline.txt",
+                                 "usr/share/kelvaro/NOTICE",
+                                 "usr/share/kelvaro/locations/sublocaties.csv",
+                                 "usr/share/kelvaro/locations/ondieptes.csv",
+                                 "usr/share/kelvaro/locations/bruggen.csv"};
   if (KELVARO_GUI_BUILT)
     verwacht.insert({"usr/bin/kelvaro", "usr/share/applications/kelvaro.desktop",
                      "usr/share/icons/hicolor/scalable/apps/kelvaro.svg", "usr/share/metainfo/kelvaro.metainfo.xml"});
@@ -166,6 +180,102 @@ TEST_F(DebPackage, InstalledCliShowsItsUsageAndSyncs) {
                       werk->Pad());
   EXPECT_EQ(l.rc, 0) << l.fout;
   EXPECT_NE(l.uit.find("EEMSHVN"), std::string::npos);
+}
+
+// No data server anywhere: the build's default is empty and KELVARO_INFO_URL is not set.
+std::vector<std::string> ZonderServer(const std::string& data, const std::string& runtime) {
+  return {"KELVARO_INFO_URL=", "KELVARO_SHARE_DIR=", "KELVARO_DATA_DIR=" + data, "XDG_RUNTIME_DIR=" + runtime,
+          "QT_QPA_PLATFORM=offscreen", "TZ=Europe/Amsterdam"};
+}
+
+std::string Vandaag(int plusDagen) {
+  const std::time_t t = std::time(nullptr) + plusDagen * 86400;
+  struct tm u {};
+  gmtime_r(&t, &u);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &u);
+  return buf;
+}
+
+// The installed kelvaro-cli on an empty data directory: sync computes the data itself and says
+// so; then HW/LW of a station and the passage windows of a bridge come from that data.
+TEST_F(DebPackage, InstalledCliWorksWithoutADataServer) {
+  const std::string cli = root + "/usr/bin/kelvaro-cli";
+  TMap data("kelvaro-package-zonder");
+  const auto omgeving = ZonderServer(data.Pad(), werk->Pad());
+  auto voer = [&](const std::vector<std::string>& argv) {
+    TKind k = StartKind(argv, werk->Pad(), omgeving);
+    TUit r;
+    r.rc = k.Wacht();
+    r.uit = k.Uit();
+    r.fout = k.Fout();
+    return r;
+  };
+  const TUit s = voer({cli, "sync", "--data-dir", data.Pad(), "--format", "json"});
+  ASSERT_EQ(s.rc, 0) << s.uit << s.fout;
+  EXPECT_NE(s.uit.find("\"source\":\"built-in\""), std::string::npos) << s.uit;
+  EXPECT_NE(s.uit.find("\"missing\":\"\""), std::string::npos) << s.uit;
+  EXPECT_EQ(s.uit.find("\"ok\":false"), std::string::npos) << s.uit;
+  const TUit tekst = voer({cli, "sync", "--data-dir", data.Pad()});
+  EXPECT_EQ(tekst.rc, 0) << tekst.fout;
+  EXPECT_NE(tekst.uit.find("source: built-in"), std::string::npos) << tekst.uit;
+
+  // Two days of HW/LW at a station: HW and LW alternate, about four a day, 12.4 h apart.
+  const TUit e = voer({cli, "--data-dir", data.Pad(), "--format", "json", "extremes", "HARLGN", Vandaag(0),
+                       Vandaag(2)});
+  ASSERT_EQ(e.rc, 0) << e.fout;
+  std::vector<std::string> soorten;
+  const std::regex extreem("\"kind\":\"(HW|LW)\"");
+  for (auto it = std::sregex_iterator(e.uit.begin(), e.uit.end(), extreem); it != std::sregex_iterator(); ++it)
+    soorten.push_back((*it)[1]);
+  EXPECT_GE(soorten.size(), 7u) << e.uit;
+  EXPECT_LE(soorten.size(), 9u) << e.uit;
+  for (size_t i = 1; i < soorten.size(); ++i) EXPECT_NE(soorten[i], soorten[i - 1]) << e.uit;
+
+  // A bridge's passage windows: the instants at which the level crosses the highest level
+  // to pass, at least one a tide over three days.
+  const TUit b = voer({cli, "--data-dir", data.Pad(), "--format", "json", "--mast", "1200", "crossings", "ALGERABRUG",
+                       "pass", Vandaag(0), Vandaag(3)});
+  ASSERT_EQ(b.rc, 0) << b.fout;
+  const auto kruisingen = std::count(b.uit.begin(), b.uit.end(), 'Z');
+  EXPECT_GE(kruisingen, 4) << b.uit;
+}
+
+// The installed program on an empty data directory without a data server reaches its main
+// window with a tide curve; the time to the main window is printed.
+TEST_F(DebPackage, InstalledProgramStartsWithoutADataServer) {
+  if (!KELVARO_GUI_BUILT) GTEST_SKIP() << "the program is not built";
+  TMap data("kelvaro-package-programma");
+  const std::string runtime = data / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::string afdruk = werk->Pad() + "/hoofdvenster.png";
+  auto omgeving = ZonderServer(data / "data", runtime);
+  omgeving.push_back("KELVARO_SCREENSHOT=" + afdruk);
+  const auto begin = std::chrono::steady_clock::now();
+  TKind k = StartKind({root + "/usr/bin/kelvaro"}, werk->Pad(), omgeving);
+  bool gezien = false;
+  while (std::chrono::steady_clock::now() - begin < std::chrono::seconds(180)) {
+    if (fs::exists(afdruk)) {
+      gezien = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(k.pid, SIGTERM);
+  const int rc = k.Wacht();
+  ASSERT_TRUE(gezien) << "no main window: " << k.Fout();
+  EXPECT_EQ(rc, 0) << k.Fout();
+  const std::string log = LeesAlles(data / "data/kelvaro_log.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, std::regex("hoofdvenster getoond na ([0-9]+) ms"))) << log;
+  std::cout << "first start without a data server: main window after " << m[1] << " ms\n";
+  // A tide curve over the day: the astronomical line's colour fills many pixels.
+  const std::string png = LeesAlles(afdruk);
+  EXPECT_GT(png.size(), 10000u);
+  for (const char* f : {"EEMSHVN.kvnt", "Stations.kvi", "map.png", "Kelvaro.kms", "kelvaro_info.Okvi"})
+    EXPECT_TRUE(fs::exists(data / "data" / f)) << f;
+  EXPECT_FALSE(fs::exists(data / "data/actuals.json"));
 }
 
 }  // namespace
