@@ -234,7 +234,7 @@ TEST_F(DebPackage, InstalledCliWorksWithoutADataServer) {
 
   // A bridge's passage windows: the instants at which the level crosses the highest level
   // to pass, at least one a tide over three days.
-  const TUit b = voer({cli, "--data-dir", data.Pad(), "--format", "json", "--mast", "1200", "crossings", "ALGERABRUG",
+  const TUit b = voer({cli, "--data-dir", data.Pad(), "--format", "json", "crossings", "ALGERABRUG",
                        "pass", Vandaag(0), Vandaag(3)});
   ASSERT_EQ(b.rc, 0) << b.fout;
   const auto kruisingen = std::count(b.uit.begin(), b.uit.end(), 'Z');
@@ -242,40 +242,52 @@ TEST_F(DebPackage, InstalledCliWorksWithoutADataServer) {
 }
 
 // The installed program on an empty data directory without a data server reaches its main
-// window with a tide curve; the time to the main window is printed.
+// window (the time to it is printed); once the boat step is confirmed, as the user does on
+// that first window, the next start shows the tide curve.
 TEST_F(DebPackage, InstalledProgramStartsWithoutADataServer) {
   if (!KELVARO_GUI_BUILT) GTEST_SKIP() << "the program is not built";
-  TMap data("kelvaro-package-programma");
-  const std::string runtime = data / "runtime";
+  TMap map("kelvaro-package-programma");
+  const std::string runtime = map / "runtime";
+  const std::string data = map / "data";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
-  const std::string afdruk = werk->Pad() + "/hoofdvenster.png";
-  auto omgeving = ZonderServer(data / "data", runtime);
-  omgeving.push_back("KELVARO_SCREENSHOT=" + afdruk);
-  const auto begin = std::chrono::steady_clock::now();
-  TKind k = StartKind({root + "/usr/bin/kelvaro"}, werk->Pad(), omgeving);
-  bool gezien = false;
-  while (std::chrono::steady_clock::now() - begin < std::chrono::seconds(180)) {
-    if (fs::exists(afdruk)) {
-      gezien = true;
-      break;
+  // Starts the program, waits for the screenshot of its main window and stops it.
+  auto start = [&](const std::string& afdruk) {
+    auto omgeving = ZonderServer(data, runtime);
+    omgeving.push_back("KELVARO_SCREENSHOT=" + afdruk);
+    const auto begin = std::chrono::steady_clock::now();
+    TKind k = StartKind({root + "/usr/bin/kelvaro"}, werk->Pad(), omgeving);
+    bool gezien = false;
+    while (!gezien && std::chrono::steady_clock::now() - begin < std::chrono::seconds(180)) {
+      gezien = fs::exists(afdruk);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ::kill(k.pid, SIGTERM);
-  const int rc = k.Wacht();
-  ASSERT_TRUE(gezien) << "no main window: " << k.Fout();
-  EXPECT_EQ(rc, 0) << k.Fout();
-  const std::string log = LeesAlles(data / "data/kelvaro_log.txt");
+    ::kill(k.pid, SIGTERM);
+    const int rc = k.Wacht();
+    EXPECT_TRUE(gezien) << "no main window: " << k.Fout();
+    EXPECT_EQ(rc, 0) << k.Fout();
+    return gezien;
+  };
+  ASSERT_TRUE(start(map / "eerste.png"));
+  const std::string log = LeesAlles(data + "/kelvaro_log.txt");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(log, m, std::regex("hoofdvenster getoond na ([0-9]+) ms"))) << log;
   std::cout << "first start without a data server: main window after " << m[1] << " ms\n";
-  // A tide curve over the day: the astronomical line's colour fills many pixels.
-  const std::string png = LeesAlles(afdruk);
-  EXPECT_GT(png.size(), 10000u);
   for (const char* f : {"EEMSHVN.kvnt", "Stations.kvi", "map.png", "Kelvaro.kms", "kelvaro_info.Okvi"})
-    EXPECT_TRUE(fs::exists(data / "data" / f)) << f;
-  EXPECT_FALSE(fs::exists(data / "data/actuals.json"));
+    EXPECT_TRUE(fs::exists(data + "/" + f)) << f;
+  EXPECT_FALSE(fs::exists(data + "/actuals.json")) << "actual levels come only from a server";
+
+  // The boat step confirmed: the main window opens on the tide curve of the last location.
+  std::string settings = LeesAlles(data + "/Settings.kvi");
+  const auto pos = settings.find("Bevestigd=0");
+  ASSERT_NE(pos, std::string::npos) << settings;
+  settings.replace(pos, 11, "Bevestigd=1");
+  SchrijfAlles(data + "/Settings.kvi", settings);
+  const std::string afdruk = map / "curve.png";
+  ASSERT_TRUE(start(afdruk));
+  EXPECT_GT(fs::file_size(afdruk), 20000u) << "a window with a curve, not an empty one";
+  // The data of the first start were used as they were: no new publication.
+  EXPECT_EQ(LeesAlles(data + "/kelvaro_log.txt").find("Eigen bron gepubliceerd"), std::string::npos);
 }
 
 }  // namespace
