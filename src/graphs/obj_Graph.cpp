@@ -333,7 +333,6 @@ void TGraph::DrawLegend(TScene& scene, const TGrafiekInvoer& in, bool tweedeGete
   float f = 140;
   if (in.SoortGrafiek == sgVerhoogd && in.Verhoging != 0) f = 280;
   if (actueel) f = (in.ActueelAangeboden && in.ActueelOntvangen && tweedeGetekend) ? 264 : 284;
-  if (actueel && in.ActueelZonderServer) f = 330;  // the longer note
   if (f > W) return;  // too wide: no legend at all
   const float links = static_cast<float>(static_cast<int>(RondHalfEven(W - f)) / 2 - 16);
   const float rechts = static_cast<float>(static_cast<int>(RondHalfEven(W + f)) / 2 - 16);

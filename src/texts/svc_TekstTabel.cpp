@@ -178,7 +178,7 @@ const TTekstRegel kRegels[] = {
       "Weerberichten komen alleen van een dataserver. Er is geen dataserver ingesteld; Kelvaro berekent de getijden zelf.",
       "Weather reports come only from a data server. No data server is configured; Kelvaro computes the tides itself.",
       "Wetterberichte kommen nur von einem Datenserver. Es ist kein Datenserver eingestellt; Kelvaro berechnet die Gezeiten selbst."),
-    R(AlleenMetServer, "alleen met dataserver", "only with a data server", "nur mit Datenserver"),
+    R(AlleenMetServer, "geen dataserver", "no data server", "kein Datenserver"),
     R(ActueelZonderServer,
       "Actuele waterstanden komen alleen van een dataserver; zonder dataserver tonen de grafieken het astronomische getij.",
       "Actual water levels come only from a data server; without one the graphs show the astronomical tide.",

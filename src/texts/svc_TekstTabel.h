@@ -120,7 +120,7 @@ struct TTeksten {
   std::string StartBezig;                  // "Kelvaro wordt gereed gemaakt voor gebruik"
   std::string BronBerekenen;               // "Getijden berekenen (zonder dataserver): %s%"
   std::string MeteoZonderServer;           // meteo pages only from a data server
-  std::string AlleenMetServer;             // legend: actual levels only with a data server
+  std::string AlleenMetServer;             // legend: no actual levels, "geen dataserver"
   std::string ActueelZonderServer;         // details: no server, so the astronomical tide
   std::string Getijdentabel;               // "getijdentabel"
   std::string Datum;                       // "Datum"
