@@ -24,15 +24,6 @@ int32_t Naar32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-// The kind of levels the passage bars follow.
-TSoortGrafiek PassageSoort(TSoortGrafiek instelling, bool actueelHier) {
-  switch (instelling) {
-    case sgAstro: return sgAstro;
-    case sgVerhoogd: return sgVerhoogd;
-    default: return actueelHier ? sgCombi : sgAstro;
-  }
-}
-
 // Crossings next to an unknown level are where the data ends, not where the water
 // passes the level: they are left out.
 TArrayOfDateTime EchteKruisingen(TLocatieInfo& loc, const TArrayOfDateTime& kruisingen, TSoortGrafiek sg) {
@@ -224,7 +215,7 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
 
   // Passage windows of a shallow or a bridge; a level line elsewhere.
   const TKvObjectType soort = loc.LocatieType();
-  const TSoortGrafiek ps = PassageSoort(keuzes.SoortGrafiek, in.ActueelOntvangen);
+  const TSoortGrafiek ps = DoorvaartSoort(keuzes.SoortGrafiek, in.ActueelOntvangen);
   if (soort == otOndiepte || soort == otBrug) {
     TPassageInvoer& p = in.Passage;
     p.Actief = true;
