@@ -47,6 +47,9 @@ struct TOpties {
   std::string uitBestand;  // graph --out
   int droogDuur = -1;      // drying --duration, minutes (-1: time mode)
   int getijLater = 0;      // drying --tide-delay, minutes
+  double snelheid = -1;               // route --speed, kn (-1: not given)
+  std::string legs;                  // route --legs "NM,NM,..." (an empty entry: computed)
+  std::vector<std::string> verblijven;  // route --stay LOC=MIN, in order given
   std::vector<std::string> posities;
 };
 
@@ -123,6 +126,10 @@ int Crossings(TSessie& s, const TOpties& o, int niveau, TDateTime van, TDateTime
               std::ostream& fout);
 int Nu(TSessie& s, const TOpties& o, TDateTime t, std::ostream& uit);
 int Tabel(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
+// cli_route.cpp: the route plan (route LOC1,LOC2,... FROM TO --speed KN). Checks of the
+// question that need no files come first (RouteVooraf); unknown waypoints are usage errors.
+TFout RouteVooraf(const TOpties& o);
+TFout Route(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
 // cli_sync.cpp
 int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout);
 // cli_droog.cpp: the drying-out analysis at `op` (an instant, or the reference instant of
