@@ -53,6 +53,7 @@
 #include "screens/form_GetijInfo.h"
 #include "screens/form_Instellingen.h"
 #include "screens/form_Mini.h"
+#include "screens/form_Route.h"
 #include "screens/form_Selectie.h"
 #include "screens/form_Stroomkaart.h"
 #include "screens/graph_widget.h"
@@ -359,6 +360,7 @@ void TformMain::BouwMenuBalk() {
     fPaginaActies[5 + k] = fMenuPaginas->addAction(QString(), this, [this, naam] { MenuKeuze(naam); });
     fPaginaActies[5 + k]->setShortcut(toetsen[k]);
   }
+  TformRoute::MaakMenuActie(fMenuPaginas, this);
   fMenuPaginas->addSeparator();
   auto* menu = fMenuPaginas->addAction(QStringLiteral("Menu"), this, [this] {
     if (MenuOpen()) SluitMenu(); else OpenMenu();
