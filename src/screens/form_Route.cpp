@@ -1,6 +1,7 @@
 #include "screens/form_Route.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -29,7 +30,9 @@
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
+#include "graphs/route_kaart.h"
 #include "render/qt_scene_painter.h"
+#include "screens/form_Selectie.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
@@ -262,7 +265,15 @@ TformRoute::TformRoute(QWidget* parent) : QWidget(parent) {
   ZetTeksten();
 }
 
+// The route on the selection screen's map, and the map repainted.
+static void ToonOpKaart(std::vector<TLatLon> punten) {
+  ZetKaartRoute(std::move(punten));
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* k = qobject_cast<TKaartPaneel*>(w)) k->update();
+}
+
 TformRoute::~TformRoute() {
+  ToonOpKaart({});
   if (TUISettings* s = UISettings()) s->Opzeggen(MaakCallback<&TformRoute::Herbereken>(this));
   TaalAbonnementen().Opzeggen(MaakCallback<&TformRoute::ZetTeksten>(this));
 }
@@ -483,6 +494,9 @@ void TformRoute::Herbereken() {
   if (!fPlan.Ok()) fGekozen = -1;
   else if (fGekozen < 0 || fGekozen >= fPlan.Minuten)
     fGekozen = fPlan.Vensters.empty() ? 0 : fPlan.Vensters.front().Beste;
+  std::vector<TLatLon> kaart;
+  for (const TRoutePuntUitkomst& u : fPlan.Punten) kaart.push_back(u.Positie);
+  ToonOpKaart(std::move(kaart));
   TRouteGrafiekInvoer in;
   VulRouteGrafiek(in, fPlan);
   in.RouteTekst = tk.RouteTekst;

@@ -27,6 +27,7 @@
 #include "core/svc_meldingen.h"
 #include "core/svc_opdrachtregel.h"
 #include "core/svc_utilities.h"
+#include "graphs/route_kaart.h"
 #include "model/obj_LocatieInfo.h"
 #include "render/qt_scene_painter.h"
 #include "screens/svc_GlobalDataObjects.h"
@@ -149,6 +150,7 @@ void TKaartPaneel::paintEvent(QPaintEvent*) {
   scene.Hoogte = static_cast<float>(height());
   scene.Achtergrond = 0x00000000;  // the map shows through
   if (fForm->fKaartGeladen) BouwMarkers(fForm->fPunten, k, scene);
+  if (fForm->fKaartGeladen) BouwKaartRoute(k, scene);  // the route planner's route
   BouwVizier(T(fForm->fVizier), fForm->fVizierNaam, scene);
   TekenScene(p, scene);
 }

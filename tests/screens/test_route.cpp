@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "model/support_locations_fixture.h"
 #include "model/svc_RouteOpslag.h"
 #include "screens/form_Route.h"
+#include "screens/form_Selectie.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
@@ -165,6 +167,7 @@ TEST(RouteSchermAfdrukken, DemoRoute) {
   if (!QApplication::instance()) new QApplication(argc, argv);
   std::filesystem::create_directories(map);
   ZetDataDirectory(data);
+  AnalyzeInfoKvi(std::string(data) + "/kelvaro_info.kvi");  // the map's bounds
   MaakUISettings();
   // A flat-bottomed boat that crosses the Wadden watersheds around high water.
   UISettings()->SetDraught(60);
@@ -199,6 +202,16 @@ TEST(RouteSchermAfdrukken, DemoRoute) {
       }
     }
     ASSERT_TRUE(f.Exporteer(QString::fromStdString(std::string(map) + "/route_export.png")));
+    // The route on the selection screen's map, around its first waypoint.
+    HuidigeLocatie()->SetLocatieID(r.Punten.front());
+    TformSelectie sel;
+    sel.resize(900, 700);
+    sel.show();
+    sel.StartSelectie();
+    sel.Pages()->setCurrentIndex(sel.KaartTab());
+    for (int i = 0; i < 3; ++i) sel.ZoomIn();
+    QCoreApplication::processEvents();
+    sel.grab().save(QString::fromStdString(std::string(map) + "/route_kaart.png"));
   }
   GlobalDataDestroy();
 }
