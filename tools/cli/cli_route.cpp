@@ -93,7 +93,8 @@ void Tekst(const TRoutePlan& p, const std::string& ref, std::ostream& uit) {
   for (std::size_t i = 0; i < n; ++i) {
     const TRoutePuntUitkomst& u = p.Punten[i];
     uit << "  " << i + 1 << "  " << u.Naam << " (" << u.ID << ", " << SoortTekst(u.Soort) << ")  " << Nm(u.LegNm)
-        << " NM" << (u.LegGegeven ? "" : "*") << "  " << Minuten(u.AankomstNa);
+        << " NM" << (u.LegGegeven ? KiesTekst(" (opgegeven)", " (given)", " (angegeben)") : "") << "  "
+        << Minuten(u.AankomstNa);
     if (u.Verblijf) uit << "  " << KiesTekst("verblijf ", "stay ", "Aufenthalt ") << u.Verblijf << " min";
     const std::string s = StaatTekst(u, ref);
     if (!s.empty()) uit << "  " << s;
