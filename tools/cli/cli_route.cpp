@@ -181,8 +181,12 @@ TFout Route(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ost
       if (!id.empty() && v.Punten[i] == id) v.Verblijf[i] = minuten, gevonden = true;
     if (!gevonden) return {kGebruik, "--stay names no waypoint of the route: " + loc};
   }
+  const int fouten = AantalFouten();
   const TRoutePlan plan = PlanRoute(s.Loc(), v);
   if (!plan.Ok()) return {kGebruik, plan.Fout};
+  // A waypoint whose reference chain reaches no station (its message is on stderr) would be
+  // planned on the fallback station's tide.
+  if (AantalFouten() != fouten) return {kFout, "a waypoint of the route cannot be used (see the message above)"};
   if (o.formaat == TFormaat::Json) Json(plan, uit);
   else Tekst(plan, s.Loc().RefNiveauNaam(), uit);
   return {kOk, ""};

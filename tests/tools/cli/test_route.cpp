@@ -127,7 +127,8 @@ class CliRoute : public ::testing::Test {
            "[S2]\nNaam=Tweede drempel\nLat=53.4\nLon=5.0\nDiepte=100\nReflocatie=TSTA\n"
            "[SD]\nNaam=Later gat\nLat=53.1\nLon=5.0\nDiepte=150\nReflocatie=TSTA\nAfleiding=TijdSchuif\n"
            "HW later=60\nLW later=60\n"
-           "[SX]\nNaam=Onbekend gat\nLat=53.2\nLon=5.0\nReflocatie=TSTA\n";
+           "[SX]\nNaam=Onbekend gat\nLat=53.2\nLon=5.0\nReflocatie=TSTA\n"
+           "[KAPOT]\nNaam=Kapot gat\nLat=53.2\nLon=5.0\nDiepte=100\nReflocatie=NERGENS\n";
     std::ofstream(sMap + "/Bruggen.kvi") << "[ID]\nFileType=Bruggen\n"
                                             "[B1]\nNaam=Klapbrug\nLat=53.2\nLon=5.0\nBrughoogte=740\nReflocatie=TSTA\n";
     ASSERT_TRUE(test::SchrijfCosinusStation(sMap));
@@ -248,6 +249,11 @@ TEST_F(CliRoute, BadInputIsOneLineAndExitTwo) {
       {{"route", "TSTA,S1", "2027-01-02", "2027-01-03", "--speed", "6", "--stay", "S2=10"}, "--stay names no waypoint"},
       {{"route", "TSTA,S1", "2027-01-02", "2027-01-03", "--speed", "6", "--stay", "S1=-5"}, "bad value for --stay"},
   };
+  // A waypoint whose reference reaches no station: not planned on the fallback's tide.
+  const test::Uitvoer kapot = Voer({"route", "TSTA,KAPOT", "2027-01-02", "2027-01-03", "--speed", "6"});
+  EXPECT_EQ(kapot.rc, 1) << kapot.fout;
+  EXPECT_TRUE(kapot.uit.empty()) << kapot.uit;
+  EXPECT_NE(kapot.fout.find("a waypoint of the route cannot be used"), std::string::npos) << kapot.fout;
   for (const auto& [args, tekst] : gevallen) {
     const test::Uitvoer u = Voer(args);
     EXPECT_EQ(u.rc, 2) << tekst;
