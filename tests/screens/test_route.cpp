@@ -26,6 +26,7 @@
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
 #include "model/svc_RouteOpslag.h"
+#include "scherm_hulp.h"
 #include "screens/form_Route.h"
 #include "screens/form_Selectie.h"
 #include "screens/svc_GlobalDataObjects.h"
@@ -48,12 +49,7 @@ std::string Voer(const std::string& cmd) {
 
 class RouteScherm : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test_route";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::MaakApplicatie(); }
   void SetUp() override {
     ZetTaalIndexVoorTest(kTaalEN);
     omgeving.SchrijfStandaard();
@@ -161,10 +157,7 @@ TEST(RouteSchermAfdrukken, DemoRoute) {
   const char* data = std::getenv("KELVARO_ROUTE_DATA");
   const char* route = std::getenv("KELVARO_ROUTE");
   if (!map || !*map || !data || !*data || !route || !*route) GTEST_SKIP() << "KELVARO_SHOT_DIR / KELVARO_ROUTE_DATA not set";
-  static int argc = 1;
-  static char naam[] = "test_route";
-  static char* argv[] = {naam, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
+  test::MaakApplicatie();
   std::filesystem::create_directories(map);
   ZetDataDirectory(data);
   AnalyzeInfoKvi(std::string(data) + "/kelvaro_info.kvi");  // the map's bounds
