@@ -1,5 +1,6 @@
 // The program's entry: one instance per user, the start screen, the event loop.
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
   // The installed desktop entry (kelvaro.desktop): window systems take name and icon from it.
   QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
   ZetProgramParameters(argc, argv);
+  // Without a home directory there is no private place for the data: refuse rather than
+  // fall back to a shared folder.
+  if (DataDirectoryPad().empty()) {
+    QMessageBox::critical(nullptr, QStringLiteral("Kelvaro"), QString::fromStdString(DataDirectoryProbleem()));
+    return 1;
+  }
 
   // The info address: the build's default, or KELVARO_INFO_URL for a run against another server.
   const char* infoUrl = std::getenv("KELVARO_INFO_URL");

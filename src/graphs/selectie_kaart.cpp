@@ -133,6 +133,7 @@ void TCatalogusPunten::Bouw(const TKelvaroObject* stations, const TKelvaroObject
     if (!fCat[c]) continue;
     const auto& info = fCat[c]->ObjectenInfo();
     for (std::size_t i = 0; i < info.size(); ++i) {
+      if (!info[i].PositieBekend) continue;  // no usable position: not on the map
       fPunten.push_back({info[i].Position, PositieNaarBeeld(g, info[i].Position), static_cast<uint32_t>(i), soorten[c]});
     }
   }

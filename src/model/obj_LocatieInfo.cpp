@@ -331,6 +331,7 @@ std::unique_ptr<TLocatieInfo> TLocatieInfo::LocatieVlakbij(const TLatLon& p, flo
 std::string TLocatieInfo::LocatieInRechthoek(const TLatLon& lb, const TLatLon& ro) const {
   for (TKvObjectType soort : {otOndiepte, otSublocatie, otStation}) {
     for (const TObjectInfo& o : Catalogus(soort)->ObjectenInfo()) {
+      if (!o.PositieBekend) continue;
       const TLatLon& p = o.Position;
       if (ro.PosLat <= p.PosLat && p.PosLat <= lb.PosLat && lb.PosLon <= p.PosLon && p.PosLon <= ro.PosLon)
         return o.Naam;
