@@ -35,6 +35,7 @@ struct TUitkomst {
   int fouten = 0;
   int ergsteMinuten = 0;  // the largest minute mismatch (shift kinds)
   int ergsteCm = 0;       // the largest level mismatch at or near an extreme
+  int kleinsteVerval = 0, grootsteVerval = 0;  // range of the table's half tides, cm
 };
 
 // The shift (minutes, smallest first on a tie) that best lays the station's curve around
@@ -155,6 +156,9 @@ inline TUitkomst ControleerLocatie(TLocatieInfo& loc, TDateTime van, TDateTime t
       }
     }
     if (heeftVorig) {
+      const int verval = std::abs(e.Waterstand - vorig.Waterstand);
+      uit.kleinsteVerval = uit.extremen == 2 ? verval : std::min(uit.kleinsteVerval, verval);
+      uit.grootsteVerval = std::max(uit.grootsteVerval, verval);
       // From the last extreme to this one the curve runs one way, as the station's does.
       const TExtreemInfo* sv = stationBij(vorig);
       const bool stationEenRichting = s && sv && sv->Tijdstip < s->Tijdstip &&

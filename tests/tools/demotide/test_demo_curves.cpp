@@ -92,7 +92,11 @@ TEST_F(DemoCatalogus, KrommeDoorDeEigenHwEnLw) {
       ASSERT_EQ(id, loc.LocatieID());
       const testkromme::TUitkomst u = testkromme::ControleerLocatie(loc, Begin() + 1, Begin() + kDagen - 1);
       EXPECT_GT(u.extremen, 2 * (kDagen - 2)) << id;
-      // The worst mismatch of each time-shift location, in the test report.
+      // Every location has a tide of its own to check (its smallest half-tide range at
+      // least 10 cm), and the worst mismatch of each time-shift location is in the report.
+      EXPECT_GE(u.kleinsteVerval, 10) << id;
+      if (id == "GORINCHM")
+        RecordProperty(id, "range " + std::to_string(u.kleinsteVerval) + " .. " + std::to_string(u.grootsteVerval) + " cm");
       if (loc.Afleidingsoort() == asTijdSchuif)
         RecordProperty(id, std::to_string(u.ergsteMinuten) + " min " + std::to_string(u.ergsteCm) + " cm");
       ++perSoort[static_cast<int>(loc.Afleidingsoort())];
