@@ -487,3 +487,67 @@ TEST(CliHelpers, JsonAndIcalTexts) {
 }
 
 }  // namespace
+
+// A station whose level data run on past its last extreme and start before its first one,
+// as at the end (and start) of a year of tide data: HW +100 cm NAP at 00:00 and 12:00 UTC,
+// LW -100 cm at 06:00 and 18:00, levels 1-1-2027 to 3-1-2027, extremes only from the LW of
+// 1-1 06:00 to the LW of 3-1 06:00.
+class CliDataRand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char sjabloon[] = "/tmp/kelvaro_cli_rand_XXXXXX";
+    sMap = ::mkdtemp(sjabloon);
+    const std::pair<const char*, const char*> bestanden[] = {
+        {"Stations.kvi", "[ID]\nFileType=Stations\n[TRAND]\nNaam=Rand\nLat=53.40\nLon=6.20\nAltRef=-200\nAltRefNaam=LAT\n"},
+        {"Sublocaties.kvi", "[ID]\nFileType=Sublocaties\n"},
+        {"Ondieptes.kvi", "[ID]\nFileType=Ondieptes\n"},
+        {"Bruggen.kvi", "[ID]\nFileType=Bruggen\n"},
+        {"Settings.kvi", "[UserInfo]\nRunStatus=0\n"},
+    };
+    for (const auto& [naam, inhoud] : bestanden) std::ofstream(sMap + "/" + naam, std::ios::binary) << inhoud;
+    const TDateTime begin = EncodeDate(2027, 1, 1);
+    std::vector<int16_t> standen;
+    for (int i = 0; i < 3 * 144; ++i)
+      standen.push_back(static_cast<int16_t>(std::lround(100 * std::cos(2 * M_PI * i / 72.0))));
+    ASSERT_TRUE(TWaterStanden::SchrijfKvnBestand(sMap + "/TRAND.kvnt", begin, 10, standen));
+    std::vector<TExtreemInfo> extrema;
+    for (int k = 1; k <= 9; ++k)
+      extrema.push_back(TExtreemInfo{begin + k * 0.25, k % 2 ? seLW : seHW, k % 2 ? -100 : 100});
+    ASSERT_TRUE(TExtrema::SchrijfKvxtBestand(sMap + "/TRAND.kvxt", extrema));
+  }
+  static void TearDownTestSuite() { fs::remove_all(sMap); }
+  static Uitvoer Voer(const std::vector<std::string>& args) {
+    return test::VoerCli(" --data-dir " + Citeer(sMap) + " --lang NL", args,
+                         sMap + "/../kelvaro_cli_rand_stderr_" + std::to_string(::getpid()));
+  }
+  static std::string sMap;
+};
+std::string CliDataRand::sMap;
+
+// Where the data's extremes enclose the instant the tide state is given; past the last
+// extreme (the next HW lies beyond the data) and before the first (the last HW lies before
+// it) the level is known but the state is not.
+TEST_F(CliDataRand, NowKnowsTheTideStateOnlyBetweenExtremes) {
+  struct Geval {
+    const char* at;
+    const char* json;
+  };
+  const Geval gevallen[] = {
+      {"2027-01-01T03:00Z", "\"level\": 0,\n  \"TijdTovHoogwaterStr\": null,\n  \"Verval\": null,\n"
+                            "  \"RelVervalStr\": null,\n  \"DagenNaSpringtijStr\": null\n"},
+      {"2027-01-01T07:00Z", "\"level\": -87,\n  \"TijdTovHoogwaterStr\": \"5:00h vóór HW\",\n  \"Verval\": 200,\n"},
+      {"2027-01-03T04:00Z", "\"level\": -50,\n  \"TijdTovHoogwaterStr\": \"4:00h na HW\",\n  \"Verval\": 200,\n"},
+      {"2027-01-03T06:00Z", "\"level\": -100,\n  \"TijdTovHoogwaterStr\": null,\n  \"Verval\": null,\n"},
+      {"2027-01-03T20:30Z", "\"level\": -26,\n  \"TijdTovHoogwaterStr\": null,\n  \"Verval\": null,\n"
+                            "  \"RelVervalStr\": null,\n  \"DagenNaSpringtijStr\": null\n"},
+  };
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.at);
+    const Uitvoer u = Voer({"now", "TRAND", "--at", g.at, "--datum", "nap", "--format", "json"});
+    ASSERT_EQ(u.rc, 0) << u.fout;
+    EXPECT_NE(u.uit.find(g.json), std::string::npos) << u.uit;
+  }
+  const Uitvoer u = Voer({"now", "TRAND", "--at", "2027-01-03T20:30Z", "--datum", "nap"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("\nWaterstand: -26 cm NAP\n--\nVerval: -- cm\n--\n"), std::string::npos) << u.uit;
+}
