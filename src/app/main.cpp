@@ -1,5 +1,6 @@
 // The program's entry: one instance per user, the start screen, the event loop.
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,8 @@
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
 #include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_DataSlot.h"
+#include "texts/svc_MultiLangText.h"
 #include "sync/svc_StartDownloads.h"
 
 #ifndef KELVARO_TEST_SERVER_BASE
@@ -43,6 +46,15 @@ int main(int argc, char** argv) {
   }
 
   InstalleerQtPlatform();
+  // One program per data directory (the single-instance rule above is per user).
+  MaakMappen(DataDirectory());
+  std::string slotFout;
+  if (!NeemProgrammaSlot(slotFout)) {
+    std::fprintf(stderr, "Kelvaro: %s\n", slotFout.c_str());
+    QMessageBox::warning(nullptr, QStringLiteral("Kelvaro"),
+                         QString::fromStdString(VulMeldingIn(Teksten().DataMapInGebruik, DataDirectory(), "", "")));
+    return 1;
+  }
   InstalleerReportErrorSender();
   InstalleerInfoKoppeling();
   ZetWisDataBestandenHook([] { WisDataBestanden(); });

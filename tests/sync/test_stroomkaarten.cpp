@@ -76,7 +76,10 @@ class Stroomkaarten : public SyncTest {
     server = std::make_unique<dataserver::DataServer>(o);
     ASSERT_TRUE(server->Start());
     InfoGlobals().ZetDataUrl("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
+    Herlijst();
   }
+  // The signed list of what the server holds now (as an accepted info file gives it).
+  void Herlijst() { InfoGlobals().ZetBestandsLijst(LijstVanMap(root.Pad())); }
   void TearDown() override {
     server.reset();
     Platform::SetUiThread(nullptr);
@@ -204,8 +207,9 @@ TEST_F(Stroomkaarten, AFailedPreparationCallsBackAndKeepsTheOldCharts) {
       {"damaged archive", [&] { SchrijfAlles(root / "NL_Wad_W.zip", b); }, true, false},
       {"archive without the HW chart", [&] { MaakZip(root / "NL_Wad_W.zip", zonderHw); }, true, false},
       {"dropped transfer, nothing before", [&] { Fout("/NL_Wad_W.zip", "drop"); }, false, false},
-      // The archive of yesterday counts when the server cannot give a new one.
-      {"dropped transfer, an older archive", [&] { Fout("/NL_Wad_W.zip", "drop"); }, true, true},
+      // The archive of yesterday is shown when the server cannot give a new one, but the
+      // preparation says that it was not renewed.
+      {"dropped transfer, an older archive", [&] { Fout("/NL_Wad_W.zip", "drop"); }, true, false},
   };
   for (const auto& g : gevallen) {
     SCOPED_TRACE(g.naam);
@@ -214,6 +218,7 @@ TEST_F(Stroomkaarten, AFailedPreparationCallsBackAndKeepsTheOldCharts) {
     server->ClearFaults();
     SchrijfAlles(root / "NL_Wad_W.zip", beschadigd);
     g.server();
+    Herlijst();  // the publisher signed what it serves: the archive's own checks are tested
     if (g.oudeKaarten) OudeKaarten(kWadW);
     const auto voor = Inhoud(D("NL_Wad_W"));
 

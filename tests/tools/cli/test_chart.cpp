@@ -13,6 +13,7 @@
 
 #include "core/datetime.h"
 #include "dataserver.h"
+#include "ondertekening_hulp.h"
 #include "model/obj_Extrema.h"
 #include "support_cli.h"
 
@@ -68,8 +69,11 @@ class CliChart : public ::testing::Test {
     infoUrl = url + "kelvaro/3.1/kelvaro_info.php";
     std::string info = "[ID]\nFileType=kelvaro_info\nVersion=3.1\n[Urls]\nData=" + url + "\n";
     info += "; " + std::string(900, '-') + "\n";  // an info file is at least 800 bytes
-    Schrijf(root + "/kelvaro_info.kvi", info);
+    infoTekst = info;
+    Teken();
   }
+  // The info file with the signed list of what the server holds now.
+  void Teken() { Schrijf(root + "/kelvaro_info.kvi", test::OndertekendeInfo(infoTekst, root)); }
   void TearDown() override {
     server.reset();
     fs::remove_all(basis);
@@ -98,7 +102,7 @@ class CliChart : public ::testing::Test {
   }
 
   const TDateTime kHw = EncodeDate(2027, 6, 1) + 0.5;  // 14:00 summer time
-  std::string basis, data, root, infoUrl;
+  std::string basis, data, root, infoUrl, infoTekst;
   std::unique_ptr<dataserver::DataServer> server;
 };
 
@@ -148,6 +152,7 @@ TEST_F(CliChart, AFailedPreparationKeepsTheChartsAndSaysWhy) {
   std::string zip = LeesAlles(root + "/NL_Wad_W.zip");
   zip[50] = static_cast<char>(zip[50] ^ 0x55);  // in the first entry's data (its header is 44 bytes)
   Schrijf(root + "/NL_Wad_W.zip", zip);
+  Teken();
   u = Voer({"chart", "1", "--at", "2027-06-01T15:00Z"});
   EXPECT_EQ(u.rc, 0) << u.fout;
   EXPECT_NE(u.fout.find("NL_Wad_W.zip: "), std::string::npos) << u.fout;
