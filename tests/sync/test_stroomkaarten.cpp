@@ -21,6 +21,7 @@
 #include "support_sync.h"
 #include "wacht_tot.h"
 #include "sync/obj_Stroomkaarten.h"
+#include "sync/svc_DataSlot.h"
 #include "sync/obj_WebSync.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/zip_extract.h"
@@ -245,15 +246,20 @@ TEST_F(Stroomkaarten, APreparationWaitsForTheUpdatersSlot) {
   TStroomkaarten kaarten;
   TOntvangen o;
   {
-    TStroomkaartSlot updater(kWadW);  // the updater fetching NL_Wad_W.zip
+    // The updater's run: the writer lock of the data directory, and the slot of the archive it
+    // is fetching.
+    TSchrijfSlot schrijver(std::chrono::milliseconds(0));
+    ASSERT_TRUE(schrijver.Genomen());
+    TStroomkaartSlot updater(kWadW);
     ASSERT_TRUE(updater.Genomen());
     ASSERT_TRUE(kaarten.DownloadEnPrepareerKaart(kWadW, Klaar(o), Mislukt(o)));
     Verwerk(300);
     EXPECT_EQ(server->RequestCount("/NL_Wad_W.zip"), 0);
     EXPECT_EQ(o.klaar + o.mislukt, 0);
-    // Another area is not held back.
+    // One writer per data directory: another area waits as well.
     ASSERT_TRUE(kaarten.DownloadEnPrepareerKaart(0, Klaar(o), Mislukt(o)));
-    ASSERT_TRUE(Wacht([&] { return o.klaar == 1; }));
+    Verwerk(300);
+    EXPECT_EQ(o.klaar + o.mislukt, 0);
   }
   ASSERT_TRUE(Wacht([&] { return o.klaar == 2; }));
   EXPECT_TRUE(kaarten.IsKaartAanwezig(kWadW));

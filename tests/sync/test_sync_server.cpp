@@ -276,19 +276,20 @@ TEST_F(ServerTest, FilesThatDifferFromTheSignedListAreFailedDownloads) {
     const char* bestand;
     std::string serverInhoud;
     std::function<bool(TServerConnectie&)> download;
+    bool metItem;  // the download records an item in the communication monitor
   } gevallen[] = {
       {"Stations.kvi cut at a section boundary", "Stations.kvi", stations.substr(0, snede + 2),
-       [](TServerConnectie& c) { return c.DownloadKviBestandenIfNeeded({otStation}); }},
+       [](TServerConnectie& c) { return c.DownloadKviBestandenIfNeeded({otStation}); }, false},
       {"junk Sublocaties.kvi of five sections", "Sublocaties.kvi", KviTekst(5, "junk"),
-       [](TServerConnectie& c) { return c.DownloadObjectInfo(otSublocatie, 0, false); }},
+       [](TServerConnectie& c) { return c.DownloadObjectInfo(otSublocatie, 0, false); }, true},
       {"garbage Kelvaro.kms", "Kelvaro.kms", "[MsgGroup=0-NL]\r\n99=Message: 0, 99 /tmp/x\r\n",
-       [](TServerConnectie& c) { return c.DownloadMessagesIfNeeded(); }},
+       [](TServerConnectie& c) { return c.DownloadMessagesIfNeeded(); }, true},
       {"map of another size", "map.png", "", [](TServerConnectie& c) {
          bool ok = true;
          std::thread t([&] { ok = c.DownloadKaartIfNeeded(); });
          t.join();
          return ok;
-       }},
+       }, false},
   };
   MaakPng(DataBestand("ander.png"), 610, 600, 9);
   gevallen[3].serverInhoud = LeesAlles(DataBestand("ander.png"));
@@ -301,7 +302,7 @@ TEST_F(ServerTest, FilesThatDifferFromTheSignedListAreFailedDownloads) {
     TServerConnectie c;
     EXPECT_FALSE(g.download(c));
     EXPECT_NE(c.LaatsteFout().find("does not match the signed list"), std::string::npos) << c.LaatsteFout();
-    EXPECT_TRUE(CommunicationMonitor().HasErrorsOfType(ciException));
+    EXPECT_EQ(CommunicationMonitor().HasErrorsOfType(ciException), g.metItem);
     EXPECT_EQ(LeesAlles(DataBestand(g.bestand)), "oud " + std::string(g.bestand));
     EXPECT_NEAR(BestandsDatum(DataBestand(g.bestand)), kOudeDatum, 1e-5);
     GeenRestanten();
