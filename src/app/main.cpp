@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   // One program per data directory (the single-instance rule above is per user).
   MaakMappen(DataDirectory());
   std::string slotFout;
-  if (!NeemProgrammaSlot(slotFout)) {
+  // A replaced instance may still be closing: wait for it.
+  if (!NeemProgrammaSlot(slotFout, vervang ? std::chrono::seconds(30) : std::chrono::seconds(0))) {
     std::fprintf(stderr, "Kelvaro: %s\n", slotFout.c_str());
     QMessageBox::warning(nullptr, QStringLiteral("Kelvaro"),
                          QString::fromStdString(VulMeldingIn(Teksten().DataMapInGebruik, DataDirectory(), "", "")));

@@ -185,7 +185,7 @@ bool TBackGroundThread::CheckForDataUpdates() {
   // use stays and files changed since then fail their check.
   if (BestandBestaat(InfoBestandsPad())) {
     std::string reden;
-    if (!DownloadInfoBestand(&reden)) TLogger::Instance().LogStil("Info file not renewed: " + reden);
+    if (!VernieuwInfoBestand(&reden)) TLogger::Instance().LogStil("Info file not renewed: " + reden);
   }
   if (fTerminated.load()) return false;
 

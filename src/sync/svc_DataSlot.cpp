@@ -53,15 +53,19 @@ TSchrijfSlot::~TSchrijfSlot() {
   if (fFd >= 0) ::close(fFd);  // closing releases the lock
 }
 
-bool NeemProgrammaSlot(std::string& fout) {
+bool NeemProgrammaSlot(std::string& fout, std::chrono::milliseconds wacht) {
   std::string openFout;
   const int fd = OpenSlotBestand("kelvaro.program.lock", openFout);
   // A directory that cannot be written is reported by the program's write test.
   if (fd < 0) return true;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    fout = "Kelvaro already runs with the data directory " + DataDirectory();
-    ::close(fd);
-    return false;
+  const auto einde = std::chrono::steady_clock::now() + wacht;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (std::chrono::steady_clock::now() >= einde) {
+      fout = "Kelvaro already runs with the data directory " + DataDirectory();
+      ::close(fd);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;  // the descriptor stays open (and locked) until the process ends
 }

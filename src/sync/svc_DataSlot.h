@@ -39,7 +39,9 @@ class TSchrijfSlot {
 // The program lock of the current data directory, held until the process ends. False with
 // the reason when another program holds it. (When the lock file cannot be made at all the
 // answer is true: the program's write test reports an unwritable directory.)
-bool NeemProgrammaSlot(std::string& fout);
+// `wacht`: how long to wait for a program that is ending (one replaced by a start with
+// "/LOC:" closes its window first).
+bool NeemProgrammaSlot(std::string& fout, std::chrono::milliseconds wacht = std::chrono::milliseconds(0));
 
 // The text that a writer gives when another one holds the lock.
 std::string AndereSchrijverTekst();

@@ -65,8 +65,33 @@ bool AccepteerInfoBestand(const std::string& pad, bool stil) {
   const bool gelezen = stil ? LeesInfoStil(pad) : AnalyzeInfoKvi(pad);
   if (!gelezen) return false;
   InfoGlobals().ZetBestandsLijst(oordeel.Lijst);
+  if (!stil) ZetInfoReden("");  // a refusal before this one no longer stands
   return true;
 }
+
+namespace {
+
+// Fetches the info file into `doel` with AccepteerInfoBestand as its check; *reden says why
+// it failed.
+bool HaalInfo(const std::string& doel, std::string* reden) {
+  std::string fout;
+  const bool gelukt = MetFoutLog([&] {
+    TServerConnectie verbinding;
+    std::string weigering;
+    const bool ok = verbinding.FileRequest(InfoUrl(), doel, [&weigering](const std::string& f) {
+      if (AccepteerInfoBestand(f)) return true;
+      weigering = InfoWeigerReden();
+      if (weigering.empty()) weigering = "kelvaro_info.kvi is not a usable info file";
+      return false;
+    });
+    fout = !weigering.empty() ? weigering : verbinding.LaatsteFout();
+    return ok;
+  }, false);
+  if (reden) *reden = gelukt ? "" : (fout.empty() ? "kelvaro_info.kvi could not be fetched" : fout);
+  return gelukt;
+}
+
+}  // namespace
 
 bool DownloadInfoBestand(std::string* reden) {
   if (IsMainThread()) return false;
@@ -78,22 +103,25 @@ bool DownloadInfoBestand(std::string* reden) {
     VerwijderBestand(backup);
     HernoemBestand(info, backup);
   }
-  std::string fout;
-  const bool gelukt = MetFoutLog([&] {
-    TServerConnectie verbinding;
-    std::string weigering;
-    const bool ok = verbinding.FileRequest(InfoUrl(), info, [&weigering](const std::string& f) {
-      if (AccepteerInfoBestand(f)) return true;
-      weigering = InfoWeigerReden();
-      if (weigering.empty()) weigering = "kelvaro_info.kvi is not a usable info file";
-      return false;
-    });
-    fout = !weigering.empty() ? weigering : verbinding.LaatsteFout();
-    return ok;
-  }, false);
-  if (reden) *reden = gelukt ? "" : (fout.empty() ? "kelvaro_info.kvi could not be fetched" : fout);
+  const bool gelukt = HaalInfo(info, reden);
   if (!gelukt && BestandBestaat(backup)) KopieerBestand(backup, info);
   return gelukt;
+}
+
+bool VernieuwInfoBestand(std::string* reden) {
+  if (IsMainThread()) return false;
+  const std::string nieuw = InfoBestandsPad() + ".nieuw";
+  if (!HaalInfo(nieuw, reden)) {
+    VerwijderBestand(nieuw);
+    return false;
+  }
+  if (!VervangBestandAtomisch(nieuw, InfoBestandsPad())) {
+    VerwijderBestand(nieuw);
+    if (reden) *reden = "kelvaro_info.kvi cannot be replaced";
+    return false;
+  }
+  KopieerBestand(InfoBestandsPad(), InfoBackupPad());
+  return true;
 }
 
 bool GetijDataAanwezig() {

@@ -20,8 +20,8 @@ void InstalleerInfoKoppeling();
 // refusal for the signature or the list is logged, kept for InfoWeigerReden, and drops the
 // redirect file as a refused info file does.
 bool AccepteerInfoBestand(const std::string& pad, bool stil = false);
-// Why the last info file was refused for its signature or its list; empty when the last one
-// checked was accepted.
+// Why the last info file was refused for its signature or its list; empty once an info file
+// has been accepted since.
 std::string InfoWeigerReden();
 
 // The info job: kelvaro_info.kvi is moved to kelvaro_info.Okvi, fetched anew from InfoUrl
@@ -30,6 +30,10 @@ std::string InfoWeigerReden();
 // file was fetched and accepted; otherwise *reden says why (an HTTP status, a transport
 // error, a refused signature).
 bool DownloadInfoBestand(std::string* reden = nullptr);
+// The info file fetched again while the program runs (the background updater): the new file
+// replaces kelvaro_info.kvi (and its backup) only once accepted, so the file in place never
+// goes missing. Off the UI thread only.
+bool VernieuwInfoBestand(std::string* reden = nullptr);
 
 // One step of the required-files job and its outcome.
 struct TStartStap {
