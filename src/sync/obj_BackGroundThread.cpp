@@ -178,6 +178,8 @@ bool TBackGroundThread::CheckForDataUpdates() {
   if (!fConnectie) c.ZetAfbreekVlag(&fTerminated);
   ISyncOmgeving& omgeving = SyncOmgeving();
   const bool eenmalig = fDoeUpdatesEenmalig.load();
+  // The meteo area of this run is the one chosen when it began.
+  const int gebied = omgeving.WeerGebied();
 
   // The signed list of the info file names the size and hash of every file the server
   // publishes now: a run renews the info file the program started with, so files published
@@ -190,7 +192,6 @@ bool TBackGroundThread::CheckForDataUpdates() {
   if (fTerminated.load()) return false;
 
   // 1-2. The meteo page, on every run.
-  const int gebied = omgeving.WeerGebied();
   if (!c.DownloadMeteoIfNeeded(gebied, true)) return false;
   if (fUi.ToonInBrowser) {
     const std::string pagina = DataPath() + MeteoBestandsNaam(gebied);
