@@ -16,6 +16,7 @@
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
 #include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_DataSlot.h"
 #include "sync/svc_StartDownloads.h"
 
 namespace kelvaro {
@@ -119,7 +120,14 @@ void TFormStart::FormCreate() {
   const TDateTime datum = BestandsDatum(settingsPad);
   if (datum < NuLokaal() - kWisNaDagen) WisDataBestanden();
   if (fOpties.StartWorkers)
-    TDownloadKelvaroInfo::Start([] { DownloadInfoBestand(); }, [this] { KelvaroInfoGeladen(); });
+    TDownloadKelvaroInfo::Start(
+        [] {
+          // One writer per data directory: while kelvaro-cli sync writes, the info file it
+          // leaves is used.
+          TSchrijfSlot slot(TSchrijfSlot::kStartWacht);
+          if (slot.Genomen()) DownloadInfoBestand();
+        },
+        [this] { KelvaroInfoGeladen(); });
 }
 
 void TFormStart::ToonOntbrekend(const std::string& bestanden) {
@@ -129,11 +137,26 @@ void TFormStart::ToonOntbrekend(const std::string& bestanden) {
 void TFormStart::KelvaroInfoGeladen() {
   if (!InfoBestandGereed()) {
     WisDataBestanden();
-    ToonOntbrekend("Kelvaro_info.kvi");
+    // An info file refused for its signature or its list of hashes says so; otherwise it is
+    // missing.
+    const std::string reden = InfoWeigerReden();
+    if (reden.empty()) ToonOntbrekend("Kelvaro_info.kvi");
+    else ToonMelding(VervangScheidingen(VulMeldingIn(Teksten().InfoNietGebruikt, reden, "", "")), msTermination);
     return;
   }
   if (fOpties.StartWorkers)
-    TDownloadBestanden::Start([] { GlobalDataMaakBestanden(); }, [this] { StartMainForm(); });
+    TDownloadBestanden::Start(
+        [] {
+          TSchrijfSlot slot(TSchrijfSlot::kStartWacht);
+          if (!slot.Genomen()) {
+            // The files already there are used (the missing-file check follows).
+            GiveMessage(melding::Tekst, msError, slot.Fout());
+            return;
+          }
+          RuimRestenOp();
+          GlobalDataMaakBestanden();
+        },
+        [this] { StartMainForm(); });
 }
 
 void TFormStart::StartMainForm() {

@@ -12,6 +12,8 @@
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
 #include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_DataSlot.h"
+#include "texts/svc_MultiLangText.h"
 #include "sync/svc_StartDownloads.h"
 
 #ifndef KELVARO_TEST_SERVER_BASE
@@ -50,6 +52,16 @@ int main(int argc, char** argv) {
   }
 
   InstalleerQtPlatform();
+  // One program per data directory (the single-instance rule above is per user).
+  MaakMappen(DataDirectory());
+  std::string slotFout;
+  // A replaced instance may still be closing: wait for it.
+  if (!NeemProgrammaSlot(slotFout, vervang ? std::chrono::seconds(30) : std::chrono::seconds(0))) {
+    std::fprintf(stderr, "Kelvaro: %s\n", slotFout.c_str());
+    QMessageBox::warning(nullptr, QStringLiteral("Kelvaro"),
+                         QString::fromStdString(VulMeldingIn(Teksten().DataMapInGebruik, DataDirectory(), "", "")));
+    return 1;
+  }
   InstalleerReportErrorSender();
   InstalleerInfoKoppeling();
   ZetWisDataBestandenHook([] { WisDataBestanden(); });

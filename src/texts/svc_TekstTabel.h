@@ -20,6 +20,10 @@ struct TTeksten {
   std::string Computer;                 // "computer"
   std::string BestandenOntbreken;       // "Niet alle benodigde bestanden zijn aanwezig. // Ontbrekend bestand: %s // Is er wel internet-contact?"  (built-in fallback of message 2/0)
   std::string BestandenOntbrekenStart;  // the same for the start screen (English and German differ)
+  std::string GetijUpdateMislukt;       // "De getijdata konden niet worden bijgewerkt: %s // De aanwezige getijdata worden gebruikt."
+  std::string GetijNietOpgehaald;       // "De getijdata konden niet worden opgehaald: %s"
+  std::string InfoNietGebruikt;         // "Het infobestand van de gegevensserver is niet gebruikt: %s"
+  std::string DataMapInGebruik;         // "Kelvaro draait al met de gegevensmap %s"
   std::string MeerInformatie;           // "Meer informatie: "
   std::string Melding;                  // "Melding" (message dialog title)
   std::string Nu;                       // "Nu"

@@ -106,6 +106,7 @@ class Stroomkaart : public ::testing::Test {
     server = std::make_unique<dataserver::DataServer>(o);
     ASSERT_TRUE(server->Start());
     InfoGlobals().ZetDataUrl("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
+    InfoGlobals().ZetBestandsLijst(test::LijstVanMap(root.Pad()));
 
     ts = std::make_unique<TTimeScale>();
     ts->SetMinDate(testloc::Begin());

@@ -14,6 +14,7 @@
 #include "core/svc_utilities.h"
 #include "texts/svc_MultiLangText.h"
 #include "sync/obj_Stroomkaarten.h"
+#include "sync/svc_DataSlot.h"
 #include "sync/svc_StartDownloads.h"
 
 namespace kelvaro::cli {
@@ -26,7 +27,9 @@ namespace {
 bool HaalInfoBestand(const std::string& optie) {
   ZetCliInfoUrl(optie);
   InstalleerInfoKoppeling();
-  std::thread([] { DownloadInfoBestand(); }).join();
+  // The info file is written under the writer lock of the data directory.
+  TSchrijfSlot slot(TSchrijfSlot::kStartWacht);
+  if (slot.Genomen()) std::thread([] { DownloadInfoBestand(); }).join();
   return InfoBestandGereed();
 }
 
