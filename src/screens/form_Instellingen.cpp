@@ -1,5 +1,6 @@
 #include "screens/form_Instellingen.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,7 +116,13 @@ bool TMeterVeld::Controleer() {
   const bool goed = BinnenBereik(value());
   if (goed == !fGemarkeerd && (goed || fMelding->text() == BereikTekst())) return goed;
   fGemarkeerd = !goed;
-  setStyleSheet(goed ? QString() : QStringLiteral("QDoubleSpinBox { border: 2px solid #C00000; }"));
+  // Tinted through the palette: a style sheet would change how the arrows are drawn.
+  QPalette kleuren = QApplication::palette(this);
+  if (!goed) {
+    kleuren.setColor(QPalette::Base, QColor(0xFF, 0xE4, 0xE4));
+    kleuren.setColor(QPalette::Text, QColor(0xB0, 0x00, 0x00));
+  }
+  setPalette(kleuren);
   fMelding->setText(goed ? QString() : BereikTekst());
   fMelding->setVisible(!goed);
   setToolTip(goed ? QString() : BereikTekst());

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "core/ini_file.h"
@@ -447,6 +449,51 @@ TEST_F(Gebruik, EveryVisibleTextFollowsALanguageSwitchAtOnce) {
     venster.reset();
     VernietigUISettings();
     MaakUISettings();
+  }
+  ZetTaal("NL");
+}
+
+}  // namespace
+}  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+// The pages changed here at three sizes in three languages (KELVARO_SHOTS names the folder).
+TEST_F(Gebruik, Screenshots) {
+  const char* map = std::getenv("KELVARO_SHOTS");
+  if (!map || !*map) GTEST_SKIP() << "KELVARO_SHOTS not set";
+  std::filesystem::create_directories(map);
+  TformMain& v = Open();
+  auto* inst = qobject_cast<TformInstellingen*>(v.PaginaWidget(TPagina::Instellingen));
+  ASSERT_NE(inst, nullptr);
+  using TStap = std::pair<const char*, std::function<void()>>;
+  const std::vector<TStap> paginas = {
+      {"boat", [&] {
+         v.MenuKeuze(QStringLiteral("btnBoot"));
+         inst->sbxDiepgang()->setValue(-1);  // refused, marked
+         inst->sbxMasthoogte()->setValue(45);
+       }},
+      {"system", [&] { inst->PaginaTabs()->setCurrentIndex(TformInstellingen::tabSysteem); }},
+      {"details", [&] {
+         v.ToonInformatie();
+         InfoPages(v)->setCurrentIndex(int(TInfoTab::Details));
+       }},
+  };
+  for (const char* taal : {"NL", "EN", "DE"}) {
+    ZetTaal(taal);
+    for (const QSize maat : {QSize(400, 700), QSize(1024, 768), QSize(1600, 1000)}) {
+      v.resize(maat);
+      for (const auto& [naam, stap] : paginas) {
+        stap();
+        Verwerk(20);
+        const QString pad = QStringLiteral("%1/gebruik_%2_%3_%4x%5.png")
+                                .arg(map, naam, taal)
+                                .arg(maat.width())
+                                .arg(maat.height());
+        EXPECT_TRUE(v.grab().save(pad));
+      }
+    }
   }
   ZetTaal("NL");
 }
