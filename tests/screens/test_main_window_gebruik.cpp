@@ -435,7 +435,13 @@ TEST_F(Gebruik, EveryVisibleTextFollowsALanguageSwitchAtOnce) {
     v.UpdateStatus("stop");
     bekijk(v);
     const auto nieuw = bekijk(v);
+    ASSERT_EQ(nieuw.size(), paginas.size());
+    const std::string getij = Teksten().TabGetij;
+    EXPECT_TRUE(std::any_of(omgezet["tide"].begin(), omgezet["tide"].end(), [&](const std::string& t) {
+      return t.size() >= getij.size() && t.compare(t.size() - getij.size(), getij.size(), getij) == 0;
+    })) << "the tide tab in the new language";
     for (const auto& [naam, teksten] : nieuw) {
+      EXPECT_GT(teksten.size(), 5u) << naam << ": the page shows its texts";
       std::vector<std::string> alleenOud, alleenNieuw;
       std::set_difference(omgezet[naam].begin(), omgezet[naam].end(), teksten.begin(), teksten.end(),
                           std::back_inserter(alleenOud));
