@@ -36,8 +36,7 @@ TGetijdestation::TGetijdestation(bool update)
 }
 
 TGetijdestation::~TGetijdestation() {
-  // Subscribers are known by their method alone: only the object that subscribed (the
-  // program's current location) may cancel, or it would cancel the current location's.
+  // Only the object that subscribed (update = true) cancels.
   if (fUpdate) {
     if (auto s = ModelVoorkeuren())
       s->Opzeggen(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));

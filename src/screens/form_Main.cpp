@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,7 +156,8 @@ class TSluitWachter : public QObject {
 // Glyph panels
 
 TGlyphPaneel::TGlyphPaneel(Soort soort, QWidget* parent) : QWidget(parent), fSoort(soort) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached by Tab, never focused by a click: a later Return or Space must not toggle it.
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(36, 36);
 }
@@ -390,10 +392,12 @@ QWidget* TformMain::BouwInformatiePagina() {
   btnMenu->setText(QStringLiteral("\u2630"));
   btnMenu->setAutoRaise(true);
   btnMenu->setMinimumSize(36, 36);
+  btnMenu->setFocusPolicy(Qt::TabFocus);
   connect(btnMenu, &QToolButton::clicked, this, [this] { OpenMenu(); });
   btnLocatieSelect = new QPushButton(ToolBar1);
   btnLocatieSelect->setObjectName(QStringLiteral("btnLocatieSelect"));
   btnLocatieSelect->setFlat(true);
+  btnLocatieSelect->setFocusPolicy(Qt::TabFocus);
   QFont f = btnLocatieSelect->font();
   f.setPixelSize(16);
   f.setBold(true);
@@ -464,6 +468,7 @@ QFrame* TformMain::BouwMenu() {
 void TformMain::FormCreate() {
   setWindowTitle(QStringLiteral("Kelvaro® by Varnox"));
   setObjectName(QStringLiteral("formMain"));
+  setWindowIcon(QIcon(QStringLiteral(":/kelvaro/kelvaro.svg")));
   setMinimumSize(kMinBreedte, kMinHoogte);
   resize(kMinBreedte, 640);
   setUpdatesEnabled(false);
@@ -495,7 +500,7 @@ void TformMain::FormCreate() {
     ToonInformatie();
     DatumStripTerug();
   });
-  connect(btnVerder, &QPushButton::clicked, this, [this] { ToonInformatie(); });
+  connect(btnVerder, &QPushButton::clicked, this, [this] { btnVerderClick(); });
   pnlSubForm->hide();
   inhoud->addWidget(pnlSubForm);
 
@@ -614,6 +619,11 @@ void TformMain::FormCreate() {
                                        s->MainformHeight()));
     resize(r.size());
     move(r.topLeft());
+  } else if (QScreen* scherm = QGuiApplication::primaryScreen()) {
+    // No stored place (the first start): a window that suits the screen.
+    const QRect r = EersteGeometrie(scherm->availableGeometry());
+    resize(r.size());
+    move(r.topLeft());
   }
   // 13. The service mast height.
   if (s && s->MastHeight() == kServiceMastHoogteCm) GiveTextMessage(Teksten().ServiceMastHoogteMelding, msInformative);
@@ -622,6 +632,18 @@ void TformMain::FormCreate() {
   TaalAbonnementen().Abonneer(MaakCallback<&TformMain::ZetTeksten>(this));
   PasIndelingToe();
   setUpdatesEnabled(true);
+}
+
+QRect TformMain::EersteGeometrie(const QRect& vrij) {
+  if (vrij.isEmpty()) return QRect(0, 0, kMinBreedte, 640);
+  // A phone-sized screen is filled; a desktop screen gets a landscape window (the menu at
+  // its side) with room around it, never larger than needed.
+  const bool klein = vrij.width() < 800 || vrij.height() < 600;
+  const int w = klein ? vrij.width() : std::min(1280, std::max(700, vrij.width() * 4 / 5));
+  const int h = klein ? vrij.height() : std::min({960, vrij.height() * 9 / 10, w * 100 / 135});
+  QRect r(0, 0, std::min(std::max(w, kMinBreedte), vrij.width()), std::min(std::max(h, kMinHoogte), vrij.height()));
+  r.moveCenter(vrij.center());
+  return r;
 }
 
 QRect TformMain::KlemOpScherm(const QRect& gewenst) {
@@ -723,6 +745,8 @@ void TformMain::ZetInformatieTabs() {
     default:
       break;
   }
+  // The page menu's entries follow the tabs: none leads to a tab the location has not.
+  for (int i = 0; i < 5; ++i) fPaginaActies[i]->setEnabled(InformatiePages->isTabVisible(i));
 }
 
 void TformMain::InformatiePagesChange(int index) {
@@ -762,7 +786,21 @@ void TformMain::ToonInformatie() {
   btnVerder->hide();
   fSettingsTabsZichtbaar = true;
   fSettingsPagina = spVoorkeuren;
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+    inst->ZetPaginaTabs(true);
   ZetInformatieTabs();
+}
+
+void TformMain::btnVerderClick() {
+  if (fGesloten) return;
+  // The boat step's only way forward confirms the boat shown, so the step does not return.
+  if (fBootStap) {
+    if (TUISettings* s = UISettings(); s && !s->BootBevestigd()) {
+      s->SetBootBevestigd(true);
+      s->WriteIniFile();
+    }
+  }
+  ToonInformatie();
 }
 
 void TformMain::MaakBootInstellingen() {
@@ -786,8 +824,10 @@ void TformMain::ToonInstellingen(int settingsPagina) {
                                                                                       : t.PaginaVoorkeuren);
   lblSubScherm->setText(fSubTitel);
   fSettingsPagina = settingsPagina;
-  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
     inst->ToonPagina(settingsPagina);
+    inst->ZetPaginaTabs(false);
+  }
   fSettingsTabsZichtbaar = false;
 }
 
@@ -838,8 +878,10 @@ void TformMain::MenuKeuze(const QString& knop) {
       break;
     case THoofdPagina::Settings:
       fSettingsPagina = k == mkBoot ? spBoot : k == mkBijwerken ? spBijwerken : spVoorkeuren;
-      if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+      if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
         inst->ToonPagina(fSettingsPagina);
+        inst->ZetPaginaTabs(true);  // every page, the system page too, is a tab away
+      }
       fSettingsTabsZichtbaar = true;
       fSubTitel = fSettingsTabsZichtbaar ? Q(Teksten().Instellingen) : titel;
       break;
@@ -1125,8 +1167,30 @@ void TformMain::ZetTeksten() {
     // A stored area outside the list shows (and fetches) the first one.
     fCbMeteoGebied->setCurrentIndex(gebied >= 0 && gebied < static_cast<int>(MeteoGebieden().size()) ? gebied : 0);
   }
-  if (HuidigePagina() == THoofdPagina::Settings && fSettingsTabsZichtbaar) lblSubScherm->setText(Q(t.Instellingen));
+  if (HuidigePagina() == THoofdPagina::Settings) {
+    fSubTitel = Q(fSettingsTabsZichtbaar ? t.Instellingen
+                  : fSettingsPagina == spBoot ? t.MenuBoot
+                  : fSettingsPagina == spBijwerken ? t.PaginaBijwerken
+                                                   : t.PaginaVoorkeuren);
+    lblSubScherm->setText(fSubTitel);
+  }
+  ZetStatusBalk();
   ToonLocatieKnop();
+}
+
+// The status bar in the current language: the last run's outcome and, as its tip, the time
+// of the last update.
+void TformMain::ZetStatusBalk() {
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+    fStatusLabel->setText(inst->StatusTekst());
+  else if (fLaatsteStatus == QLatin1String("end"))
+    fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
+  const TUISettings* s = UISettings();
+  const QString tip = s && s->LastUpdate() > 0
+                          ? Q(Teksten().LaatstBijgewerkt + FormatDatumTijd("d-m-yyyy hh:nn", s->LastUpdate()))
+                          : QString();
+  statusBar()->setToolTip(tip);
+  fStatusLabel->setToolTip(tip);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1137,9 +1201,13 @@ void TformMain::UpdateStatus(const std::string& status) {
   fLaatsteStatus = Q(status);
   // The settings screen keeps the status line: "end" says all data are up to date only
   // for a run that completed. The status bar shows the same text.
+  // A run that ended brings new data: the details say what holds now.
+  if (status == "end" || status == "stop") {
+    if (auto* details = qobject_cast<TformDetails*>(fPaginas[int(TPagina::Details)].data())) details->VulGegevens();
+  }
   if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
     inst->UpdateStatus(status);
-    fStatusLabel->setText(inst->lbiUpdateStatus()->text());
+    fStatusLabel->setText(inst->StatusTekst());
     return;
   }
   if (status == "end") fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
@@ -1151,8 +1219,7 @@ void TformMain::SetUpdateTime() {
   if (!s || fGesloten) return;
   const std::string tekst = FormatDatumTijd("d-m-yyyy hh:nn", s->LastUpdate());
   TLogger::Instance().LogStil("SetUpdateTime " + tekst);
-  statusBar()->setToolTip(Q(Teksten().LaatstBijgewerkt + tekst));
-  fStatusLabel->setToolTip(Q(Teksten().LaatstBijgewerkt + tekst));
+  ZetStatusBalk();
 }
 
 void TformMain::ToonInBrowser(const std::string& htmlBestand) {

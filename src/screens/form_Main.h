@@ -111,6 +111,8 @@ class TformMain : public QMainWindow {
   void ZetInformatieTabs();
   void ToonInformatie();
   void MaakBootInstellingen();
+  // "Next" above the settings: in the boat step it confirms the boat, then the information.
+  void btnVerderClick();
   // Hands the background updater's status to the settings screen and the status bar.
   void UpdateStatus(const std::string& status);
   void SetUpdateTime();
@@ -132,6 +134,8 @@ class TformMain : public QMainWindow {
   TGraphWidget* ZichtbareGrafiek() const;
   // The restored rectangle kept on the available screen area with the minimum size.
   static QRect KlemOpScherm(const QRect& gewenst);
+  // The window at the first start (no stored place) on a screen with this free area.
+  static QRect EersteGeometrie(const QRect& vrij);
 
   // ---- state, for the start screen and tests --------------------------------------------
   TBackGroundThread* BackgroundThread() const { return fBackground.get(); }
@@ -175,6 +179,7 @@ class TformMain : public QMainWindow {
   // Makes the screen when it does not exist yet and puts it into its page.
   QWidget* ZorgVoorPagina(TPagina pagina);
   void ZetTeksten();
+  void ZetStatusBalk();
   void LocatieVernieuwd();  // subscriber of the current location: caption, star, warning
   void ToonLocatieKnop();
   void ToonSterStaat();

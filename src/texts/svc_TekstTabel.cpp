@@ -252,6 +252,8 @@ const TTekstRegel kRegels[] = {
     R(Masthoogte, "Masthoogte [m]", "Air draft [m]", "Masthöhe [m]"),
     R(GewensteMastspeling, "Gewenste mastspeling [m]", "Pref. mast clearance [m]", "Gewünschte Mastfreiheit [m]"),
     R(Bevestig, "Bevestig", "OK", "Bestätigen"),
+    R(BuitenBereik, "Niet opgeslagen: kies een waarde van %s tot en met %s m.",
+      "Not stored: enter a value from %s to %s m.", "Nicht gespeichert: geben Sie einen Wert von %s bis %s m ein."),
     R(PaginaBijwerken, "Bijwerken", "Update", "Aktualisieren"),
     R(BijwerkenVanGegevens, "Bijwerken van gegevens", "Updating data", "Aktualisierung der Daten"),
     R(BijgewerktOp, "Bijgewerkt op", "Updated on", "Aktualisiert am"),

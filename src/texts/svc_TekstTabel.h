@@ -14,6 +14,8 @@ namespace kelvaro {
 // The mast height (cm) that switches the settings screen into service mode; the main
 // window's service warning (ServiceMastHoogteMelding) names the same value in metres.
 constexpr int kServiceMastHoogteCm = 9990;
+// The highest mast the boat settings take (cm); the service value lies above it.
+constexpr int kMaxMastHoogteCm = 4000;
 
 struct TTeksten {
   // ---- Texts that carry behaviour ---------------------------------------------------
@@ -178,6 +180,7 @@ struct TTeksten {
   std::string Masthoogte;                  // "Masthoogte [m]"
   std::string GewensteMastspeling;         // "Gewenste mastspeling [m]"
   std::string Bevestig;                    // "Bevestig"
+  std::string BuitenBereik;                // "Niet opgeslagen: kies een waarde van %s tot en met %s m." (a number field)
   std::string PaginaBijwerken;             // "Bijwerken"
   std::string BijwerkenVanGegevens;        // "Bijwerken van gegevens"
   std::string BijgewerktOp;                // "Bijgewerkt op"
