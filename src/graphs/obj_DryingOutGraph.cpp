@@ -406,7 +406,7 @@ int TDryingOutGraph::DrawDryingOutBars(TScene& scene, const TGrafiekInvoer& in, 
       const float xe = x(e.Tijdstip);
       tijden.Items.push_back(Annotatie({xe - 20, g + o - 30, xe + 20, g + o},
                                        FormatDatumTijd("hh:nn", LokaalOpMinuut(e.Tijdstip)),
-                                       in.Stijl.PassingTimesInGraphColor, fs, false, trTijden));
+                                       in.Stijl.PassingTimesInGraphColor, fs, false, trTijden, uwHorizontaal));
     }
   }
   // Vertical lines from the bar to the level crossed.

@@ -347,7 +347,8 @@ void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
         continue;
       }
       const TDateTime utc = eersteUtc + k / 24.0;  // each label shows its own local hour
-      laag.Items.push_back(TLijn{{x, h == 0 ? H - 16 : H - 6}, {x, H}, kleur, 2, 0.5f});
+      // Midnight's tick stays short here: the hour label sits on it, the date above that.
+      laag.Items.push_back(TLijn{{x, H - 6}, {x, H}, kleur, 2, 0.5f});
       label({x - 20, H - 22, x + 20, H - 2}, Lokaal("hh:nn", utc), false, trUur);
       if (h == 0) label({x - 20, H - 39, x + 20, H - 19}, FormatDatumTijd("d mmm", LokaalOpMinuut(utc), in.Taal), vet, trDatum);
     }
@@ -604,7 +605,8 @@ void TGraph::DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus,
   auto label = [&](float x, TDateTime t) {
     if (labels)
       tijden.Items.push_back(
-          Annotatie({x - 20, r, x + 20, r + 30}, Lokaal("hh:nn", t), in.Stijl.PassingTimesInGraphColor, fs, false, trTijden));
+          Annotatie({x - 20, r, x + 20, r + 30}, Lokaal("hh:nn", t), in.Stijl.PassingTimesInGraphColor, fs, false, trTijden,
+                    uwHorizontaal));  // beside each other in their row, never onto the bar
   };
   auto bar = [&](float van, float tot) {
     DrawBar(scene, in, {van, boven, tot, onder}, in.Stijl.PassingBarColor, tk.PasserenMogelijk, tk.Mogelijk, maat);

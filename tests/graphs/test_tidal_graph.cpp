@@ -91,9 +91,9 @@ TEST_F(TidalGraph, DateAtLocalMidnightIsBoldAboveTheHourLabel) {
   ASSERT_NE(nul, labels.end());
   EXPECT_FLOAT_EQ(Midden(*nul), Midden(vet[0]));
   EXPECT_LE(vet[0].Rect.Bottom, nul->Rect.Top);  // the date above the hour
-  // The midnight tick is the long one.
+  // The midnight tick stays short under its hour label (it ran through "00:00").
   for (const TLijn& l : Items<TLijn>(s, "axis"))
-    if (std::fabs(l.A.X - 250) < 0.01) EXPECT_FLOAT_EQ(l.A.Y, 300 - 16);
+    if (std::fabs(l.A.X - 250) < 0.01) EXPECT_FLOAT_EQ(l.A.Y, 300 - 6);
   // Thirty days on 400 pixels: day numbers with room between them in the hour label's
   // row, each month's name once above them.
   const TScene maand = graph.BouwGetijGrafiek(CosinusInvoer(start, 30, 0, kUur), 400, 300, maat);
