@@ -148,9 +148,10 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
 void TGraph::AfrondScene(TScene& s, const TGrafiekInvoer& in) {
   if (!fAfb.Bruikbaar()) return;
   DrawBarLegend(s, in);
-  // Areas no text may lie on: the buttons, the reference box and the legends' boxes.
+  // Areas no text may lie on: the buttons, the reference box, the legends' boxes and the
+  // drying-out marker's handle.
   std::vector<TRectF> gereserveerd;
-  for (const char* naam : {"zoom", "refbox", "legend", "barlegend"})
+  for (const char* naam : {"zoom", "refbox", "legend", "barlegend", "marker"})
     if (const TLaag* l = s.ZoekLaag(naam))
       for (const TSceneItem& item : l->Items)
         if (const TVlak* v = std::get_if<TVlak>(&item)) gereserveerd.push_back(v->Rect);
