@@ -59,7 +59,7 @@ TGrafiekInvoer Snapshot() {
     if (&w != &in.Astro.front() && ((&w - 1)->Niveau < 30) != (w.Niveau < 30)) in.Passage.Kruisingen.push_back(w.Tijdstip);
   in.Passage.EersteDalend = true;
   in.Bodem = -200;
-  in.NiveauLijnTekst = "Water level for crossing LAT";
+  in.Passage.Tekst = "Water level for crossing LAT";
   return in;
 }
 

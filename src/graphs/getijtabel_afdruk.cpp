@@ -38,7 +38,7 @@ std::vector<TGetijRegel> VerzamelGetijTabel(TLocatieInfo& loc, TDateTime vanUtc,
   while (t < totUtc && regels.size() < maximum) {
     const TExtreemInfo e = loc.ExtreemNa(t);
     if (e.Tijdstip <= t || e.Tijdstip > totUtc) break;
-    regels.push_back(TGetijRegel{UtcNaarLokaal(e.Tijdstip), e.SoortExtreem, e.Waterstand});
+    regels.push_back(TGetijRegel{LokaalOpMinuut(e.Tijdstip), e.SoortExtreem, e.Waterstand});
     t = e.Tijdstip;
   }
   return regels;

@@ -213,7 +213,7 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   const bool combi = IsCombi(keuzes.SoortGrafiek);
   if (span <= kMaxDagenHwLw) in.Extremen = ExtremenInVenster(loc, start, eind, combi && in.ActueelOntvangen);
 
-  // Passage windows of a shallow or a bridge; a level line elsewhere.
+  // Passage windows of a shallow or a bridge.
   const TKvObjectType soort = loc.LocatieType();
   const TSoortGrafiek ps = DoorvaartSoort(keuzes.SoortGrafiek, in.ActueelOntvangen);
   if (soort == otOndiepte || soort == otBrug) {
@@ -237,24 +237,24 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
       if (!p.Kruisingen.empty()) p.EersteDalend = loc.IsDalend(p.Kruisingen.front());
       p.StandBijStart = loc.Waterstand(start, ps);
     }
-    in.NiveauLijn = p.Niveau;
-    in.NiveauLijnTekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
-  } else {
-    const TSoortGrafiek lijnSoort = LijnSoort(keuzes.SoortGrafiek);
-    if (niveauLijn == kNietBekend || niveauLijn == kOnbekendNiveau) niveauLijn = NiveauVoorLijn(loc, start + span / 2, keuzes);
-    in.NiveauLijn = niveauLijn;
-    in.NiveauVersleepbaar = true;
-    in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;
-    if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767) {
-      // The collected line of the same kind (when there is one) saves most of the search.
-      const TWaterstandenRij* rij = nullptr;
-      if (lijnSoort == sgVerhoogd) rij = &in.Tweede;
-      else if (lijnSoort == sgAstro || in.Tweede.empty()) rij = &in.Astro;
-      const bool langsRij = rij && !rij->empty() && rij->front().Tijdstip == start;
-      in.NiveauKruisingen = EchteKruisingen(
-          loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijnSoort) : loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort),
-          lijnSoort);
-    }
+    p.Tekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
+    loc.SetSoortGrafiek(keuzes.SoortGrafiek);
+  }
+  // The level line of its own, with its crossings, for every location.
+  const TSoortGrafiek lijnSoort = LijnSoort(keuzes.SoortGrafiek);
+  if (niveauLijn == kNietBekend || niveauLijn == kOnbekendNiveau) niveauLijn = NiveauVoorLijn(loc, start + span / 2, keuzes);
+  in.NiveauLijn = niveauLijn;
+  in.NiveauVersleepbaar = true;
+  in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;
+  if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767) {
+    // The collected line of the same kind (when there is one) saves most of the search.
+    const TWaterstandenRij* rij = nullptr;
+    if (lijnSoort == sgVerhoogd) rij = &in.Tweede;
+    else if (lijnSoort == sgAstro || in.Tweede.empty()) rij = &in.Astro;
+    const bool langsRij = rij && !rij->empty() && rij->front().Tijdstip == start;
+    in.NiveauKruisingen = EchteKruisingen(
+        loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijnSoort) : loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort),
+        lijnSoort);
   }
   return in;
 }

@@ -66,7 +66,7 @@ std::vector<TOpzetRij> OpzetTabel(TLocatieInfo& loc, TDateTime nu) {
   if (e.Tijdstip - nu > kKwartier) rijen.push_back({Teksten().HuidigTijdstip, "", AfwijkingTekst(loc, nu)});
   const TDateTime eind = loc.ActueleStanden().EindTijd();
   while (eind >= e.Tijdstip && rijen.size() < kMaxOpzetRijen) {
-    rijen.push_back({FormatDatumTijd("ddd dd mmm  hh:nn", UtcNaarLokaal(e.Tijdstip)), ExtreemNaam(e.SoortExtreem),
+    rijen.push_back({FormatDatumTijd("ddd dd mmm  hh:nn", LokaalOpMinuut(e.Tijdstip)), ExtreemNaam(e.SoortExtreem),
                      AfwijkingTekst(loc, e.Tijdstip)});
     const TExtreemInfo volgend = loc.ExtreemNa(e.Tijdstip);
     if (volgend.Tijdstip < e.Tijdstip + kDrieUur) break;

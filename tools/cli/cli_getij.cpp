@@ -135,7 +135,7 @@ int Tabel(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostre
     case TFormaat::Csv: {
       uit << "date,time,utc,kind,level_cm,reference\r\n";
       for (const TExtreemInfo& e : lijst) {
-        const TDateTime lok = UtcNaarLokaal(OpMinuut(e.Tijdstip));
+        const TDateTime lok = LokaalOpMinuut(e.Tijdstip);
         uit << FormatDatumTijd("yyyy-mm-dd", lok) << "," << FormatDatumTijd("hh:nn", lok) << "," << IsoUtc(e.Tijdstip)
             << "," << (e.SoortExtreem == seHW ? "HW" : "LW") << "," << JsonNiveau(e.Waterstand) << "," << ref
             << "\r\n";
@@ -185,7 +185,7 @@ int Tabel(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostre
       uit << l.LocatieNaam() << " (" << ref << ")\n";
       std::string dag;
       for (const TExtreemInfo& e : lijst) {
-        const TDateTime lok = UtcNaarLokaal(OpMinuut(e.Tijdstip));
+        const TDateTime lok = LokaalOpMinuut(e.Tijdstip);
         const std::string d = FormatDatumTijd("dd-mm-yyyy", lok);
         uit << (d == dag ? std::string(10, ' ') : d) << "  " << FormatDatumTijd("hh:nn", lok) << "  " << std::left
             << std::setw(2) << ExtreemNaam(e.SoortExtreem) << " " << std::right << std::setw(5)

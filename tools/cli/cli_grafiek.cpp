@@ -1,3 +1,5 @@
+#include <cctype>
+#include <fstream>
 #include <memory>
 #include <ostream>
 
@@ -10,12 +12,22 @@
 #include "graphs/graph_input.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/obj_Graph.h"
+#include "graphs/scene_dump.h"
 #include "render/qt_scene_painter.h"
 #endif
 
 namespace kelvaro::cli {
 
 #ifdef KELVARO_MET_GRAFIEK
+namespace {
+bool IsJsonBestand(const std::string& pad) {
+  if (pad.size() < 5) return false;
+  std::string ext = pad.substr(pad.size() - 5);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".json";
+}
+}  // namespace
+
 TGrafiekKeuzes GrafiekKeuzes(const TOpties& o) {
   TGrafiekKeuzes k;
   k.SoortGrafiek = o.grafiek;
@@ -29,7 +41,15 @@ TGrafiekKeuzes GrafiekKeuzes(const TOpties& o) {
 
 TFout SchrijfGrafiek(const TScene& scene, const TOpties& o, std::ostream& uit) {
   std::string reden;
-  if (!SchrijfScene(scene, o.uitBestand, &reden)) return {kFout, reden};
+  if (IsJsonBestand(o.uitBestand)) {
+    // The laid-out scene itself: texts with their boxes, lines and shapes, the size.
+    std::ofstream f(o.uitBestand, std::ios::binary | std::ios::trunc);
+    f << SceneJson(scene);
+    f.close();
+    if (!f) return {kFout, "cannot write " + o.uitBestand};
+  } else if (!SchrijfScene(scene, o.uitBestand, &reden)) {
+    return {kFout, reden};
+  }
   if (o.formaat == TFormaat::Json)
     uit << "{\"file\": " << JsonTekst(o.uitBestand) << ", \"width\": " << o.breedte << ", \"height\": " << o.hoogte
         << "}\n";

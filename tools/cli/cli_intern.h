@@ -97,7 +97,6 @@ class TSessie {
 
 // ---- output codecs (cli_codecs.cpp; JsonTekst, IcalTekst and IcalRegel in cli.h)
 
-TDateTime OpMinuut(TDateTime t);
 std::string IsoUtc(TDateTime t);
 // Local time with its offset: "2027-01-01T04:04+01:00".
 std::string IsoLokaal(TDateTime utc);

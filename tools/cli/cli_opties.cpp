@@ -21,7 +21,7 @@ const char* const kGebruikTekst =
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
-    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind curve|drying|bridge|depth]\n"
+    "  graph LOC FROM TO --out FILE.png|.svg|.pdf|.json [--size WxH] [--kind curve|drying|bridge|depth]\n"
     "        [--at TIME] [--tide-delay MIN]   (--kind drying)\n"
     "  drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]\n"
     "  chart AREA [--at TIME] [--info-url URL]   (AREA: 0-9 or a folder name such as NL_Wad_W)\n"

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <rapidjson/document.h>
+
 #include "cli.h"
 #include "core/datetime.h"
 #include "model/obj_Extrema.h"
@@ -266,6 +268,39 @@ TEST_F(Cli, GraphWritesPngSvgAndPdf) {
   const Uitvoer u = Voer({"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", sMap + "/nope/g.png"});
   EXPECT_EQ(u.rc, 1);
   EXPECT_NE(u.fout.find("cannot write"), std::string::npos) << u.fout;
+}
+
+// graph --out FILE.json writes the laid-out scene: the picture's size, every text with its
+// string and its box inside the picture, the tide lines' points.
+TEST_F(Cli, GraphWritesTheLaidOutSceneAsJson) {
+  for (const char* kind : {"curve", "depth"}) {
+    SCOPED_TRACE(kind);
+    const std::string pad = sMap + "/scene.json";
+    const Uitvoer u = Voer({"graph", "TOND", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--size", "640x320", "--kind", kind,
+                            "--out", pad});
+    ASSERT_EQ(u.rc, 0) << u.fout;
+    rapidjson::Document d;
+    d.Parse(LeesAlles(pad).c_str());
+    ASSERT_FALSE(d.HasParseError());
+    EXPECT_EQ(d["width"].GetDouble(), 640);
+    EXPECT_EQ(d["height"].GetDouble(), 320);
+    const auto& teksten = d["texts"].GetArray();
+    ASSERT_GT(teksten.Size(), 5u);
+    for (const auto& t : teksten) {
+      EXPECT_FALSE(std::string(t["text"].GetString()).empty());
+      const auto& b = t["box"].GetArray();
+      ASSERT_EQ(b.Size(), 4u);
+      EXPECT_GE(b[0].GetDouble(), 0);
+      EXPECT_GE(b[1].GetDouble(), 0);
+      EXPECT_LE(b[2].GetDouble(), 640);
+      EXPECT_LE(b[3].GetDouble(), 320);
+      EXPECT_LT(b[0].GetDouble(), b[2].GetDouble());
+    }
+    ASSERT_GT(d["polylines"].GetArray().Size(), 0u);
+    EXPECT_GT(d["polylines"][0]["points"].GetArray().Size(), 10u);
+    EXPECT_GT(d["lines"].GetArray().Size(), 0u);
+    fs::remove(pad);
+  }
 }
 
 TEST_F(Cli, ErrorsExitNonZero) {
