@@ -55,8 +55,14 @@ std::vector<std::string> Afgekapt(QWidget* pagina) {
   for (QWidget* w : pagina->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(pagina) || BinnenInstellingen(w) || w->width() <= 0) continue;
     if (auto* l = qobject_cast<QLabel*>(w)) {
-      if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull()) continue;
-      if (l->width() + 1 < l->minimumSizeHint().width()) meld(l, l->text(), l->minimumSizeHint().width());
+      if (l->text().isEmpty() || !l->pixmap().isNull()) continue;
+      if (l->wordWrap()) {
+        // A wrapping text needs its height at this width; its longest word must fit.
+        const int hoog = l->heightForWidth(l->width());
+        if (hoog > l->height() + 1) meld(l, l->text(), hoog);
+      } else if (l->width() + 1 < l->minimumSizeHint().width()) {
+        meld(l, l->text(), l->minimumSizeHint().width());
+      }
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       if (b->text().isEmpty()) continue;
       const int nodig = b->fontMetrics().horizontalAdvance(b->text());
@@ -84,6 +90,8 @@ class IndelingSchermen : public ::testing::Test {
     w.LatMin = 51, w.LatMax = 56, w.LonMin = 2, w.LonMax = 10;
     w.MapPixelsWidth = 800, w.MapPixelsHeight = 1000, w.MapScaleMax = 4;
     w.MeldDiepteUrl = "https://www.kelvaro.example/diepte-melden/formulier";
+    w.KelvaroUrl = "https://www.kelvaro.example/getijden-app/kelvaro";
+    w.ManualUrl = "https://www.kelvaro.example/handleiding.pdf";
     ZetInfoWaarden(w);
     QImage kaart(800, 1000, QImage::Format_RGB32);
     kaart.fill(QColor(200, 220, 240));
