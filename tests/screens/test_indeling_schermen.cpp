@@ -19,6 +19,7 @@
 #include "core/svc_GlobalData.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
+#include "render/qt_scene_painter.h"
 #include "screens/form_Instellingen.h"
 #include "screens/form_Main.h"
 #include "screens/form_Selectie.h"
@@ -99,6 +100,11 @@ class IndelingSchermen : public ::testing::Test {
     Platform::SetClock(std::make_shared<TVasteKlok>(testloc::Begin() + 3.5));
     omgeving->SchrijfTekst("Settings.kvi", "[Boot]\r\nBevestigd=1\r\n[Voorkeur]\r\nLast LocationID=ALPHA\r\n");
     MaakUISettings();
+    // Demo data and an own deviation: the saved pictures carry both lines.
+    w.Demo = true;
+    ZetInfoWaarden(w);
+    UISettings()->SetSoortGrafiek(sgVerhoogd);
+    UISettings()->SetIngesteldeVerhoging(-45);
   }
   void TearDown() override {
     venster.reset();
@@ -169,7 +175,17 @@ TEST_F(IndelingSchermen, GeenAfgekapteTekstEnGeenLegeKolom) {
           ASSERT_NE(g, nullptr);
           EXPECT_GE(g->width(), tabs->currentWidget()->width() - 16);
         }
-        if (shots && *shots) v.grab().save(QString::fromStdString(std::string(shots) + "/" + wat + ".png"));
+        if (shots && *shots) {
+          v.grab().save(QString::fromStdString(std::string(shots) + "/" + wat + ".png"));
+          // What a saved graph and a printed tide table look like.
+          if (maat.width() == 1024 && v.ZichtbareGrafiek())
+            v.BewaarGrafiek(QString::fromStdString(std::string(shots) + "/bestand_" + wat + ".png"));
+          if (maat.width() == 1024 && std::string(p.naam) == "getij") {
+            const auto bladen = v.GetijTabelPaginas(QDate(2027, 1, 5), QDate(2027, 1, 7), 595, 842);
+            if (!bladen.empty())
+              SceneNaarImage(bladen[0]).save(QString::fromStdString(std::string(shots) + "/tabel_" + wat + ".png"));
+          }
+        }
       }
     }
   }
