@@ -2,8 +2,8 @@
 // mode): from the time scale's move through the caption and the image to a finished paint
 // of the viewer, offscreen, with 1000 × 1400 chart images of arrows and land as PNG files:
 //
-//   BM_UurWisselen/<w>/<h>        the 13 charts of the area decoded before (the usual case
-//                                 when stepping back and forth)
+//   BM_UurWisselen/<w>/<h>        stepping on through the 13 hours: the screen keeps only the
+//                                 last few decoded charts (20 MB), so most steps decode one
 //   BM_UurWisselenKoud/<w>/<h>    every chart read and decoded from its file anew
 //
 // Goal: under 50 ms per switch at both window sizes.
