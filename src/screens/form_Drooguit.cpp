@@ -28,7 +28,6 @@ constexpr double kVierUur = 0.16666666666666666;
 constexpr int kItemHoogte = 32;
 constexpr int kControlBreedte = 100;
 constexpr int kPaneelHoogte = 132;
-constexpr int kPaneelBreedte = 360;
 constexpr int kLijstBreedte = 346;
 constexpr int kTypPauzeMs = 1200;  // a pause in typing this long ends it
 
@@ -249,17 +248,9 @@ void TformDrooguit::PasIndelingToe() {
   }
   while (fPaneel->count() > 0) delete fPaneel->takeAt(0);
   switch (fIndeling) {
+    // Wide windows too: the fields below the graph, which takes the whole width (a column
+    // beside it stood mostly empty).
     case inLandschap:
-      pnlEdit->show();
-      fHoofd->setDirection(QBoxLayout::LeftToRight);
-      pnlEdit->setFixedWidth(kPaneelBreedte);
-      pnlEdit->setMinimumHeight(0);
-      pnlEdit->setMaximumHeight(QWIDGETSIZE_MAX);
-      lbxEdit->setFixedSize(kPaneelBreedte, kPaneelHoogte);
-      fPaneel->setDirection(QBoxLayout::TopToBottom);
-      fPaneel->addStretch(1);
-      fPaneel->addWidget(lbxEdit);
-      break;
     case inPortret:
       pnlEdit->show();
       fHoofd->setDirection(QBoxLayout::TopToBottom);

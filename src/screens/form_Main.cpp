@@ -26,6 +26,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QDir>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -40,7 +42,9 @@
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "graphs/afdruk_kop.h"
 #include "graphs/getijtabel_afdruk.h"
+#include "graphs/graph_input.h"
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_LocatieInfo.h"
 #include "graphs/obj_DryingOutGraph.h"
@@ -1274,22 +1278,24 @@ void TformMain::LinkGeklikt(const QUrl& url) {
 // ---------------------------------------------------------------------------------------
 // Printing and saving
 
-bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
+std::vector<TScene> TformMain::GetijTabelPaginas(QDate van, QDate tot, float W, float H) const {
   TLocatieInfo* loc = HuidigeLocatie();
-  if (!loc || !van.isValid() || !tot.isValid()) return false;
+  if (!loc || !van.isValid() || !tot.isValid()) return {};
   if (tot < van) std::swap(van, tot);
   if (van.daysTo(tot) >= kMaxAfdrukDagen) tot = van.addDays(kMaxAfdrukDagen - 1);
   const TDateTime vanUtc = LokaalNaarUtc(EncodeDate(van.year(), van.month(), van.day()));
   const TDateTime totUtc = LokaalNaarUtc(EncodeDate(tot.year(), tot.month(), tot.day()) + 1);
-  const std::vector<TGetijRegel> regels = VerzamelGetijTabel(*loc, vanUtc, totUtc);
   const TTeksten& t = Teksten();
   TGetijTabelOpmaak opmaak;
-  std::string soort = t.Getijdentabel;
-  if (!soort.empty()) soort[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(soort[0])));
-  opmaak.Titel = soort + " " + loc->LocatieNaam();
-  opmaak.Ondertitel = FormatDatumTijd("d-m-yyyy", EncodeDate(van.year(), van.month(), van.day())) + " " + t.TotEnMet +
-                      " " + FormatDatumTijd("d-m-yyyy", EncodeDate(tot.year(), tot.month(), tot.day())) + "   (cm " +
-                      loc->RefNiveauNaam() + ")";
+  std::vector<TGetijRegel> regels;
+  {
+    // The levels of the kind and deviation the screens show, which the header names.
+    const TUISettings* s = UISettings();
+    const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
+    const TSoortKeuzeScope scope(*loc, keuzes);
+    regels = VerzamelGetijTabel(*loc, vanUtc, totUtc);
+    opmaak.Kop = MaakAfdrukKop(*loc, keuzes, t.Getijdentabel, vanUtc, totUtc, false, t);
+  }
   opmaak.KopDatum = t.Datum;
   opmaak.KopTijd = t.Tijd;
   opmaak.KopSoort = t.HW + "/" + t.LW;
@@ -1298,13 +1304,18 @@ bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
   opmaak.LW = t.LW;
   opmaak.Pagina = t.Pagina;
   opmaak.Taal = TaalIndex();
+  const TQtTekstMaat maat;
+  return BouwGetijTabelPaginas(regels, opmaak, W, H, maat);
+}
+
+bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
   const QRectF vel = printer.pageRect(QPrinter::DevicePixel);
   if (vel.width() <= 0 || vel.height() <= 0) return false;
   // Laid out on a page of A4 points; the painter scales it to the printer's pixels.
   const float W = 595.0f;
   const float H = static_cast<float>(W * vel.height() / vel.width());
-  const TQtTekstMaat maat;
-  const std::vector<TScene> paginas = BouwGetijTabelPaginas(regels, opmaak, W, H, maat);
+  const std::vector<TScene> paginas = GetijTabelPaginas(van, tot, W, H);
+  if (paginas.empty()) return false;
   QPainter p;
   if (!p.begin(&printer)) return false;
   for (size_t i = 0; i < paginas.size(); ++i) {
@@ -1359,19 +1370,60 @@ TGraphWidget* TformMain::ZichtbareGrafiek() const {
   return beste;
 }
 
-bool TformMain::BewaarGrafiek(const QString& pad, QString* fout) {
+TScene TformMain::GrafiekVoorBestand() const {
   TGraphWidget* g = ZichtbareGrafiek();
-  if (!g) {
+  if (!g) return {};
+  TScene scene = g->BouwScene(static_cast<float>(std::max(g->width(), 1)), static_cast<float>(std::max(g->height(), 1)));
+  ZonderBediening(scene);
+  TLocatieInfo* loc = HuidigeLocatie();
+  const TTimeScale* ts = TijdSchaal();
+  if (!loc || !ts) return scene;
+  const TTeksten& t = Teksten();
+  const TUISettings* s = UISettings();
+  const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
+  std::string wat = t.WatGetijgrafiek;
+  switch (HuidigeInfoTab()) {
+    case TInfoTab::PassageOndiepte: wat = t.WatDoorvaartOndiepte; break;
+    case TInfoTab::PassageBrug: wat = t.WatDoorvaartBrug; break;
+    case TInfoTab::Droogvallen: wat = t.WatDroogvallen; break;
+    default: break;
+  }
+  const TQtTekstMaat maat;
+  ZetKopBoven(scene,
+              MaakAfdrukKop(*loc, keuzes, wat, ts->StartTime(), ts->StartTime() + ts->TimeSpan(), true, t), maat);
+  return scene;
+}
+
+bool TformMain::BewaarGrafiek(const QString& pad, QString* fout) {
+  if (!ZichtbareGrafiek()) {
     if (fout) *fout = Q(Teksten().GeenGrafiekZichtbaar);
     return false;
   }
-  const TScene scene = g->BouwScene(static_cast<float>(std::max(g->width(), 1)), static_cast<float>(std::max(g->height(), 1)));
   std::string reden;
-  if (!SchrijfScene(scene, pad.toStdString(), &reden)) {
+  if (!SchrijfScene(GrafiekVoorBestand(), pad.toStdString(), &reden)) {
     if (fout) *fout = Q(reden);
     return false;
   }
   return true;
+}
+
+QString TformMain::PadMetFilterExtensie(const QString& pad, const QString& filter) {
+  if (pad.isEmpty() || BestandSoortVan(pad.toStdString()) != TBestandSoort::Onbekend) return pad;
+  // "PNG (*.png)": the extension between "*" and ")".
+  const qsizetype ster = filter.indexOf(QLatin1String("*."));
+  const qsizetype sluit = filter.indexOf(QLatin1Char(')'), ster);
+  QString ext = ster >= 0 && sluit > ster ? filter.mid(ster + 1, sluit - ster - 1) : QStringLiteral(".png");
+  if (BestandSoortVan(("x" + ext).toStdString()) == TBestandSoort::Onbekend) ext = QStringLiteral(".png");
+  QString basis = pad;
+  while (basis.endsWith(QLatin1Char('.'))) basis.chop(1);
+  return basis + ext;
+}
+
+QString TformMain::StandaardGrafiekNaam() const {
+  const TLocatieInfo* loc = HuidigeLocatie();
+  const TTimeScale* ts = TijdSchaal();
+  const TDateTime dag = UtcNaarLokaal(ts ? ts->MidScale() : NuUtc());
+  return Q(StandaardBestandsNaam(loc ? loc->LocatieNaam() : std::string(), dag)) + QStringLiteral(".png");
 }
 
 void TformMain::BewaarGrafiekVragen() {
@@ -1380,9 +1432,15 @@ void TformMain::BewaarGrafiekVragen() {
     GiveTextMessage(Teksten().GeenGrafiekZichtbaar, msInformative);
     return;
   }
-  const QString pad = QFileDialog::getSaveFileName(this, Q(Teksten().MenuGrafiekOpslaan), QString(),
-                                                   QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
+  static QString map = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (map.isEmpty() || !QDir(map).exists()) map = QDir::homePath();
+  QString filter;
+  QString pad = QFileDialog::getSaveFileName(this, Q(Teksten().MenuGrafiekOpslaan),
+                                             QDir(map).filePath(StandaardGrafiekNaam()),
+                                             QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"), &filter);
   if (pad.isEmpty() || fGesloten) return;
+  pad = PadMetFilterExtensie(pad, filter);
+  map = QFileInfo(pad).absolutePath();
   QString fout;
   if (!BewaarGrafiek(pad, &fout))
     GiveTextMessage(VulMeldingIn(Teksten().OpslaanMislukt, fout.toStdString(), "", ""), msWarning);

@@ -17,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "graphs/scene.h"
 #include "screens/schermindeling.h"
 
 class QComboBox;
@@ -127,9 +129,19 @@ class TformMain : public QMainWindow {
   // Prints the tide table of the current location for the local days van..tot (at most a
   // year); false when there is no location or the printer cannot be painted on.
   bool DrukGetijTabel(QPrinter& printer, QDate van, QDate tot);
+  // The printed pages of that table on pages of W × H (empty without a location).
+  std::vector<TScene> GetijTabelPaginas(QDate van, QDate tot, float W, float H) const;
   // Writes the visible graph (the largest visible graph widget of the page) as PNG, SVG or
   // PDF by the file name; false with the reason when there is no graph or no file.
   bool BewaarGrafiek(const QString& pad, QString* fout = nullptr);
+  // What a saved graph shows: the visible graph without its on-screen controls, under a
+  // header with location, period, reference level, kind of levels and deviation (and a
+  // demo line for demo data). Empty without a visible graph.
+  TScene GrafiekVoorBestand() const;
+  // A chosen file name without a known extension gets the extension of the chosen filter
+  // ("PNG (*.png)"); the file name offered first: location and date.
+  static QString PadMetFilterExtensie(const QString& pad, const QString& filter);
+  QString StandaardGrafiekNaam() const;
   // The largest visible graph widget on the page shown (nullptr: none).
   TGraphWidget* ZichtbareGrafiek() const;
   // The restored rectangle kept on the available screen area with the minimum size.

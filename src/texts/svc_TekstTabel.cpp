@@ -333,6 +333,22 @@ const TTekstRegel kRegels[] = {
     R(Tijd, "Tijd", "Time", "Zeit"),
     R(Pagina, "Pagina", "Page", "Seite"),
     R(LaatstBijgewerkt, "Laatst bijgewerkt: ", "Last updated: ", "Zuletzt aktualisiert: "),
+    // Headers of printed and saved pictures.
+    R(WatGetijgrafiek, "Getijgrafiek", "Tide graph", "Gezeitengrafik"),
+    R(WatDoorvaartOndiepte, "Doorvaart ondiepte", "Passage over a shallow", "Passage über eine Untiefe"),
+    R(WatDoorvaartBrug, "Doorvaart brug", "Passage under a bridge", "Brückendurchfahrt"),
+    R(WatDroogvallen, "Droogvallen", "Drying out", "Trockenfallen"),
+    R(HoogtenInCm, "Hoogten in cm t.o.v. %s", "Heights in cm relative to %s", "Höhen in cm bezogen auf %s"),
+    R(NiveauAstro, "astronomisch getij", "astronomical tide", "astronomische Gezeit"),
+    R(NiveauVerhoogd, "astronomisch getij met eigen afwijking %s cm", "astronomical tide with own deviation %s cm",
+      "astronomische Gezeit mit eigener Abweichung %s cm"),
+    R(NiveauActueel, "verwachte waterstanden", "expected water levels", "erwartete Wasserstände"),
+    R(NiveauCombi, "verwachte waterstanden, anders astronomisch getij", "expected water levels, else astronomical tide",
+      "erwartete Wasserstände, sonst astronomische Gezeit"),
+    R(DemoRegel, "Demogegevens – niet voor navigatie", "Demo data – not for navigation",
+      "Demodaten – nicht zur Navigation"),
+    // Selection lists.
+    R(GeenTreffers, "Geen overeenkomsten", "No matches", "Keine Treffer"),
     // Tide information screen (tide curve and tide table)
     R(NiveauOnbekend, "onbekend", "unknown", "unbekannt"),
     R(GeenGetijden, "Geen HW en LW bekend", "No HW and LW known", "Keine HW und NW bekannt"),

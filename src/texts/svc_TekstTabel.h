@@ -255,6 +255,19 @@ struct TTeksten {
   std::string Tijd;                        // "Tijd" (tide table column)
   std::string Pagina;                      // "Pagina" (print footer)
   std::string LaatstBijgewerkt;            // "Laatst bijgewerkt: " (status bar)
+  // Headers of printed and saved pictures (graphs/afdruk_kop.h).
+  std::string WatGetijgrafiek;             // "Getijgrafiek"
+  std::string WatDoorvaartOndiepte;        // "Doorvaart ondiepte"
+  std::string WatDoorvaartBrug;            // "Doorvaart brug"
+  std::string WatDroogvallen;              // "Droogvallen"
+  std::string HoogtenInCm;                 // "Hoogten in cm t.o.v. %s"
+  std::string NiveauAstro;                 // "astronomisch getij"
+  std::string NiveauVerhoogd;              // "astronomisch getij met eigen afwijking %s cm"
+  std::string NiveauActueel;               // "verwachte waterstanden"
+  std::string NiveauCombi;                 // "verwachte waterstanden, anders astronomisch getij"
+  std::string DemoRegel;                   // "Demogegevens - niet voor navigatie"
+  // Selection lists: a filter that matches nothing.
+  std::string GeenTreffers;                // "Geen overeenkomsten"
   // ---- Tide information screen (tide curve and tide table) ---------------------------
   std::string NiveauOnbekend;              // "onbekend": level line caption when no level is known
   std::string GeenGetijden;                // "Geen HW en LW bekend": the tide table without rows

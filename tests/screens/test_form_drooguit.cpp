@@ -147,7 +147,9 @@ TEST_F(Drooguit, LayoutsFollowTheSize) {
   f.resize(1000, 600);
   f.show();
   EXPECT_EQ(f.Indeling(), TformDrooguit::inLandschap);
-  EXPECT_EQ(f.EditPanel()->width(), 360);
+  // Wide: the fields below the graph, which takes the whole width (no empty column).
+  EXPECT_EQ(f.EditPanel()->height(), 132);
+  EXPECT_GE(f.GraphWidget()->width(), 1000 - 16);
   f.resize(600, 900);
   EXPECT_EQ(f.Indeling(), TformDrooguit::inPortret);
   EXPECT_EQ(f.EditPanel()->height(), 132);

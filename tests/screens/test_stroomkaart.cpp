@@ -292,6 +292,31 @@ TEST_F(Stroomkaart, ZoomKeepsTheMiddleAndStaysWithinItsLimits) {
   }
 }
 
+// Decoded charts are kept within a bound, however many hours and areas are shown; the
+// chart in view and the one before it stay decoded for stepping back.
+TEST_F(Stroomkaart, DecodedChartsStayWithinTheirBound) {
+  Aanwezig(kWadO);
+  Aanwezig(kWadW);
+  Maak();
+  const int64_t perKaart = int64_t{kBreedte} * kHoogte * 4;
+  for (int id : {kWadW, kWadO}) {
+    Kies(id);
+    for (int uur = 0; uur < 26; ++uur) {
+      ts->SetMidScale(testloc::Begin() + 1 + uur / 24.0);
+      ASSERT_EQ(scherm->GetoondGebied(), id);
+      EXPECT_LE(scherm->CacheBytes(), std::max(TformStroomkaart::kCacheBytes, perKaart));
+    }
+  }
+  EXPECT_GE(scherm->CacheAantal(), 2u);
+  EXPECT_LE(scherm->CacheAantal(), static_cast<size_t>(TformStroomkaart::kCacheBytes / perKaart));
+  // Back one hour and forward again: the same chart shows.
+  const std::string nu = scherm->GetoondBeeld();
+  ts->SetMidScale(ts->MidScale() - 1 / 24.0);
+  ts->SetMidScale(ts->MidScale() + 1 / 24.0);
+  EXPECT_EQ(scherm->GetoondBeeld(), nu);
+  EXPECT_FALSE(scherm->ImageViewer1()->Beeld().isNull());
+}
+
 TEST_F(Stroomkaart, ZoomButtonsFollowTheSetting) {
   Aanwezig(kWadW);
   Maak();

@@ -9,6 +9,8 @@
 #ifdef KELVARO_MET_GRAFIEK
 #include <memory>
 
+#include "core/svc_GlobalData.h"
+#include "graphs/afdruk_kop.h"
 #include "graphs/graph_input.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/obj_Graph.h"
@@ -57,6 +59,22 @@ TFout SchrijfGrafiek(const TScene& scene, const TOpties& o, std::ostream& uit) {
     uit << o.uitBestand << "\n";
   return {kOk, ""};
 }
+
+TFout SchrijfGrafiekMetKop(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, const std::string& wat,
+                           const std::function<TScene(float W, float H, const ITekstMaat& maat)>& bouw,
+                           std::ostream& uit) {
+  ZorgVoorQtGui();
+  // Whether the data are demo data: the info file of the data directory says so.
+  if (InfoWaarden().InfoVersie.empty()) LeesInfoStil(InfoBestandsPad());
+  const TQtTekstMaat maat;
+  const TAfdrukKop kop = MaakAfdrukKop(s.Loc(), GrafiekKeuzes(o), wat, van, tot, true, Teksten());
+  const float W = static_cast<float>(o.breedte);
+  const float H = std::max(1.0f, static_cast<float>(o.hoogte) - KopHoogte(kop, W, maat));
+  TScene scene = bouw(W, H, maat);
+  ZonderBediening(scene);
+  ZetKopBoven(scene, kop, maat);
+  return SchrijfGrafiek(scene, o, uit);
+}
 #endif
 
 // A graph of the location over [van, tot] as a PNG, SVG or PDF file, painted by the
@@ -75,10 +93,11 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
   const std::unique_ptr<TGraph> g = MaakGrafiek(soort, &reden);
   if (!g) return {kFout, reden};
   const TGrafiekInvoer in = g->Verzamel(s.Loc(), van, tot - van, NuUtc(), k, TGrafiekStijl{}, TaalIndex());
-  ZorgVoorQtGui();
-  TQtTekstMaat maat;
-  const TScene scene = g->Bouw(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
-  return SchrijfGrafiek(scene, o, uit);
+  const TTeksten& t = Teksten();
+  const std::string wat = soort == gtBrug ? t.WatDoorvaartBrug : soort == gtDiepte ? t.WatDoorvaartOndiepte
+                                                                                   : t.WatGetijgrafiek;
+  return SchrijfGrafiekMetKop(
+      s, o, van, tot, wat, [&](float W, float H, const ITekstMaat& maat) { return g->Bouw(in, W, H, maat); }, uit);
 #else
   (void)s; (void)o; (void)van; (void)tot; (void)uit;
   return {kFout, "this kelvaro-cli was built without Qt Gui and Svg: no graph command"};

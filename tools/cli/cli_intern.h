@@ -12,8 +12,11 @@
 #include "core/types.h"
 #include "model/obj_LocatieInfo.h"
 #ifdef KELVARO_MET_GRAFIEK
+#include <functional>
+
 #include "graphs/graph_input.h"
 #include "graphs/scene.h"
+#include "graphs/tekst_maat.h"
 #endif
 
 namespace kelvaro::cli {
@@ -144,6 +147,12 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
 TGrafiekKeuzes GrafiekKeuzes(const TOpties& o);
 // Writes the scene to --out and prints the file name (json: with the size).
 TFout SchrijfGrafiek(const TScene& scene, const TOpties& o, std::ostream& uit);
+// A graph of --size W×H with the header of a saved graph (what, location, period, datum,
+// kind of levels, demo line) and without the zoom buttons; bouw draws the graph itself
+// in the room the header leaves.
+TFout SchrijfGrafiekMetKop(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, const std::string& wat,
+                           const std::function<TScene(float W, float H, const ITekstMaat& maat)>& bouw,
+                           std::ostream& uit);
 #endif
 
 }  // namespace kelvaro::cli

@@ -212,8 +212,8 @@ TEST_F(Cli, TableExports) {
 }
 
 // One clear line on stderr and a non-zero exit, nothing on stdout.
-// graph writes the picture; the PNG's header gives the asked size, the SVG and PDF their
-// signatures. The tide curve (the default kind) draws for every kind of location.
+// graph writes the picture; the PNG's header gives the asked size (the graph's header
+// included), the SVG and PDF their signatures. The tide curve (the default kind) draws for every kind of location.
 TEST_F(Cli, GraphWritesPngSvgAndPdf) {
   struct Geval {
     const char* loc;
@@ -239,7 +239,11 @@ TEST_F(Cli, GraphWritesPngSvgAndPdf) {
       EXPECT_EQ(be32(16), 640u);
       EXPECT_EQ(be32(20), 320u);
     }
-    if (g.kop == "<?xml") EXPECT_NE(inhoud.find("<svg"), std::string::npos);
+    if (g.kop == "<?xml") {
+      EXPECT_NE(inhoud.find("<svg"), std::string::npos);
+      // The header of a saved graph: the period in local time.
+      EXPECT_NE(inhoud.find("2-1-2027 01:00"), std::string::npos);
+    }
     fs::remove(pad);
   }
   struct Fout {
