@@ -96,6 +96,11 @@ QPen Pen(TAlphaColor kleur, float dikte) {
   return pen;
 }
 
+// Qt's raster engine hands a fill of more than about 96 pixel rows to its thread pool; for a
+// graph's thin vertical lines the hand-over costs many times the fill, so those are filled in
+// pieces of fewer rows.
+constexpr int kRijenPerVulling = 80;
+
 struct TTekenItem {
   QPainter& p;
   void operator()(const TLijn& l) const {
@@ -305,12 +310,13 @@ void TekenScene(QPainter& p, const TScene& scene) {
                              static_cast<int>(d));
           }
         }
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Kleur(l->Kleur));
-        p.drawRects(vlakken);
-        p.restore();
+        // The opacity goes into the colour, so each piece is one plain fill.
+        QColor kleur = Kleur(l->Kleur);
+        kleur.setAlphaF(kleur.alphaF() * std::clamp(static_cast<float>(l->Opaciteit), 0.0f, 1.0f));
+        p.setOpacity(1);
+        for (const QRect& r : vlakken)
+          for (int y = r.top(); y <= r.bottom(); y += kRijenPerVulling)
+            p.fillRect(QRect(r.left(), y, r.width(), std::min(kRijenPerVulling, r.bottom() + 1 - y)), kleur);
       } else {
         p.setPen(Pen(l->Kleur, l->Dikte));
         p.drawLines(reeks);
