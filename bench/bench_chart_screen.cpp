@@ -2,8 +2,8 @@
 // mode): from the time scale's move through the caption and the image to a finished paint
 // of the viewer, offscreen, with 1000 × 1400 chart images of arrows and land as PNG files:
 //
-//   BM_UurWisselen/<w>/<h>        the 13 charts of the area decoded before (the usual case
-//                                 when stepping back and forth)
+//   BM_UurWisselen/<w>/<h>        stepping on through the 13 hours: the screen keeps only the
+//                                 last few decoded charts (20 MB), so most steps decode one
 //   BM_UurWisselenKoud/<w>/<h>    every chart read and decoded from its file anew
 //
 // Goal: under 50 ms per switch at both window sizes.
@@ -26,52 +26,13 @@
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_Extrema.h"
 #include "screens/form_Stroomkaart.h"
+#include "support_kaarten.h"
 
 namespace kelvaro {
 namespace {
 
 const TDateTime kBegin = EncodeDate(2027, 1, 4);
 constexpr int kDagen = 10;
-
-// A chart like the real ones: sea, land, a grid of current arrows with their speeds.
-void MaakKaart(const std::string& pad, int uur) {
-  QImage beeld(1000, 1400, QImage::Format_RGB32);
-  beeld.fill(QColor(210, 232, 250));
-  QPainter p(&beeld);
-  p.setRenderHint(QPainter::Antialiasing);
-  std::mt19937 rnd(static_cast<unsigned>(uur + 100));
-  std::uniform_real_distribution<double> u(0, 1);
-  p.setBrush(QColor(236, 226, 190));
-  p.setPen(QPen(QColor(120, 110, 80), 2));
-  for (int eiland = 0; eiland < 6; ++eiland) {
-    QPainterPath pad2;
-    const double cx = 100 + u(rnd) * 800, cy = 100 + u(rnd) * 1200;
-    for (int i = 0; i < 24; ++i) {
-      const double a = i * 2 * M_PI / 24, r = 60 + u(rnd) * 60;
-      const QPointF q(cx + r * 1.8 * std::cos(a), cy + r * std::sin(a));
-      i == 0 ? pad2.moveTo(q) : pad2.lineTo(q);
-    }
-    pad2.closeSubpath();
-    p.drawPath(pad2);
-  }
-  p.setPen(QPen(QColor(200, 30, 30), 2));
-  QFont f = p.font();
-  f.setPixelSize(11);
-  p.setFont(f);
-  const double draai = uur * M_PI / 6;
-  for (int y = 30; y < 1400; y += 45)
-    for (int x = 30; x < 1000; x += 45) {
-      const double a = draai + 0.4 * std::sin(x / 150.0) + 0.4 * std::cos(y / 170.0);
-      const double l = 12 + 10 * u(rnd);
-      const QPointF b(x, y), e(x + l * std::cos(a), y + l * std::sin(a));
-      p.drawLine(b, e);
-      p.drawLine(e, e - QPointF(5 * std::cos(a - 0.5), 5 * std::sin(a - 0.5)));
-      p.drawLine(e, e - QPointF(5 * std::cos(a + 0.5), 5 * std::sin(a + 0.5)));
-      p.drawText(QPointF(x + 3, y + 14), QString::number(static_cast<int>(l)));
-    }
-  p.end();
-  beeld.save(QString::fromStdString(pad), "PNG");
-}
 
 struct TOmgeving {
   TOmgeving() {
@@ -93,7 +54,7 @@ struct TOmgeving {
     MaakMappen(map + "NL_Wad_W");
     for (int uur = -6; uur <= 6; ++uur) {
       const std::string tekst = uur == 0 ? "" : (uur > 0 ? "+" : "") + std::to_string(uur);
-      MaakKaart(map + "NL_Wad_W/NL_Wad_W" + tekst + ".png", uur);
+      bench::MaakKaart(map + "NL_Wad_W/NL_Wad_W" + tekst + ".png", uur);
     }
     ts.SetMinDate(kBegin);
     ts.SetMaxDate(kBegin + kDagen);

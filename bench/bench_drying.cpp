@@ -7,6 +7,9 @@
 //                                from stored results (what a paint does)
 //   BM_DroogvalBijwerken30Dagen  the update step over that window (analysis, the events of
 //                                30 days, the local tide lines with a tide delay)
+//   BM_DroogvalPanStap30Dagen    the update on a pan step of 4 pixels of that window: what
+//                                the step did not change (the analysis, the events of the
+//                                overlap) is reused; goal < 1 ms
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -93,6 +96,22 @@ void BM_DroogvalBijwerken30Dagen(benchmark::State& state) {
   if (o.graph->Gebeurtenissen().size() < 100) state.SkipWithError("too few events");
 }
 BENCHMARK(BM_DroogvalBijwerken30Dagen)->Unit(benchmark::kMillisecond);
+
+void BM_DroogvalPanStap30Dagen(benchmark::State& state) {
+  TOpstelling o;
+  const TDateTime midden = o.ts.MidScale();
+  const double stap = 4 * 30.0 / 1920;  // four pixels of a 1920-pixel window
+  int i = 0;
+  for (auto _ : state) {
+    // Right in 50 steps, then back left in 50: every step is a pan.
+    const int k = i % 100;
+    o.ts.SetMidScale(midden + (k < 50 ? k : 100 - k) * stap);
+    ++i;
+    benchmark::DoNotOptimize(o.graph->Gebeurtenissen().data());
+  }
+  if (o.graph->Gebeurtenissen().size() < 100) state.SkipWithError("too few events");
+}
+BENCHMARK(BM_DroogvalPanStap30Dagen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvaro

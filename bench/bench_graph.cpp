@@ -59,7 +59,7 @@ TGrafiekInvoer Snapshot() {
     if (&w != &in.Astro.front() && ((&w - 1)->Niveau < 30) != (w.Niveau < 30)) in.Passage.Kruisingen.push_back(w.Tijdstip);
   in.Passage.EersteDalend = true;
   in.Bodem = -200;
-  in.NiveauLijnTekst = "Water level for crossing LAT";
+  in.Passage.Tekst = "Water level for crossing LAT";
   return in;
 }
 
@@ -90,6 +90,31 @@ void BM_TekenScene30Dagen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TekenScene30Dagen)->Unit(benchmark::kMillisecond);
+
+// One layer at a time (the others left out), to see where a paint's time goes.
+void BM_TekenLaag(benchmark::State& state) {
+  ZorgVoorQtGui();
+  const TQtTekstMaat maat;
+  TGraph g;
+  TScene s = g.BouwGetijGrafiek(Snapshot(), 1920, 600, maat);
+  const auto n = static_cast<std::size_t>(state.range(0));
+  if (n >= s.Lagen.size()) {
+    state.SkipWithError("no such layer");
+    return;
+  }
+  TScene een = s;
+  een.Lagen.clear();
+  een.Lagen.push_back(s.Lagen[n]);
+  state.SetLabel(s.Lagen[n].Naam + " (" + std::to_string(s.Lagen[n].Items.size()) + " items)");
+  QImage img(1920, 600, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter p(&img);
+    TekenScene(p, een);
+    p.end();
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+BENCHMARK(BM_TekenLaag)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
 
 void DataMap() { bench::DataMap("kelvaro_bench_graph"); }
 

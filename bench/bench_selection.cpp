@@ -104,12 +104,13 @@ void BM_MarkersTekenen(benchmark::State& state) {
   kaart.PasSchaalToe(static_cast<float>(state.range(0)) / 10);
   kaart.CentreerOp({53.2f, 6.2f});
   QImage beeld(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  const TQtTekstMaat maat;
   size_t items = 0;
   for (auto _ : state) {
     TScene scene;
     scene.Breedte = 1600, scene.Hoogte = 1000, scene.Achtergrond = 0xFFB4D2E6;
     BouwMarkers(punten, kaart, scene);
-    BouwVizier({800, 500}, "Zand Diep 0", scene);
+    BouwVizier({800, 500}, "Zand Diep 0", scene, maat);
     QPainter p(&beeld);
     TekenScene(p, scene);
     items = scene.AantalItems();

@@ -10,7 +10,8 @@
 #
 # Settings (environment): KELVARO_SITE (default /srv/kelvaro), KELVARO_BASE_URL (required, the
 # address clients reach the tree at, e.g. https://kelvaro.example.org/), KELVARO_PUBLISH (the
-# kelvaro-publish program, default from PATH), KELVARO_KEEP (default 3). Further arguments go to
+# kelvaro-publish program, default from PATH), KELVARO_SIGNING_KEY (the secret key that signs the
+# info file; default: the publisher's demo key), KELVARO_KEEP (default 3). Further arguments go to
 # kelvaro-publish (for example --now for tests).
 set -eu
 SITE=${KELVARO_SITE:-/srv/kelvaro}
@@ -33,7 +34,8 @@ rm -rf "$SITE"/releases/*.part   # left by a run that was stopped
 name=$(date -u +%Y%m%dT%H%M%SZ)
 part="$SITE/releases/$name.part"
 cp -al "$current" "$part"
-if ! "$PUBLISH" --out "$part" --actuals-only --base-url "$BASE_URL" --quiet "$@"; then
+if ! "$PUBLISH" --out "$part" --actuals-only --base-url "$BASE_URL" --quiet \
+    ${KELVARO_SIGNING_KEY:+--key "$KELVARO_SIGNING_KEY"} "$@"; then
   rm -rf "$part"
   echo "kelvaro-republish: kelvaro-publish failed; the served tree is unchanged" >&2
   exit 1

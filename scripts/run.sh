@@ -12,7 +12,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 
 echo "== publishing the demo data set into demo/server"
-QT_QPA_PLATFORM=offscreen ./build/tools/publish/kelvaro-publish --out demo/server --base-url "http://127.0.0.1:$PORT/"
+QT_QPA_PLATFORM=offscreen ./build/tools/publish/kelvaro-publish --out demo/server --base-url "http://127.0.0.1:$PORT/" \
+    --key data/demo-key/kelvaro-demo.key
 
 echo "== starting the data server on http://127.0.0.1:$PORT/"
 ./build/tools/dataserver/kelvaro-dataserver --root demo/server --port "$PORT" --live --log demo/dataserver.log &

@@ -20,6 +20,7 @@
 #include "texts/svc_MultiLangText.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_DataSlot.h"
 #include "sync/svc_StartDownloads.h"
 
 namespace kelvaro {
@@ -132,7 +133,14 @@ void TFormStart::FormCreate() {
   fIngebouwd = InfoUrl().empty();
   if (!fOpties.StartWorkers) return;
   if (!fIngebouwd) {
-    TDownloadKelvaroInfo::Start([] { DownloadInfoBestand(); }, [this] { KelvaroInfoGeladen(); });
+    TDownloadKelvaroInfo::Start(
+        [] {
+          // One writer per data directory: while kelvaro-cli sync writes, the info file it
+          // leaves is used.
+          TSchrijfSlot slot(TSchrijfSlot::kStartWacht);
+          if (slot.Genomen()) DownloadInfoBestand();
+        },
+        [this] { KelvaroInfoGeladen(); });
     return;
   }
   TDownloadKelvaroInfo::Start(
@@ -153,7 +161,8 @@ void TFormStart::FormCreate() {
           TLogger::Instance().LogStil(fout + " in the built-in source");
         OpUiThread([this] { ZetLabel(); });
         publish::GebruikIngebouwdeBron();
-        DownloadInfoBestand();
+        TSchrijfSlot slot(TSchrijfSlot::kStartWacht);
+        if (slot.Genomen()) DownloadInfoBestand();
       },
       [this] { KelvaroInfoGeladen(); });
 }
@@ -170,11 +179,26 @@ void TFormStart::ToonOntbrekend(const std::string& bestanden) {
 void TFormStart::KelvaroInfoGeladen() {
   if (!InfoBestandGereed()) {
     WisDataBestanden();
-    ToonOntbrekend("Kelvaro_info.kvi");
+    // An info file refused for its signature or its list of hashes says so; otherwise it is
+    // missing.
+    const std::string reden = InfoWeigerReden();
+    if (reden.empty()) ToonOntbrekend("Kelvaro_info.kvi");
+    else ToonMelding(VervangScheidingen(VulMeldingIn(Teksten().InfoNietGebruikt, reden, "", "")), msTermination);
     return;
   }
   if (fOpties.StartWorkers)
-    TDownloadBestanden::Start([] { GlobalDataMaakBestanden(); }, [this] { StartMainForm(); });
+    TDownloadBestanden::Start(
+        [] {
+          TSchrijfSlot slot(TSchrijfSlot::kStartWacht);
+          if (!slot.Genomen()) {
+            // The files already there are used (the missing-file check follows).
+            GiveMessage(melding::Tekst, msError, slot.Fout());
+            return;
+          }
+          RuimRestenOp();
+          GlobalDataMaakBestanden();
+        },
+        [this] { StartMainForm(); });
 }
 
 void TFormStart::StartMainForm() {

@@ -1,5 +1,6 @@
 // The program's entry: one instance per user, the start screen, the event loop.
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,8 @@
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
 #include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_DataSlot.h"
+#include "texts/svc_MultiLangText.h"
 #include "sync/svc_StartDownloads.h"
 
 #ifndef KELVARO_TEST_SERVER_BASE
@@ -24,6 +27,12 @@ int main(int argc, char** argv) {
   // The installed desktop entry (kelvaro.desktop): window systems take name and icon from it.
   QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
   ZetProgramParameters(argc, argv);
+  // Without a home directory there is no private place for the data: refuse rather than
+  // fall back to a shared folder.
+  if (DataDirectoryPad().empty()) {
+    QMessageBox::critical(nullptr, QStringLiteral("Kelvaro"), QString::fromStdString(DataDirectoryProbleem()));
+    return 1;
+  }
 
   // The info address: the build's default, or KELVARO_INFO_URL for a run against another server.
   const char* infoUrl = std::getenv("KELVARO_INFO_URL");
@@ -43,6 +52,16 @@ int main(int argc, char** argv) {
   }
 
   InstalleerQtPlatform();
+  // One program per data directory (the single-instance rule above is per user).
+  MaakMappen(DataDirectory());
+  std::string slotFout;
+  // A replaced instance may still be closing: wait for it.
+  if (!NeemProgrammaSlot(slotFout, vervang ? std::chrono::seconds(30) : std::chrono::seconds(0))) {
+    std::fprintf(stderr, "Kelvaro: %s\n", slotFout.c_str());
+    QMessageBox::warning(nullptr, QStringLiteral("Kelvaro"),
+                         QString::fromStdString(VulMeldingIn(Teksten().DataMapInGebruik, DataDirectory(), "", "")));
+    return 1;
+  }
   InstalleerReportErrorSender();
   InstalleerInfoKoppeling();
   ZetWisDataBestandenHook([] { WisDataBestanden(); });

@@ -157,6 +157,8 @@ std::string FormatDatumTijd(const std::string& f, TDateTime t, int taal) {
 
 std::string DatumTekst(TDateTime t) { return FormatDatumTijd("dd-mm-yyyy", t); }
 
+TDateTime OpMinuut(TDateTime t) { return std::round(t * 1440.0) / 1440.0; }
+
 std::string TijdTekst(TDateTime t) { return FormatDatumTijd("hh:nn", t); }
 
 std::string UtcIsoTekst(TDateTime t) { return FormatDatumTijd("yyyy-mm-dd", t) + "T" + FormatDatumTijd("hh:nn", t) + "Z"; }

@@ -25,6 +25,11 @@ TDateTime EncodeDate(int jaar, int maand, int dag);  // 0 for an invalid date
 TDateTime EncodeTime(int uur, int minuut, int seconde = 0, int milliseconde = 0);
 TDateTime EncodeDateTime(const DatumTijd& d);
 
+// The one rule from an instant to a shown minute: the nearest whole minute (half a minute
+// and more rounds up). Every time shown to the minute — graphs, tables, screens, the
+// command line — goes through it, so that they never disagree by a minute.
+TDateTime OpMinuut(TDateTime t);
+
 // Splits a date-time into its fields, rounded to the nearest millisecond.
 DatumTijd DecodeDateTime(TDateTime t);
 int DagVanDeWeek(TDateTime t);  // 1 = Sunday ... 7 = Saturday

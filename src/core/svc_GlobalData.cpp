@@ -155,6 +155,7 @@ bool LeesInfo(const std::string& FileName, bool stil) {
       GiveMessage(melding::OnbekendeVersie, msInformative, "kelvaro_info.kvi");
       return false;
     }
+    w.Demo = ini.ReadString("ID", "Demo", "0") == "1";
     w.NewProgVersion = ini.ReadString("KelvaroApp", "WindowsVersion", "");
     w.InfoMessage = IsTestMode() ? "" : ini.ReadString("KelvaroApp", "Message", "");
     w.DataUrl = ini.ReadString("Urls", "Data", "");

@@ -25,6 +25,7 @@ struct TInfoWaarden {
   // Server dates indexed by TKvObjectType (otStation .. otActuals; otUnknown stays 0).
   std::array<TDateTime, 8> FileDates{};
   TDateTime MessagesDate = 0;   // [FileDates] Kelvaro.kms
+  bool Demo = false;            // [ID] Demo=1: the data are the maker's demo data
 };
 
 // A copy of the info values in use (safe from any thread).

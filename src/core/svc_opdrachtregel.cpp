@@ -1,11 +1,16 @@
 #include "core/svc_opdrachtregel.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "core/file_utils.h"
 #include "core/platform.h"
@@ -26,6 +31,7 @@ std::vector<std::string> gParameters;
 
 std::mutex gDataLock;
 std::string gDataOverride;
+std::function<std::string()> gThuismapBron;  // tests: stands in for the password database
 
 bool BegintMetZonderHoofdletters(std::string_view s, std::string_view begin) {
   if (s.size() < begin.size()) return false;
@@ -122,6 +128,35 @@ void ZetDataDirectory(const std::string& pad) {
   while (gDataOverride.size() > 1 && gDataOverride.back() == '/') gDataOverride.pop_back();
 }
 
+std::string ThuismapUitWachtwoorden() {
+  long grootte = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(static_cast<size_t>(grootte > 0 ? grootte : 16384));
+  passwd pw{};
+  passwd* gevonden = nullptr;
+  for (;;) {
+    const int fout = ::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &gevonden);
+    if (fout == ERANGE && buf.size() < (1u << 20)) {
+      buf.resize(buf.size() * 2);
+      continue;
+    }
+    if (fout != 0 || !gevonden || !pw.pw_dir || pw.pw_dir[0] != '/') return "";
+    std::string home = pw.pw_dir;
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return home == "/" ? "" : home;
+  }
+}
+
+void ZetThuismapBron(std::function<std::string()> bron) {
+  std::lock_guard<std::mutex> lock(gDataLock);
+  gThuismapBron = std::move(bron);
+}
+
+std::string DataDirectoryProbleem() {
+  return "no data directory: HOME and XDG_DATA_HOME are not set and the password database gives no home "
+         "directory for user " + std::to_string(::getuid()) +
+         ". Set HOME, or name a data directory with --data-dir=DIR or KELVARO_DATA_DIR.";
+}
+
 namespace {
 std::string ZonderSlash(std::string s) {
   while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -129,9 +164,11 @@ std::string ZonderSlash(std::string s) {
 }
 
 std::string BerekenDataDirectory() {
+  std::function<std::string()> thuismapBron;
   {
     std::lock_guard<std::mutex> lock(gDataLock);
     if (!gDataOverride.empty()) return gDataOverride;
+    thuismapBron = gThuismapBron;
   }
   std::string v = ParamValue("/DATA:");
   if (!v.empty()) return ZonderSlash(v);
@@ -145,10 +182,15 @@ std::string BerekenDataDirectory() {
   std::string basis;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') {
     basis = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
+  } else if (const char* h = std::getenv("HOME"); h && *h == '/') {
     basis = std::string(h) + "/.local/share";
+  } else if (const std::string home = thuismapBron ? thuismapBron() : ThuismapUitWachtwoorden(); !home.empty()) {
+    basis = ZonderSlash(home) + "/.local/share";
   } else {
-    basis = "/tmp";
+    // Never a shared folder such as /tmp: another user could prepare files there.
+    static std::once_flag gemeld;
+    std::call_once(gemeld, [] { std::fprintf(stderr, "Kelvaro: %s\n", DataDirectoryProbleem().c_str()); });
+    return "";
   }
   return ZonderSlash(basis) + "/Varnox/KelvaroApp";
 }

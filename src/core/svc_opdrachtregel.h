@@ -1,6 +1,7 @@
 // The command line and the environment: program parameters, language, thread, version
 // and the data directory with the paths of the files in it.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,23 @@ std::string ProgramDirectory();  // no trailing separator
 // The data directory without trailing separator, created with its parents when missing.
 // In order: ZetDataDirectory, the parameter "/DATA:" or "--data-dir=", the environment
 // variable KELVARO_DATA_DIR, in test mode ProgramDirectory + "/data", else
-// $XDG_DATA_HOME (default ~/.local/share) + "/Varnox/KelvaroApp".
+// $XDG_DATA_HOME (default ~/.local/share) + "/Varnox/KelvaroApp", where ~ is $HOME or, when
+// HOME is not set, the user's home directory in the password database. With neither, there
+// is no data directory: the result is empty (never a shared folder), DataDirectoryProbleem
+// says why, and the program and tools refuse to run.
 std::string DataDirectory();
 // The path DataDirectory gives, without creating the folder.
 std::string DataDirectoryPad();
 std::string DataPath();  // DataDirectory + "/"
 // Overrides the data directory (tools and tests); an empty path removes the override.
 void ZetDataDirectory(const std::string& pad);
+// The home directory of the user in the password database (getpwuid_r); empty when it has
+// none, or none that is an absolute path other than "/".
+std::string ThuismapUitWachtwoorden();
+// Tests: replaces the password database lookup; an empty function restores it.
+void ZetThuismapBron(std::function<std::string()> bron);
+// Why DataDirectory is empty, for the user.
+std::string DataDirectoryProbleem();
 
 std::string ObjectTypeNaam(TKvObjectType soort);
 std::string ObjectBestandsNaam(TKvObjectType soort);

@@ -45,6 +45,8 @@ TDateTime NuUtc() {
   return SysteemKlok().NuUtc();
 }
 
+TDateTime LokaalOpMinuut(TDateTime utc) { return UtcNaarLokaal(OpMinuut(utc)); }
+
 TDateTime NuLokaal() { return UtcNaarLokaal(NuUtc()); }
 
 TDateTime IsoNaarUtc(const std::string& tekst) {

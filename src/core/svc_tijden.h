@@ -9,6 +9,8 @@ namespace kelvaro {
 
 int LokaleOffsetMinuten(TDateTime utc);  // local minus UTC at that instant
 TDateTime UtcNaarLokaal(TDateTime utc);
+// The local time of an instant as it is shown: rounded to the minute (OpMinuut).
+TDateTime LokaalOpMinuut(TDateTime utc);
 // Local to UTC. A local time skipped when summer time starts takes the offset of one
 // hour later and that hour is added (02:30 becomes the UTC time of 03:30). A local time
 // that occurs twice is taken as standard time.

@@ -47,8 +47,8 @@ struct TLatLon {
   float PosLon = 0;  // degrees, east positive
 };
 
-// A parameterless method of an object. Two callbacks are the same subscriber when their
-// code is the same: the same method of two objects counts as one.
+// A parameterless method of an object. Two callbacks are the same subscriber when both
+// their method and their object are the same.
 struct TCallbackProcedure {
   void (*Code)(void*) = nullptr;
   void* Data = nullptr;

@@ -38,7 +38,7 @@ std::vector<TGetijRegel> VerzamelGetijTabel(TLocatieInfo& loc, TDateTime vanUtc,
   while (t < totUtc && regels.size() < maximum) {
     const TExtreemInfo e = loc.ExtreemNa(t);
     if (e.Tijdstip <= t || e.Tijdstip > totUtc) break;
-    regels.push_back(TGetijRegel{UtcNaarLokaal(e.Tijdstip), e.SoortExtreem, e.Waterstand});
+    regels.push_back(TGetijRegel{LokaalOpMinuut(e.Tijdstip), e.SoortExtreem, e.Waterstand});
     t = e.Tijdstip;
   }
   return regels;
@@ -49,8 +49,10 @@ std::vector<TScene> BouwGetijTabelPaginas(const std::vector<TGetijRegel>& regels
   const float rand = std::max(12.0f, W * 0.06f);
   const float letter = opmaak.Letter;
   const float rij = letter * 1.6f;
-  const float titelHoogte = letter * 2.4f;
-  const float kopBoven = rand + titelHoogte + rij * 1.2f;
+  // The header is the same on every page; its height decides where the rows start.
+  TScene proef;
+  const float titelHoogte = BouwKop(proef, opmaak.Kop, {rand, rand, W - rand, H}, letter, maat);
+  const float kopBoven = rand + titelHoogte + rij * 0.6f;
   const float voetHoogte = rij * 1.5f;
   const float bruikbaar = H - kopBoven - rij - rand - voetHoogte;
   const size_t perPagina = static_cast<size_t>(std::max(1.0f, std::floor(bruikbaar / rij)));
@@ -72,9 +74,7 @@ std::vector<TScene> BouwGetijTabelPaginas(const std::vector<TGetijRegel>& regels
     TLaag& vlakken = s.Laag("vlakken");
     TLaag& lijnen = s.Laag("lijnen");
     TLaag& teksten = s.Laag("teksten");
-    teksten.Items.push_back(Tekst({rand, rand, W - rand, rand + titelHoogte}, opmaak.Titel, letter * 1.6f, true, huLinks));
-    teksten.Items.push_back(
-        Tekst({rand, rand + titelHoogte, W - rand, rand + titelHoogte + rij}, opmaak.Ondertitel, letter, false, huLinks));
+    BouwKop(s, opmaak.Kop, {rand, rand, W - rand, H}, letter, maat);
     const float kopY = kopBoven;
     vlakken.Items.push_back(TVlak{{x0, kopY, x4, kopY + rij}, kGrijs, 1, 0, hkGeen});
     teksten.Items.push_back(Tekst({x0 + 4, kopY, x1, kopY + rij}, opmaak.KopDatum, letter, true, huLinks));

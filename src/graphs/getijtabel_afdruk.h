@@ -1,5 +1,5 @@
 // The printed tide table: the HW and LW of a location over a period, laid out as scenes of
-// one page each (a title, a header row, one row per extreme grouped by local day, a page
+// one page each (the header of graphs/afdruk_kop.h, a header row, one row per extreme grouped by local day, a page
 // number). The same scenes go to the printer, to a PDF or to the screen through the scene
 // painter (src/render).
 #pragma once
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "graphs/afdruk_kop.h"
 #include "graphs/scene.h"
 #include "graphs/tekst_maat.h"
 #include "model/obj_Extrema.h"
@@ -27,8 +28,7 @@ struct TGetijRegel {
 std::vector<TGetijRegel> VerzamelGetijTabel(TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc);
 
 struct TGetijTabelOpmaak {
-  std::string Titel;       // "Getijdentabel <location>"
-  std::string Ondertitel;  // the period and the reference level
+  TAfdrukKop Kop;          // what, where, when, datum and kind of levels, demo line
   std::string KopDatum, KopTijd, KopSoort, KopHoogte;
   std::string HW = "HW", LW = "LW";
   std::string Pagina = "Pagina";  // "Pagina 2 / 5"

@@ -26,15 +26,6 @@ int32_t Naar32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-// The kind of levels the passage bars follow.
-TSoortGrafiek PassageSoort(TSoortGrafiek instelling, bool actueelHier) {
-  switch (instelling) {
-    case sgAstro: return sgAstro;
-    case sgVerhoogd: return sgVerhoogd;
-    default: return actueelHier ? sgCombi : sgAstro;
-  }
-}
-
 // Crossings next to an unknown level are where the data ends, not where the water
 // passes the level: they are left out.
 TArrayOfDateTime EchteKruisingen(TLocatieInfo& loc, const TArrayOfDateTime& kruisingen, TSoortGrafiek sg) {
@@ -225,9 +216,9 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   const bool combi = IsCombi(keuzes.SoortGrafiek);
   if (span <= kMaxDagenHwLw) in.Extremen = ExtremenInVenster(loc, start, eind, combi && in.ActueelOntvangen);
 
-  // Passage windows of a shallow or a bridge; a level line elsewhere.
+  // Passage windows of a shallow or a bridge.
   const TKvObjectType soort = loc.LocatieType();
-  const TSoortGrafiek ps = PassageSoort(keuzes.SoortGrafiek, in.ActueelOntvangen);
+  const TSoortGrafiek ps = DoorvaartSoort(keuzes.SoortGrafiek, in.ActueelOntvangen);
   if (soort == otOndiepte || soort == otBrug) {
     TPassageInvoer& p = in.Passage;
     p.Actief = true;
@@ -249,24 +240,24 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
       if (!p.Kruisingen.empty()) p.EersteDalend = loc.IsDalend(p.Kruisingen.front());
       p.StandBijStart = loc.Waterstand(start, ps);
     }
-    in.NiveauLijn = p.Niveau;
-    in.NiveauLijnTekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
-  } else {
-    const TSoortGrafiek lijnSoort = LijnSoort(keuzes.SoortGrafiek);
-    if (niveauLijn == kNietBekend || niveauLijn == kOnbekendNiveau) niveauLijn = NiveauVoorLijn(loc, start + span / 2, keuzes);
-    in.NiveauLijn = niveauLijn;
-    in.NiveauVersleepbaar = true;
-    in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;
-    if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767) {
-      // The collected line of the same kind (when there is one) saves most of the search.
-      const TWaterstandenRij* rij = nullptr;
-      if (lijnSoort == sgVerhoogd) rij = &in.Tweede;
-      else if (lijnSoort == sgAstro || in.Tweede.empty()) rij = &in.Astro;
-      const bool langsRij = rij && !rij->empty() && rij->front().Tijdstip == start;
-      in.NiveauKruisingen = EchteKruisingen(
-          loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijnSoort) : loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort),
-          lijnSoort);
-    }
+    p.Tekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
+    loc.SetSoortGrafiek(keuzes.SoortGrafiek);
+  }
+  // The level line of its own, with its crossings, for every location.
+  const TSoortGrafiek lijnSoort = LijnSoort(keuzes.SoortGrafiek);
+  if (niveauLijn == kNietBekend || niveauLijn == kOnbekendNiveau) niveauLijn = NiveauVoorLijn(loc, start + span / 2, keuzes);
+  in.NiveauLijn = niveauLijn;
+  in.NiveauVersleepbaar = true;
+  in.NiveauLijnTekst = tk.Waterniveau + " " + in.RefNiveauNaam;
+  if (niveauLijn != kNietBekend && niveauLijn >= -32768 && niveauLijn <= 32767) {
+    // The collected line of the same kind (when there is one) saves most of the search.
+    const TWaterstandenRij* rij = nullptr;
+    if (lijnSoort == sgVerhoogd) rij = &in.Tweede;
+    else if (lijnSoort == sgAstro || in.Tweede.empty()) rij = &in.Astro;
+    const bool langsRij = rij && !rij->empty() && rij->front().Tijdstip == start;
+    in.NiveauKruisingen = EchteKruisingen(
+        loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijnSoort) : loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort),
+        lijnSoort);
   }
   return in;
 }

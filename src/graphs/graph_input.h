@@ -71,6 +71,7 @@ struct TPassageInvoer {
   bool EersteDalend = false;               // the water falls at the first crossing
   int32_t StandBijStart = kOnbekendNiveau;  // level at the window's start (32767: unknown)
   bool MaatOnbekend = false;               // the bridge's height or the shallow's sounding is not known
+  std::string Tekst;                       // caption of the passage level's line, without the level
 };
 
 // The one rule for "combined": the setting "actual" or "combined" shows actual levels
@@ -131,7 +132,8 @@ struct TGrafiekInvoer {
   // collected only for windows of at most 3 days.
   std::vector<TExtreemInfo> Extremen;
 
-  // The horizontal level line (kNietBekend: none) and its crossings in the window.
+  // The horizontal level line of every location (kNietBekend: none) and its crossings in
+  // the window; the passage level of a shallow or bridge is Passage.Niveau, apart from it.
   int32_t NiveauLijn = kNietBekend;
   std::string NiveauLijnTekst;           // caption without the level
   TArrayOfDateTime NiveauKruisingen;
@@ -151,8 +153,9 @@ struct TGrafiekInvoer {
 // Collects a snapshot of the location for the window [start, start + span], with the
 // kind of graph and the surge of the choices. The location's own kind and surge are
 // inputs of the paint: they are the same afterwards as before.
-// NiveauLijn: the level of a draggable level line (kNietBekend: the level at the centre
-// of the window); shallows and bridges draw their passage level instead.
+// NiveauLijn: the level of the draggable level line (kNietBekend: the level at the centre
+// of the window), for every kind of location; shallows and bridges also get their
+// passage level and windows in Passage.
 TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
                               const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
                               int32_t niveauLijn = kNietBekend);

@@ -10,7 +10,7 @@ constexpr float kBalkY = 30;  // centre of the passage bar
 }  // namespace
 
 TScene TBridgePassingGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
-  TScene s = NieuweScene(in, W, H);
+  TScene s = NieuweScene(in, W, H, maat);
   if (!in.LocatieGekozen) return s;
   BuildTidalGraph(in, s);
   if (!Afbeelding().Bruikbaar()) return s;
@@ -18,13 +18,14 @@ TScene TBridgePassingGraph::Bouw(const TGrafiekInvoer& in, float W, float H, con
   if (p.Actief && p.Modus == 1) {
     fWaterLevelCm = p.Niveau;
     // The caption is black, as the reference box leaves it; nothing for an unknown level.
-    DrawLevelLine(s, in, p.Niveau, in.NiveauLijnTekst + TekstMetTeken(p.Niveau, "0"), kZwart);
+    DrawLevelLine(s, in, p.Niveau, p.Tekst + TekstMetTeken(p.Niveau, "0"), kZwart);
     DrawPassageBars(s, in, 1, p.Niveau, kBalkY, maat);
   } else {
     fWaterLevelCm = kNietBekend;
   }
   DrawZoomButton(s, in, ZoomInRect, "+");
   DrawZoomButton(s, in, ZoomOutRect, "-");
+  AfrondScene(s, in);
   return s;
 }
 

@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/svc_utilities.h"
@@ -33,16 +34,28 @@ TGrafiekInvoer TDepthGraph::Verzamel(TLocatieInfo& loc, TDateTime start, double 
 }
 
 TScene TDepthGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
-  TScene s = NieuweScene(in, W, H);
+  TScene s = NieuweScene(in, W, H, maat);
   if (!in.LocatieGekozen) return s;
-  BuildTidalGraph(in, s);
+  // The scale takes in the bottom with room for its caption below it and the passage
+  // level, so that the shaded bottom and the clearance are always in view.
+  int32_t minimum = kEigenMinimum, maximum = kEigenMinimum;
+  if (in.Passage.Actief && Bekend(in.Bodem) && Bekend(in.StandMin) && Bekend(in.StandMax)) {
+    const int64_t onder = std::min<int64_t>(in.StandMin, in.Bodem);
+    const int64_t boven = std::max<int64_t>(int64_t{in.StandMax} + 20,
+                                            Bekend(in.Passage.Niveau) ? int64_t{in.Passage.Niveau} + 20 : int64_t{in.StandMax} + 20);
+    // The bottom's caption needs about 24 pixels below the bottom line.
+    const int64_t rand = std::max<int64_t>(10, (boven - onder) * 24 / std::max(H - 24, 24.f));
+    minimum = static_cast<int32_t>(std::clamp<int64_t>(onder - rand, -1000000, 1000000));
+    maximum = static_cast<int32_t>(std::clamp<int64_t>(boven, -1000000, 1000000));
+  }
+  BuildTidalGraph(in, s, minimum, maximum);
   if (!Afbeelding().Bruikbaar()) return s;
   const TPassageInvoer& p = in.Passage;
   if (p.Actief && p.Modus == 0) {
     fWaterLevelCm = p.Niveau;
     DrawBottom(s, in, in.Bodem);  // nothing when the sounding is not known
     DrawPassageBars(s, in, 0, p.Niveau, kBalkY, maat);
-    DrawLevelLine(s, in, p.Niveau, in.NiveauLijnTekst + TekstMetTeken(p.Niveau, "0"),
+    DrawLevelLine(s, in, p.Niveau, p.Tekst + TekstMetTeken(p.Niveau, "0"),
                   in.Stijl.PassingTimesInGraphColor);
     if (HwTekstenPassen(in.Span, W)) DrawHwClearance(s, in);
   } else {
@@ -50,6 +63,7 @@ TScene TDepthGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITeks
   }
   DrawZoomButton(s, in, ZoomInRect, "+");
   DrawZoomButton(s, in, ZoomOutRect, "-");
+  AfrondScene(s, in);
   return s;
 }
 
@@ -72,16 +86,21 @@ void TDepthGraph::DrawHwClearance(TScene& scene, const TGrafiekInvoer& in) const
     return r;
   };
   TLaag* laag = nullptr;  // made with the first HW in the window
+  uint16_t groep = 0;
   for (const TExtreemInfo& h : in.Hoogwaters) {
     if (h.SoortExtreem != seHW || h.Tijdstip < in.Start || h.Tijdstip >= in.Start + in.Span) continue;
     if (!laag) laag = &scene.Laag("hwclearance");
     const float x = static_cast<float>(RondHalfEven(TimeToX(h.Tijdstip)));
     TTekst tijd;
     tijd.Rect = binnen({x - 64, yb - 25, x + 64, yb + 25});
-    tijd.Tekst = tk.HW + " " + FormatDatumTijd("hh:nn", UtcNaarLokaal(h.Tijdstip));
+    tijd.Tekst = tk.HW + " " + FormatDatumTijd("hh:nn", LokaalOpMinuut(h.Tijdstip));
     tijd.Kleur = kleur;
     tijd.Grootte = fs;
     tijd.Vet = !in.Stijl.SuppressBoldFonts;
+    tijd.Plaatsing = plVerplicht;
+    tijd.Rang = trHwLw;
+    tijd.Omloop = false;
+    tijd.Groep = ++groep;  // the time and the clearance below it move together
     laag->Items.push_back(tijd);
     laag->Items.push_back(TLijn{{x, yb + 10}, {x, H}, in.Stijl.VerticalLineColor, 1, 1});
     std::string tekst;
@@ -97,6 +116,10 @@ void TDepthGraph::DrawHwClearance(TScene& scene, const TGrafiekInvoer& in) const
     t.Tekst = tekst;
     t.Kleur = kleur;
     t.Grootte = fs;
+    t.Plaatsing = plVerplicht;
+    t.Rang = trHwLw;
+    t.Omloop = false;
+    t.Groep = groep;
     laag->Items.push_back(t);
   }
 }

@@ -86,7 +86,10 @@ int16_t TDryingOutGraph::StandOp(TDateTime t) const { return fLoc->Waterstand(t 
 // ---------------------------------------------------------------------------------------
 // Update steps
 
-void TDryingOutGraph::ZetSchaal() { VulGegevens(); }
+void TDryingOutGraph::ZetSchaal() {
+  VergeetBewaard();  // another location, or new data
+  VulGegevens();
+}
 
 void TDryingOutGraph::ZetTimeScale() {
   if (!fLoc || !fTs) return;
@@ -196,7 +199,14 @@ void TDryingOutGraph::Analyseer() {
     // crossing minute may lie a centimetre off it).
     fWaterLevelCm = d.Vastzetniveau;
   }
-  const TDroogvalUitkomst u = AnalyseVanTijdstip(c, fAnalyseTime, fWaterLevelCm);
+  const TAnalyseSleutel sleutel{fAnalyseTime, fWaterLevelCm, fGetijLater, c.Soort, c.Diepgang,
+                                static_cast<int64_t>(std::floor(c.Nu * 1440.0))};
+  if (!fAnalyseBewaard || !(sleutel == fAnalyseSleutel)) {
+    fBewaardeUitkomst = AnalyseVanTijdstip(c, fAnalyseTime, fWaterLevelCm);
+    fAnalyseSleutel = sleutel;
+    fAnalyseBewaard = true;
+  }
+  const TDroogvalUitkomst& u = fBewaardeUitkomst;
   fHeeftUitkomst = u.Gelukt;
   if (!u.Gelukt) {
     if (fMelding == dfGeen) fMelding = u.Fout;
@@ -212,8 +222,47 @@ void TDryingOutGraph::Analyseer() {
   else fGeenNiveauNu = true;
 }
 
+void TDryingOutGraph::VensterGebeurtenissen(const TDroogvalContext& c, TSoortGrafiek balken, TDateTime start,
+                                           TDateTime eind) {
+  // A crossing within the search's last step of a window may be missed; the new parts are
+  // searched from an hour inside the known part, and doubles are dropped.
+  constexpr double kMarge = 1.0 / 24;
+  const TVensterSleutel sleutel{fBottomLevel, balken, c.Diepgang, fGetijLater};
+  const bool overlap = fVensterBewaard && sleutel == fVensterSleutel && start < fVensterEind - kMarge &&
+                       eind > fVensterStart + kMarge;
+  std::vector<TDroogvalGebeurtenis> alle;
+  if (!overlap) {
+    alle = DroogvalGebeurtenissen(c, balken, start, eind, fBottomLevel);
+  } else {
+    if (start < fVensterStart)
+      alle = DroogvalGebeurtenissen(c, balken, start, std::min(eind, fVensterStart + kMarge), fBottomLevel);
+    for (const TDroogvalGebeurtenis& e : fGebeurtenissen)
+      if (e.Tijdstip >= start && e.Tijdstip <= eind) alle.push_back(e);
+    if (eind > fVensterEind) {
+      const auto rechts = DroogvalGebeurtenissen(c, balken, std::max(start, fVensterEind - kMarge), eind, fBottomLevel);
+      alle.insert(alle.end(), rechts.begin(), rechts.end());
+    }
+    std::stable_sort(alle.begin(), alle.end(),
+                     [](const TDroogvalGebeurtenis& a, const TDroogvalGebeurtenis& b) { return a.Tijdstip < b.Tijdstip; });
+    std::vector<TDroogvalGebeurtenis> uniek;
+    uniek.reserve(alle.size());
+    for (const TDroogvalGebeurtenis& e : alle) {
+      const bool dubbel = std::any_of(uniek.rbegin(), std::min(uniek.rend(), uniek.rbegin() + 3), [&](const TDroogvalGebeurtenis& u) {
+        return u.Soort == e.Soort && std::fabs(u.Tijdstip - e.Tijdstip) < kEenMinuut / 2;
+      });
+      if (!dubbel) uniek.push_back(e);
+    }
+    alle.swap(uniek);
+  }
+  fGebeurtenissen.swap(alle);
+  fVensterSleutel = sleutel;
+  fVensterStart = start;
+  fVensterEind = eind;
+  fVensterBewaard = true;
+}
+
 void TDryingOutGraph::VerzamelVenster() {
-  fGebeurtenissen.clear();
+  if (!fHeeftUitkomst) fGebeurtenissen.clear();
   fAstroLokaal.clear();
   fTweedeLokaal.clear();
   if (!fLoc || !fTs) return;
@@ -222,7 +271,8 @@ void TDryingOutGraph::VerzamelVenster() {
   const TSoortGrafiek balken = SoortBalken();
   fStandNu = StandOp(Nu());
   fStandBijStart = fLoc->Waterstand(start - fGetijLater, balken);
-  if (fHeeftUitkomst) fGebeurtenissen = DroogvalGebeurtenissen(c, balken, start, eind, fBottomLevel);
+  if (fHeeftUitkomst) VensterGebeurtenissen(c, balken, start, eind);
+  else fVensterBewaard = false;
   // The lines of the local tide: the location's levels moved by the tide delay.
   fLijnenStart = start;
   fLijnenSpan = eind - start;
@@ -253,6 +303,8 @@ TScene TDryingOutGraph::Bouw(const TGrafiekInvoer& in0, float W, float H, const 
   s.Hoogte = H;
   s.Achtergrond = in0.Stijl.BackGroundColor;
   fAfb = TAfbeelding{W, H, kMarge, in0.Start, in0.Span, 0, 0};
+  fMaat = &maat;
+  fBalkKleuren.clear();
   fMarkerPos = -1;
   if (!in0.LocatieGekozen) return s;
   // The lines show the local tide: with a tide delay the stored moved lines of the same
@@ -295,6 +347,7 @@ TScene TDryingOutGraph::Bouw(const TGrafiekInvoer& in0, float W, float H, const 
   }
   DrawZoomButton(s, *in, ZoomInRect, "+");
   DrawZoomButton(s, *in, ZoomOutRect, "-");
+  AfrondScene(s, *in);
   return s;
 }
 
@@ -313,7 +366,7 @@ int TDryingOutGraph::DrawDryingOutBars(TScene& scene, const TGrafiekInvoer& in, 
     const std::string woord = droog ? tk.Droog : tk.Vast;
     DrawBar(scene, in, {0, boven, W, onder}, droog ? fDryBarColor : fStuckBarColor, woord, "", maat);
     scene.Laag("drying-times").Items.push_back(
-        Tekst({0, g - 18, W, g + 12}, tk.LigtGehelePeriode + woord, in.Stijl.PassingTimesInGraphColor, fs));
+        Annotatie({0, g - 18, W, g + 12}, tk.LigtGehelePeriode + woord, in.Stijl.PassingTimesInGraphColor, fs, false, trTijden));
     return 0;
   }
 
@@ -351,9 +404,9 @@ int TDryingOutGraph::DrawDryingOutBars(TScene& scene, const TGrafiekInvoer& in, 
     for (const TDroogvalGebeurtenis& e : ev) {
       const float o = (e.Soort == dsDroog || e.Soort == dsTerug) ? 28.f : -2.f;
       const float xe = x(e.Tijdstip);
-      tijden.Items.push_back(Tekst({xe - 20, g + o - 30, xe + 20, g + o},
-                                   FormatDatumTijd("hh:nn", UtcNaarLokaal(e.Tijdstip)),
-                                   in.Stijl.PassingTimesInGraphColor, fs));
+      tijden.Items.push_back(Annotatie({xe - 20, g + o - 30, xe + 20, g + o},
+                                       FormatDatumTijd("hh:nn", LokaalOpMinuut(e.Tijdstip)),
+                                       in.Stijl.PassingTimesInGraphColor, fs, false, trTijden, uwHorizontaal));
     }
   }
   // Vertical lines from the bar to the level crossed.

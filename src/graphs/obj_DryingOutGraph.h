@@ -108,6 +108,9 @@ class TDryingOutGraph : public TGraph {
   void Bijwerken();
   void Analyseer();
   void VerzamelVenster();
+  // The events of the window: those of the previous window where it overlaps, the model's
+  // search for the rest.
+  void VensterGebeurtenissen(const TDroogvalContext& c, TSoortGrafiek balken, TDateTime start, TDateTime eind);
   void Meld();
   TCursor CursorDroog(float x, float y) const;
 
@@ -142,6 +145,32 @@ class TDryingOutGraph : public TGraph {
   TWaterstandenRij fAstroLokaal, fTweedeLokaal;
   TDateTime fLijnenStart = 0;
   double fLijnenSpan = 0;
+  // What a step did not change is not computed again (a pan step moves only the window):
+  // the last time-mode analysis with what it was computed from, and the events of the last
+  // window with what they were computed from.
+  struct TAnalyseSleutel {
+    TDateTime AnalyseTime = 0;
+    int32_t G = 0;
+    double Later = 0;
+    TSoortGrafiek Soort = sgAstro;
+    int32_t D = 0;
+    int64_t NuMinuut = 0;
+    bool operator==(const TAnalyseSleutel&) const = default;
+  };
+  struct TVensterSleutel {
+    int32_t B = 0;
+    TSoortGrafiek Soort = sgAstro;
+    int32_t D = 0;
+    double Later = 0;
+    bool operator==(const TVensterSleutel&) const = default;
+  };
+  bool fAnalyseBewaard = false;
+  TAnalyseSleutel fAnalyseSleutel;
+  TDroogvalUitkomst fBewaardeUitkomst;
+  bool fVensterBewaard = false;
+  TVensterSleutel fVensterSleutel;
+  TDateTime fVensterStart = 0, fVensterEind = 0;
+  void VergeetBewaard() { fAnalyseBewaard = fVensterBewaard = false; }
   TAlphaColor fDryBarColor = 0xFFFFFF00;
   TAlphaColor fStuckBarColor = 0xFF9ACD32;
 };

@@ -11,6 +11,7 @@
 
 #include "core/svc_utilities.h"
 #include "graphs/obj_TimeScale.h"
+#include "graphs/tekst_plaatsing.h"
 #include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
@@ -39,12 +40,17 @@ TTekst Tekst(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet
   return t;
 }
 
-// Axis and scale labels stay on one line, whatever their box.
+// Axis and scale labels stay on one line, whatever their box, and are left out where
+// there is no room for them.
 TTekst Label(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet = false) {
   TTekst t = Tekst(r, std::move(s), kleur, grootte, vet);
   t.Omloop = false;
+  t.Plaatsing = plOptioneel;
+  t.Uitwijk = uwGeen;
   return t;
 }
+
+
 
 // A level as y, or NaN when the level lies so far off that it is meaningless.
 float RondY(const TAfbeelding& a, int32_t level) { return static_cast<float>(RondHalfEven(a.LevelToY(level))); }
@@ -54,9 +60,18 @@ std::string GeenGegevens(int taal) {
   return t[(taal >= 0 && taal <= 2) ? taal : 0];
 }
 
-std::string Lokaal(const char* formaat, TDateTime utc) { return FormatDatumTijd(formaat, UtcNaarLokaal(utc)); }
+// A time as shown: the local time rounded to the minute (the rule of tables and the CLI).
+std::string Lokaal(const char* formaat, TDateTime utc) { return FormatDatumTijd(formaat, LokaalOpMinuut(utc)); }
 
 }  // namespace
+
+TTekst Annotatie(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet, int16_t rang, uint8_t uitwijk) {
+  TTekst t = Tekst(r, std::move(s), kleur, grootte, vet);
+  t.Plaatsing = plVerplicht;
+  t.Rang = rang;
+  t.Uitwijk = uitwijk;
+  return t;
+}
 
 bool PasToe(const TActie& a, TTimeScale& ts) {
   switch (a.Soort) {
@@ -76,7 +91,14 @@ TGrafiekInvoer TGraph::Verzamel(TLocatieInfo& loc, TDateTime start, double span,
   return VerzamelInvoer(loc, start, span, nu, keuzes, stijl, taal, fWaterLevelCm);
 }
 
-TScene TGraph::NieuweScene(const TGrafiekInvoer& in, float W, float H) {
+const ITekstMaat& TGraph::Maat() const {
+  static const TVasteTekstMaat vast;
+  return fMaat ? *fMaat : vast;
+}
+
+TScene TGraph::NieuweScene(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+  fMaat = &maat;
+  fBalkKleuren.clear();
   TScene s;
   s.Breedte = W;
   s.Hoogte = H;
@@ -89,7 +111,7 @@ TScene TGraph::NieuweScene(const TGrafiekInvoer& in, float W, float H) {
 }
 
 TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
-  TScene s = NieuweScene(in, W, H);
+  TScene s = NieuweScene(in, W, H, maat);
   if (!in.LocatieGekozen) return s;
   const bool tweede = BuildTidalGraph(in, s);
   if (!fAfb.Bruikbaar()) return s;
@@ -100,7 +122,7 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
     if (p.Modus == 0 && Bekend(in.Bodem)) DrawBottom(s, in, in.Bodem);
     DrawPassageBars(s, in, p.Modus, p.Niveau, 30, maat);
     if (Bekend(p.Niveau))
-      DrawLevelLine(s, in, p.Niveau, in.NiveauLijnTekst + TekstMetTeken(p.Niveau, "0"),
+      DrawLevelLine(s, in, p.Niveau, p.Tekst + TekstMetTeken(p.Niveau, "0"),
                     p.Modus == 0 ? in.Stijl.PassingTimesInGraphColor : kZwart);
   } else {
     fWaterLevelCm = in.NiveauLijn;
@@ -119,17 +141,65 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
   DrawLegend(s, in, tweede);
   DrawZoomButton(s, in, ZoomInRect, "+");
   DrawZoomButton(s, in, ZoomOutRect, "-");
+  AfrondScene(s, in);
   return s;
+}
+
+void TGraph::AfrondScene(TScene& s, const TGrafiekInvoer& in) {
+  if (!fAfb.Bruikbaar()) return;
+  DrawBarLegend(s, in);
+  // Areas no text may lie on: the buttons, the reference box, the legends' boxes and the
+  // drying-out marker's handle.
+  std::vector<TRectF> gereserveerd;
+  for (const char* naam : {"zoom", "refbox", "legend", "barlegend", "marker"})
+    if (const TLaag* l = s.ZoekLaag(naam))
+      for (const TSceneItem& item : l->Items)
+        if (const TVlak* v = std::get_if<TVlak>(&item)) gereserveerd.push_back(v->Rect);
+  PlaatsTeksten(s, Maat(), gereserveerd);
+}
+
+void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
+  if (fBalkKleuren.empty() || !fAfb.Bruikbaar()) return;
+  const ITekstMaat& maat = Maat();
+  const float fs = std::max(8.f, static_cast<float>(in.Stijl.PassingBarFontSize) - 2);
+  const float regelH = maat.Hoogte(fs);
+  const float vlakB = 12, tussen = 4, rand = 6;
+  // One row when it fits, else one entry per row; bottom left, above the axis labels.
+  float rij = rand;
+  for (const auto& [kleur, tekst] : fBalkKleuren) rij += vlakB + tussen + maat.Breedte(tekst, fs, false) + rand;
+  const float links = 40;
+  const bool eenRij = links + rij <= fAfb.W - 40;
+  float breedste = 0;
+  for (const auto& [kleur, tekst] : fBalkKleuren) breedste = std::max(breedste, maat.Breedte(tekst, fs, false));
+  const float B = eenRij ? rij : rand + vlakB + tussen + breedste + rand;
+  const float Hh = (eenRij ? 1 : static_cast<float>(fBalkKleuren.size())) * regelH + 4;
+  const float onder = fAfb.H - 40;
+  const TRectF vak{links, onder - Hh, links + B, onder};
+  if (vak.Right > fAfb.W || vak.Top < 0) return;  // no room at all
+  TLaag& laag = scene.Laag("barlegend");
+  laag.Items.push_back(TVlak{vak, in.Stijl.LegendaBackgroundColor, 0.8f, 3, hkAlle});
+  float x = links + rand, y = vak.Top + 2;
+  for (const auto& [kleur, tekst] : fBalkKleuren) {
+    laag.Items.push_back(TVlak{TRectF{x, y + regelH / 2 - 5, x + vlakB, y + regelH / 2 + 5}, kleur, 0.8f, 2, hkAlle});
+    const float w = maat.Breedte(tekst, fs, false);
+    TTekst t = Tekst({x + vlakB + tussen, y, x + vlakB + tussen + w, y + regelH}, tekst, in.Stijl.LegendaTextColor, fs);
+    t.Hor = huLinks;
+    t.Omloop = false;
+    laag.Items.push_back(std::move(t));
+    if (eenRij) x += vlakB + tussen + w + rand;
+    else y += regelH;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
 // Base layers
 
-bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale) {
+bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale, int32_t MyMaxScale) {
   const float W = scene.Breedte, H = scene.Hoogte;
   // Scale: the data's extremes, widened by the second line only (unknown levels never
   // widen it).
   int64_t max = Bekend(in.StandMax) ? int64_t{in.StandMax} + 20 : 20;
+  if (MyMaxScale != kEigenMinimum) max = std::max<int64_t>(max, MyMaxScale);
   int64_t min = MyMinScale != kEigenMinimum ? MyMinScale : (Bekend(in.StandMin) ? in.StandMin : 0);
   for (const TWaterstandInfo& w : in.Tweede) {
     if (!Bekend(w.Niveau)) continue;
@@ -159,13 +229,46 @@ bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t My
   return getekend;
 }
 
+void ReduceerPerKolom(std::vector<TPointF>& punten) {
+  if (punten.size() < 5) return;
+  std::vector<TPointF> uit;
+  uit.reserve(std::min<std::size_t>(punten.size(), 4 * (static_cast<std::size_t>(punten.back().X - punten.front().X) + 2)));
+  std::size_t i = 0;
+  while (i < punten.size()) {
+    // The points of one pixel column: [i, j).
+    const float kolom = std::floor(punten[i].X);
+    std::size_t j = i + 1;
+    while (j < punten.size() && std::floor(punten[j].X) == kolom) ++j;
+    if (j - i <= 4) {
+      uit.insert(uit.end(), punten.begin() + static_cast<std::ptrdiff_t>(i), punten.begin() + static_cast<std::ptrdiff_t>(j));
+    } else {
+      std::size_t lo = i, hi = i;
+      for (std::size_t k = i + 1; k < j; ++k) {
+        if (punten[k].Y < punten[lo].Y) lo = k;
+        if (punten[k].Y > punten[hi].Y) hi = k;
+      }
+      // First, the extremes in their order, last: the column's whole vertical run.
+      uit.push_back(punten[i]);
+      for (std::size_t k : {std::min(lo, hi), std::max(lo, hi)})
+        if (k != i && k != j - 1 && !(k == std::max(lo, hi) && lo == hi)) uit.push_back(punten[k]);
+      uit.push_back(punten[j - 1]);
+    }
+    i = j;
+  }
+  punten.swap(uit);
+}
+
 void TGraph::DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor kleur, float dikte) const {
   TLaag& laag = scene.Laag("series");
   const float onder = fAfb.H - 1;
   TPolylijn lijn;
   lijn.Kleur = kleur;
   lijn.Dikte = dikte;
+  lijn.Punten.reserve(rij.size());
   auto sluit = [&]() {
+    // No more than a pixel column can show: a window of many days has several samples
+    // per column; the first, lowest, highest and last of each column draw the same line.
+    ReduceerPerKolom(lijn.Punten);
     if (lijn.Punten.size() >= 2) laag.Items.push_back(lijn);
     lijn.Punten.clear();
   };
@@ -185,48 +288,114 @@ void TGraph::DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor 
 void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
   const float W = fAfb.W, H = fAfb.H;
   const double span = in.Span;
+  // The pointer lies under the axis labels: created before them, painted before them.
+  TLaag& wijzer = scene.Laag("pointer");
   TLaag& laag = scene.Laag("axis");
   const TAlphaColor kleur = in.Stijl.ScaleColor;
   const float fs = static_cast<float>(in.Stijl.FontSize);
+  const ITekstMaat& maat = Maat();
+  const bool vet = Vet(in);
 
+  // Label steps by the room the labels need: hours while an hour label fits, then days
+  // with their date, then day numbers (every day, every other day, every week) with the
+  // month's name once.
+  const double pxPerUur = W / (span * 24);
+  const float uurRuimte = maat.Breedte("00:00", fs, false) + 10;
+  int labelStap = 0;
+  for (int s : {1, 2, 3, 6, 12})
+    if (s * pxPerUur >= uurRuimte) {
+      labelStap = s;
+      break;
+    }
+  // Tick step: the density table, never finer than 4 pixels, always dividing the label step.
   const double c = std::floor(span * 12000.0 / W);
-  int stap = 24, labelStap = 24;
-  if (c >= 0 && c <= 6) stap = 1, labelStap = 1;
-  else if (c >= 7 && c <= 12) stap = 1, labelStap = 2;
-  else if (c >= 13 && c <= 35) stap = 1, labelStap = 3;
-  else if (c >= 36 && c <= 71) stap = 3, labelStap = 6;
-  else if (c >= 72 && c <= 143) stap = 6, labelStap = 12;
+  int stap = 24;
+  if (c >= 0 && c <= 35) stap = 1;
+  else if (c >= 36 && c <= 71) stap = 3;
+  else if (c >= 72 && c <= 143) stap = 6;
+  while (stap < 24 && stap * pxPerUur < 4) stap = stap == 1 ? 3 : stap == 3 ? 6 : stap == 6 ? 12 : 24;
+  if (labelStap > 0 && labelStap % stap != 0) stap = labelStap % 3 == 0 && stap == 6 ? 3 : 1;
 
   // The grid uses the UTC offset of the start for the whole window.
   const double Ls = UtcNaarLokaal(in.Start);
   const double Le = Ls + span;
-  const double F = std::ceil(Ls * 24 / stap) * stap / 24;
-  const double laatste = std::floor(Le * 24 / stap) * stap / 24;
-  const int N = static_cast<int>(std::min<double>(RondHalfEven((laatste - F) * 24), double(kMaxStreepjes) * stap));
-  const TDateTime eersteUtc = in.Start + (F - Ls);
-
-  for (int k = 0; k <= N; k += stap) {
-    const double T = F + k / 24.0;
-    const float x = static_cast<float>((T - Ls) / span * W);
-    const int h = static_cast<int>(RondHalfEven((T - std::floor(T)) * 24)) % 24;
-    if (h % labelStap != 0) {
-      laag.Items.push_back(TLijn{{x, H - 4}, {x, H}, kleur, 2, 0.5f});
-      continue;
-    }
-    const TDateTime utc = eersteUtc + k / 24.0;  // each label shows its own local hour
-    laag.Items.push_back(TLijn{{x, h == 0 ? H - 16 : H - 6}, {x, H}, kleur, 2, 0.5f});
-    if (labelStap < 24) laag.Items.push_back(Label({x - 20, H - 22, x + 20, H - 2}, Lokaal("hh", utc) + ".00", kleur, fs));
-    if (h == 0) {
-      const TRectF r = labelStap == 24 ? TRectF{x - 20, H - 22, x + 20, H - 2} : TRectF{x - 20, H - 35, x + 20, H - 15};
-      laag.Items.push_back(Label(r, Lokaal("d mmm", utc), kleur, fs, Vet(in)));
-    }
-  }
 
   // The current-time pointer, at both ends included.
+  TRectF wijzerRect{-1000, -1000, -1000, -1000};
   if (in.Start <= in.Nu && in.Nu <= in.Start + span) {
     const float x = fAfb.PlainX(in.Nu) - 5;
-    scene.Laag("pointer").Items.push_back(
-        TVlak{TRectF{x, H - 36, x + 10, H - 1}, in.Stijl.CurrentTimePointerColor, 1, 5, hkLinksOnder | hkRechtsOnder});
+    wijzerRect = TRectF{x, H - 36, x + 10, H - 1};
+    wijzer.Items.push_back(TVlak{wijzerRect, in.Stijl.CurrentTimePointerColor, 1, 5, hkLinksOnder | hkRechtsOnder});
+  }
+  auto label = [&](TRectF r, std::string tekst, bool dik, int16_t rang) {
+    TTekst t = Label(r, std::move(tekst), kleur, fs, dik);
+    t.Rang = rang;
+    t.Achtergrond = Overlappen(r, wijzerRect);  // readable on the pointer
+    laag.Items.push_back(std::move(t));
+  };
+
+  if (labelStap > 0) {
+    const double F = std::ceil(Ls * 24 / stap) * stap / 24;
+    const double laatste = std::floor(Le * 24 / stap) * stap / 24;
+    const int N = static_cast<int>(std::min<double>(RondHalfEven((laatste - F) * 24), double(kMaxStreepjes) * stap));
+    const TDateTime eersteUtc = in.Start + (F - Ls);
+    for (int k = 0; k <= N; k += stap) {
+      const double T = F + k / 24.0;
+      const float x = static_cast<float>((T - Ls) / span * W);
+      const int h = static_cast<int>(RondHalfEven((T - std::floor(T)) * 24)) % 24;
+      if (h % labelStap != 0) {
+        laag.Items.push_back(TLijn{{x, H - 4}, {x, H}, kleur, 2, 0.5f});
+        continue;
+      }
+      const TDateTime utc = eersteUtc + k / 24.0;  // each label shows its own local hour
+      // Midnight's tick stays short here: the hour label sits on it, the date above that.
+      laag.Items.push_back(TLijn{{x, H - 6}, {x, H}, kleur, 2, 0.5f});
+      label({x - 20, H - 22, x + 20, H - 2}, Lokaal("hh:nn", utc), false, trUur);
+      if (h == 0) label({x - 20, H - 39, x + 20, H - 19}, FormatDatumTijd("d mmm", LokaalOpMinuut(utc), in.Taal), vet, trDatum);
+    }
+    return;
+  }
+
+  // Days: a tick at every local midnight (while they stay 4 pixels apart).
+  const double pxPerDag = W / span;
+  const double eersteDag = std::ceil(Ls - 1e-9);
+  const int dagen = static_cast<int>(std::min<double>(std::floor(Le + 1e-9) - eersteDag, kMaxStreepjes));
+  float datumBreedte = 0;
+  for (int d = 0; d <= dagen; ++d)
+    datumBreedte = std::max(datumBreedte, maat.Breedte(FormatDatumTijd("d mmm", eersteDag + d, in.Taal), fs, vet));
+  const bool heleDatum = pxPerDag >= datumBreedte + 10;
+  int dagStap = 1;
+  if (!heleDatum) {
+    const float nummerRuimte = maat.Breedte("30", fs, vet) + 12;
+    dagStap = 14;
+    for (int s : {1, 2, 7})
+      if (s * pxPerDag >= nummerRuimte) {
+        dagStap = s;
+        break;
+      }
+  }
+  int vorigeMaand = -1;
+  for (int d = 0; d <= dagen; ++d) {
+    const double T = eersteDag + d;
+    const float x = static_cast<float>((T - Ls) / span * W);
+    const DatumTijd dt = DecodeDateTime(T);
+    // Weeks start on Monday; other steps count from the 1st of the month.
+    const bool gelabeld = dagStap == 7 || dagStap == 14 ? DagVanDeWeek(T) == 2 && (dagStap == 7 || (dt.dag - 1) / 7 % 2 == 0)
+                                                        : (dt.dag - 1) % dagStap == 0 && dt.dag <= 31 - dagStap / 2;
+    if (pxPerDag >= 4 || gelabeld) laag.Items.push_back(TLijn{{x, gelabeld ? H - 16 : H - 6}, {x, H}, kleur, 2, 0.5f});
+    if (!gelabeld) continue;
+    if (heleDatum) {
+      label({x - 20, H - 22, x + 20, H - 2}, FormatDatumTijd("d mmm", T, in.Taal), vet, trDatum);
+      continue;
+    }
+    label({x - 20, H - 22, x + 20, H - 2}, std::to_string(dt.dag), vet, trDatum);
+    if (dt.maand != vorigeMaand) {  // the month's name once, over its first labelled day
+      TTekst t = Label({x - 2, H - 39, x + 60, H - 19}, FormatDatumTijd("mmm", T, in.Taal), kleur, fs, false);
+      t.Hor = huLinks;
+      t.Rang = trDatum - 1;
+      laag.Items.push_back(std::move(t));
+      vorigeMaand = dt.maand;
+    }
   }
 }
 
@@ -245,6 +414,7 @@ void TGraph::DrawLevelScale(TScene& scene, const TGrafiekInvoer& in, int32_t top
     if (label) {
       TTekst t = Label({W - 36, y - 9, W - 11, y + 7}, std::to_string(l), kleur, static_cast<float>(in.Stijl.FontSize));
       t.Hor = huRechts;
+      t.Rang = trSchaal;
       laag.Items.push_back(t);
     }
   }
@@ -284,7 +454,11 @@ void TGraph::DrawLevelLine(TScene& scene, const TGrafiekInvoer& in, int32_t leve
   TLaag& laag = scene.Laag("levelline");
   laag.Items.push_back(TLijn{{1, y}, {W - 1, y}, in.Stijl.AstroGraphColor, 1, 1});
   if (H / 2 > y) y += 18;
-  if (y > 34) laag.Items.push_back(Tekst({0, y - 18, W, y}, caption, tekstKleur, static_cast<float>(in.Stijl.FontSize), Vet(in)));
+  if (y > 34) {
+    TTekst t = Annotatie({0, y - 18, W, y}, caption, tekstKleur, static_cast<float>(in.Stijl.FontSize), Vet(in), trNiveauTekst);
+    t.Omloop = false;
+    laag.Items.push_back(std::move(t));
+  }
 }
 
 void TGraph::DrawVerticalLines(TScene& scene, const TGrafiekInvoer& in, const TArrayOfDateTime& tijden, float y1,
@@ -308,12 +482,33 @@ void TGraph::DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF r, TAlphaCo
   if (r.Right == rechts) hoeken &= ~(hkRechtsBoven | hkRechtsOnder);
   TLaag& laag = scene.Laag("bars");
   laag.Items.push_back(TVlak{r, kleur, 0.8f, 5, hoeken});
+  // The bar legend names each colour once, by the first bar's long text.
+  if (!lang.empty() && std::none_of(fBalkKleuren.begin(), fBalkKleuren.end(), [&](const auto& k) { return k.first == kleur; }))
+    fBalkKleuren.emplace_back(kleur, lang);
   const float fs = static_cast<float>(in.Stijl.PassingBarFontSize);
   std::string tekst;
   if (r.Width() > maat.Breedte(lang, fs, false) + 10) tekst = lang;
   else if (!kort.empty() && r.Width() > maat.Breedte(kort, fs, false) + 10) tekst = kort;
-  if (tekst.empty()) return;
-  laag.Items.push_back(Tekst({r.Left, r.Top - 1, r.Right, r.Bottom - 1}, tekst, kleur == kRood ? kWit : kZwart, fs));
+  if (tekst.empty()) {
+    // Too narrow for its words: the short (or long) word just above the bar, or beside
+    // it, where there is room; the legend says what the colour means anyway.
+    const std::string woord = kort.empty() ? lang : kort;
+    if (woord.empty()) return;
+    const float w = maat.Breedte(woord, fs, false), h = maat.Hoogte(fs);
+    const float xm = (r.Left + r.Right) / 2;
+    TTekst t = Tekst({xm - w / 2, r.Top - 1 - h, xm + w / 2, r.Top - 1}, woord, in.Stijl.PassingTimesInGraphColor, fs);
+    t.Plaatsing = plOptioneel;
+    t.Rang = trBalkNaast;
+    t.Omloop = false;
+    t.Achtergrond = true;
+    scene.Laag("bar-words").Items.push_back(std::move(t));
+    return;
+  }
+  TTekst t = Tekst({r.Left, r.Top - 1, r.Right, r.Bottom - 1}, tekst, kleur == kRood ? kWit : kZwart, fs);
+  t.Plaatsing = plOptioneel;
+  t.Uitwijk = uwGeen;
+  t.Rang = trBalkTekst;
+  laag.Items.push_back(std::move(t));
 }
 
 void TGraph::DrawBottom(TScene& scene, const TGrafiekInvoer& in, int32_t level) const {
@@ -323,8 +518,10 @@ void TGraph::DrawBottom(TScene& scene, const TGrafiekInvoer& in, int32_t level) 
   TLaag& laag = scene.Laag("bottom");
   if (y < H) laag.Items.push_back(TVlak{TRectF{0, std::max(y, 0.f), W, H}, in.Stijl.BottomColor, 0.3f, 0, hkGeen});
   const std::string tekst = TekstenInTaal(in.Taal).Bodem + " " + in.RefNiveauNaam + TekstMetTeken(level, "0");
-  laag.Items.push_back(Tekst({W / 2 - 70, y + 2, W / 2 + 70, y + 20}, tekst, in.Stijl.BottomLevelTextColor,
-                             static_cast<float>(in.Stijl.FontSize), Vet(in)));
+  TTekst t = Annotatie({W / 2 - 70, y + 2, W / 2 + 70, y + 20}, tekst, in.Stijl.BottomLevelTextColor,
+                       static_cast<float>(in.Stijl.FontSize), Vet(in), trBodemTekst);
+  t.Omloop = false;
+  laag.Items.push_back(std::move(t));
 }
 
 void TGraph::DrawLegend(TScene& scene, const TGrafiekInvoer& in, bool tweedeGetekend) const {
@@ -366,11 +563,17 @@ void TGraph::DrawHwLwTimes(TScene& scene, const TGrafiekInvoer& in, TAlphaColor 
   if (in.Span > 3 || !fAfb.Bruikbaar()) return;
   TLaag& laag = scene.Laag("hwlw");
   const float fs = static_cast<float>(in.Stijl.FontSize);
+  uint16_t groep = 0;
   for (const TExtreemInfo& e : in.Extremen) {
     if (e.Tijdstip < in.Start || e.Tijdstip > in.Start + in.Span) continue;
     const float x = static_cast<float>(RondHalfEven(fAfb.PlainX(e.Tijdstip)));
-    laag.Items.push_back(Tekst({x - 20, 23, x + 20, 38}, ExtreemNaam(e.SoortExtreem, in.Taal), kleur, fs, Vet(in)));
-    laag.Items.push_back(Tekst({x - 20, 38, x + 20, 53}, Lokaal("hh:nn", e.Tijdstip), kleur, fs));
+    // Name and time move together.
+    ++groep;
+    TTekst naam = Annotatie({x - 20, 23, x + 20, 38}, ExtreemNaam(e.SoortExtreem, in.Taal), kleur, fs, Vet(in), trHwLw);
+    TTekst tijd = Annotatie({x - 20, 38, x + 20, 53}, Lokaal("hh:nn", e.Tijdstip), kleur, fs, false, trHwLw);
+    naam.Groep = tijd.Groep = groep;
+    laag.Items.push_back(std::move(naam));
+    laag.Items.push_back(std::move(tijd));
   }
 }
 
@@ -402,7 +605,10 @@ void TGraph::DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus,
   const float fs = static_cast<float>(in.Stijl.PassingBarFontSize);
   TLaag& tijden = scene.Laag("passage-times");
   auto label = [&](float x, TDateTime t) {
-    if (labels) tijden.Items.push_back(Tekst({x - 20, r, x + 20, r + 30}, Lokaal("hh:nn", t), in.Stijl.PassingTimesInGraphColor, fs));
+    if (labels)
+      tijden.Items.push_back(
+          Annotatie({x - 20, r, x + 20, r + 30}, Lokaal("hh:nn", t), in.Stijl.PassingTimesInGraphColor, fs, false, trTijden,
+                    uwHorizontaal));  // beside each other in their row, never onto the bar
   };
   auto bar = [&](float van, float tot) {
     DrawBar(scene, in, {van, boven, tot, onder}, in.Stijl.PassingBarColor, tk.PasserenMogelijk, tk.Mogelijk, maat);

@@ -16,6 +16,8 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphs/graph_input.h"
 #include "graphs/graph_mapping.h"
@@ -47,6 +49,27 @@ struct TVenster {
   TDateTime MidScale = 0;
   double TimeSpan = 1;
 };
+
+// Placement ranks of the graphs' texts in the label step (tekst_plaatsing.h): lower ranks
+// are placed first and keep their wanted place; later ones move aside.
+enum TTekstRang : int16_t {
+  trBalkTekst = 5,
+  trNiveauTekst = 10,
+  trBodemTekst = 15,
+  trHwLw = 20,
+  trTijden = 30,
+  trBalkNaast = 40,
+  trDatum = 70,
+  trSchaal = 80,
+  trUur = 90,
+};
+// A text that must be read: kept inside the picture, moved aside on a collision.
+TTekst Annotatie(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet, int16_t rang,
+                 uint8_t uitwijk = uwBeide);
+
+// Reduces points in time order to what a pixel column can show: of each column with more
+// than four points its first, lowest, highest and last (in their order) remain.
+void ReduceerPerKolom(std::vector<TPointF>& punten);
 
 // Applies a pan or zoom action to the time scale (one notification each); other
 // actions are the caller's. True when the action was a pan or a zoom.
@@ -81,7 +104,9 @@ class TGraph {
   // ---- base layers ----------------------------------------------------------------------
   // Sets the scale, draws the tide lines, axis, scale and reference box. True when the
   // second (expected) line was drawn. Draws nothing (false) when the mapping is unusable.
-  bool BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale = kEigenMinimum);
+  // MyMaxScale: a level the top of the scale reaches at least (kEigenMinimum: none).
+  bool BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale = kEigenMinimum,
+                       int32_t MyMaxScale = kEigenMinimum);
   void DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor kleur, float dikte) const;
   void DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const;
   void DrawLevelScale(TScene& scene, const TGrafiekInvoer& in, int32_t top, int32_t bottom) const;
@@ -102,6 +127,8 @@ class TGraph {
   // of the bar.
   void DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus, int32_t level, float y,
                        const ITekstMaat& maat) const;
+  // A small legend of the colours of the bars drawn (bottom left), when there are bars.
+  void DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const;
 
   // ---- mapping of the last build ---------------------------------------------------------
   const TAfbeelding& Afbeelding() const { return fAfb; }
@@ -132,7 +159,11 @@ class TGraph {
   enum TMuisStand { msUp, msNiveau, msGraph };
   // An empty scene of the size with the background, and the mapping and offers of the
   // previous picture forgotten: the start of every Bouw.
-  TScene NieuweScene(const TGrafiekInvoer& in, float W, float H);
+  TScene NieuweScene(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat);
+  // The end of every Bouw: the bar legend and the label step (tekst_plaatsing.h).
+  void AfrondScene(TScene& s, const TGrafiekInvoer& in);
+  // The text measure of the picture being built (a fixed-width one before any).
+  const ITekstMaat& Maat() const;
   TCursor CursorBij(float x, float y) const;
   TActie Pan(float x, float y, bool links, const TVenster& venster);
 
@@ -149,6 +180,9 @@ class TGraph {
   bool fRefFlipAangeboden = false;
   bool fZoomKnoppen = false;
   bool fNiveauVersleepbaar = false;
+  const ITekstMaat* fMaat = nullptr;
+  // Colours of the bars of the picture being built, with what they mean.
+  mutable std::vector<std::pair<TAlphaColor, std::string>> fBalkKleuren;
 };
 
 }  // namespace kelvaro

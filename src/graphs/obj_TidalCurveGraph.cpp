@@ -29,8 +29,8 @@ bool TTidalCurveGraph::NiveauNu(TLocatieInfo& loc, TDateTime nu, const TGrafiekK
   return ZetWerkNiveau(NiveauVoorLijn(loc, nu, keuzes));
 }
 
-TScene TTidalCurveGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat&) {
-  TScene s = NieuweScene(in, W, H);
+TScene TTidalCurveGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
+  TScene s = NieuweScene(in, W, H, maat);
   if (!in.LocatieGekozen) return s;
   const bool tweede = BuildTidalGraph(in, s);
   if (!fAfb.Bruikbaar()) return s;
@@ -49,6 +49,8 @@ TScene TTidalCurveGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const 
     t.Kleur = in.Stijl.PassingTimesInGraphColor;
     t.Grootte = static_cast<float>(in.Stijl.FontSize);
     t.Vet = !in.Stijl.SuppressBoldFonts;
+    t.Plaatsing = plVerplicht;
+    t.Rang = trNiveauTekst;
     s.Laag("levelline").Items.push_back(t);
   }
   DrawHwLwTimes(s, in, in.Stijl.HwLwTimesInGraphColor);
@@ -56,6 +58,7 @@ TScene TTidalCurveGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const 
   DrawLegend(s, in, tweede);
   DrawZoomButton(s, in, ZoomInRect, "+");
   DrawZoomButton(s, in, ZoomOutRect, "-");
+  AfrondScene(s, in);
   return s;
 }
 

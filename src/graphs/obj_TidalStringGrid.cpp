@@ -96,9 +96,9 @@ std::string TTidalStringGrid::CelTekst(int rij, int kolom) const {
   if (rij < 0 || rij >= AantalRijen()) return {};
   const TGetijRij& r = fRijen[static_cast<std::size_t>(rij)];
   switch (kolom) {
-    case colTijdHw: return r.NivoHW == kGeenNiveau ? std::string() : FormatDatumTijd("ddd d/m hh:mm", UtcNaarLokaal(r.TijdHW));
+    case colTijdHw: return r.NivoHW == kGeenNiveau ? std::string() : FormatDatumTijd("ddd d/m hh:mm", LokaalOpMinuut(r.TijdHW));
     case colLevelHw: return r.NivoHW == kGeenNiveau ? std::string() : TekstMetTeken(r.NivoHW, "0");
-    case colTijdLw: return r.NivoLW == kGeenNiveau ? std::string() : FormatDatumTijd("ddd d/m hh:mm", UtcNaarLokaal(r.TijdLW));
+    case colTijdLw: return r.NivoLW == kGeenNiveau ? std::string() : FormatDatumTijd("ddd d/m hh:mm", LokaalOpMinuut(r.TijdLW));
     case colLevelLw: return r.NivoLW == kGeenNiveau ? std::string() : TekstMetTeken(r.NivoLW, "0");
     default: return {};
   }

@@ -90,6 +90,86 @@ struct TDumpItem {
 
 }  // namespace
 
+namespace {
+
+std::string JsonTekst(const std::string& s) {
+  std::string u = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': u += "\\\""; break;
+      case '\\': u += "\\\\"; break;
+      case '\n': u += "\\n"; break;
+      case '\t': u += "\\t"; break;
+      case '\r': u += "\\r"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          u += buf;
+        } else {
+          u += static_cast<char>(c);
+        }
+    }
+  }
+  return u + "\"";
+}
+
+std::string JsonGetal(float v) {
+  if (!std::isfinite(v)) return "null";
+  return Getal(v);
+}
+
+std::string JsonBox(const TRectF& r) {
+  return "[" + JsonGetal(r.Left) + "," + JsonGetal(r.Top) + "," + JsonGetal(r.Right) + "," + JsonGetal(r.Bottom) + "]";
+}
+
+std::string JsonKleur(TAlphaColor c) { return "\"#" + Kleur(c) + "\""; }
+
+}  // namespace
+
+std::string SceneJson(const TScene& scene) {
+  std::ostringstream teksten, lijnen, polylijnen, vlakken;
+  const char* tsep = "";
+  const char* lsep = "";
+  const char* psep = "";
+  const char* vsep = "";
+  for (const TLaag& l : scene.Lagen) {
+    const std::string laag = JsonTekst(l.Naam);
+    for (const TSceneItem& item : l.Items) {
+      if (const TTekst* t = std::get_if<TTekst>(&item)) {
+        teksten << tsep << "\n  {\"layer\":" << laag << ",\"text\":" << JsonTekst(t->Tekst) << ",\"box\":" << JsonBox(t->Rect)
+                << ",\"size\":" << JsonGetal(t->Grootte) << ",\"bold\":" << (t->Vet ? "true" : "false")
+                << ",\"color\":" << JsonKleur(t->Kleur) << "}";
+        tsep = ",";
+      } else if (const TLijn* n = std::get_if<TLijn>(&item)) {
+        lijnen << lsep << "\n  {\"layer\":" << laag << ",\"from\":[" << JsonGetal(n->A.X) << "," << JsonGetal(n->A.Y)
+               << "],\"to\":[" << JsonGetal(n->B.X) << "," << JsonGetal(n->B.Y) << "],\"width\":" << JsonGetal(n->Dikte)
+               << ",\"color\":" << JsonKleur(n->Kleur) << "}";
+        lsep = ",";
+      } else if (const TPolylijn* p = std::get_if<TPolylijn>(&item)) {
+        polylijnen << psep << "\n  {\"layer\":" << laag << ",\"width\":" << JsonGetal(p->Dikte)
+                   << ",\"color\":" << JsonKleur(p->Kleur) << ",\"points\":[";
+        const char* sep = "";
+        for (const TPointF& q : p->Punten) {
+          polylijnen << sep << "[" << JsonGetal(q.X) << "," << JsonGetal(q.Y) << "]";
+          sep = ",";
+        }
+        polylijnen << "]}";
+        psep = ",";
+      } else if (const TVlak* v = std::get_if<TVlak>(&item)) {
+        vlakken << vsep << "\n  {\"layer\":" << laag << ",\"box\":" << JsonBox(v->Rect) << ",\"color\":" << JsonKleur(v->Kleur)
+                << ",\"opacity\":" << JsonGetal(v->Opaciteit) << ",\"radius\":" << JsonGetal(v->Straal) << "}";
+        vsep = ",";
+      }
+    }
+  }
+  std::ostringstream u;
+  u << "{\"width\":" << JsonGetal(scene.Breedte) << ",\"height\":" << JsonGetal(scene.Hoogte)
+    << ",\"background\":" << JsonKleur(scene.Achtergrond) << ",\n\"texts\":[" << teksten.str() << "],\n\"lines\":["
+    << lijnen.str() << "],\n\"polylines\":[" << polylijnen.str() << "],\n\"shapes\":[" << vlakken.str() << "]}\n";
+  return u.str();
+}
+
 std::string SceneDump(const TScene& scene) {
   static const char* const zones[] = {"zoom-in", "zoom-out", "reference-level", "level-line", "marker"};
   std::ostringstream u;

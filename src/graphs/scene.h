@@ -62,6 +62,16 @@ struct TVlak {
 enum THorUitlijning : uint8_t { huLinks, huMidden, huRechts };
 enum TVerUitlijning : uint8_t { vuBoven, vuMidden, vuOnder };
 
+// How the label step of the graphs (TGraph::PlaatsTeksten) may treat a text that would leave
+// the picture or lie on a text already placed.
+enum TPlaatsing : uint8_t {
+  plVast,        // stays where it is (boxes, buttons, legends); placed first
+  plVerplicht,   // kept inside the picture; moves aside on a collision
+  plOptioneel,   // kept inside the picture; moves aside where it may, else is left out
+};
+// The directions such a text may move in (flags).
+enum TUitwijk : uint8_t { uwGeen = 0, uwHorizontaal = 1, uwVerticaal = 2, uwBeide = 3 };
+
 // A text in its box.
 struct TTekst {
   TRectF Rect;
@@ -73,6 +83,12 @@ struct TTekst {
   THorUitlijning Hor = huMidden;
   TVerUitlijning Ver = vuMidden;
   bool Omloop = true;  // word wrap
+  // Placement: the box is the wanted place; the label step makes it the text's own box.
+  TPlaatsing Plaatsing = plVast;
+  uint8_t Uitwijk = uwBeide;  // TUitwijk flags
+  int16_t Rang = 50;          // placed in this order within its kind (lower first)
+  uint16_t Groep = 0;         // texts of one group (not 0) in a layer move together
+  bool Achtergrond = false;   // gets a background where a tide line runs through it
 };
 
 using TSceneItem = std::variant<TLijn, TPolylijn, TVlak, TTekst>;

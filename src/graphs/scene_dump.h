@@ -9,4 +9,9 @@ namespace kelvaro {
 
 std::string SceneDump(const TScene& scene);
 
+// The laid-out scene as JSON, to check a layout outside the program: the picture's size,
+// every text with its string and its box in pixels, lines and polylines with their
+// coordinates, areas with their box (each with its layer and colour "#AARRGGBB").
+std::string SceneJson(const TScene& scene);
+
 }  // namespace kelvaro

@@ -133,6 +133,7 @@ void TCatalogusPunten::Bouw(const TKelvaroObject* stations, const TKelvaroObject
     if (!fCat[c]) continue;
     const auto& info = fCat[c]->ObjectenInfo();
     for (std::size_t i = 0; i < info.size(); ++i) {
+      if (!info[i].PositieBekend) continue;  // no usable position: not on the map
       fPunten.push_back({info[i].Position, PositieNaarBeeld(g, info[i].Position), static_cast<uint32_t>(i), soorten[c]});
     }
   }
@@ -191,7 +192,7 @@ void BouwMarkers(const TCatalogusPunten& punten, const TKaartBeeld& kaart, TScen
   voeg(cirkel, 0xFF1E90FF, 0xFF00008B, true);
 }
 
-void BouwVizier(const TPointF& q, const std::string& naam, TScene& scene) {
+void BouwVizier(const TPointF& q, const std::string& naam, TScene& scene, const ITekstMaat& maat) {
   TLaag& laag = scene.Laag("vizier");
   const float r = kVizierMaat / 2;
   TPolylijn ring;
@@ -207,22 +208,36 @@ void BouwVizier(const TPointF& q, const std::string& naam, TScene& scene) {
   laag.Items.emplace_back(TLijn{{q.X + 4, q.Y}, {q.X + r, q.Y}, kleur, 2, 1});
   laag.Items.emplace_back(TLijn{{q.X, q.Y - r}, {q.X, q.Y - 4}, kleur, 2, 1});
   laag.Items.emplace_back(TLijn{{q.X, q.Y + 4}, {q.X, q.Y + r}, kleur, 2, 1});
-  if (!naam.empty()) {
-    TVlak achter;
-    achter.Rect = {q.X - 110, q.Y - r - 22, q.X + 110, q.Y - r - 2};
-    achter.Kleur = 0xFFFFFFFF;
-    achter.Opaciteit = 0.75f;
-    achter.Straal = 4;
-    achter.Hoeken = hkAlle;
-    laag.Items.emplace_back(achter);
-    TTekst t;
-    t.Rect = achter.Rect;
-    t.Tekst = naam;
-    t.Grootte = 13;
-    t.Vet = true;
-    t.Omloop = false;
-    laag.Items.emplace_back(t);
+  if (naam.empty()) return;
+  constexpr float kLetter = 13, kHoogte = 20, kMarge = 6, kRand = 2;
+  const float W = scene.Breedte > 0 ? scene.Breedte : q.X * 2;
+  float breed = maat.Breedte(naam, kLetter, true) + 2 * kMarge;
+  float letter = kLetter;
+  if (breed > W - 2 * kRand && W > 2 * kRand + 2 * kMarge) {
+    // Wider than the panel: smaller letters rather than a cut name.
+    letter = std::max(6.0f, kLetter * (W - 2 * kRand - 2 * kMarge) / (breed - 2 * kMarge));
+    breed = W - 2 * kRand;
   }
+  float links = std::clamp(q.X - breed / 2, kRand, std::max(kRand, W - kRand - breed));
+  float boven = q.Y - r - kHoogte - 2;
+  if (boven < kRand) boven = q.Y + r + 2;  // no room above the viewfinder
+  TVlak achter;
+  achter.Rect = {links, boven, links + breed, boven + kHoogte};
+  achter.Kleur = 0xFFFFFFFF;
+  achter.Opaciteit = 0.75f;
+  achter.Straal = 4;
+  achter.Hoeken = hkAlle;
+  TLaag onder;
+  onder.Naam = "vizierlabel";
+  onder.Items.emplace_back(achter);
+  TTekst t;
+  t.Rect = achter.Rect;
+  t.Tekst = naam;
+  t.Grootte = letter;
+  t.Vet = true;
+  t.Omloop = false;
+  laag.Items.emplace_back(t);
+  scene.Lagen.push_front(std::move(onder));
 }
 
 // ---- Lists -------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 
 #include "core/types.h"
 #include "graphs/scene.h"
+#include "graphs/tekst_maat.h"
 #include "model/obj_KelvaroObject.h"
 
 namespace kelvaro {
@@ -127,8 +128,11 @@ class TCatalogusPunten {
 // shallows; 12 panel units, whatever the scale) that lie on the image and inside the
 // panel, in panel units. Layer "markers".
 void BouwMarkers(const TCatalogusPunten& punten, const TKaartBeeld& kaart, TScene& scene);
-// The viewfinder (30 x 30, centred on q) with the name above it. Layer "vizier".
-void BouwVizier(const TPointF& q, const std::string& naam, TScene& scene);
+// The viewfinder (30 x 30, centred on q) with the name above it (below it when there is
+// no room above), in a box as wide as the name and kept inside the scene's width. Layer
+// "vizier"; the box goes into layer "vizierlabel" at the bottom of the scene, so markers
+// already in the scene stay visible over it.
+void BouwVizier(const TPointF& q, const std::string& naam, TScene& scene, const ITekstMaat& maat);
 constexpr float kVizierMaat = 30;
 constexpr float kMarkerMaat = 12;
 

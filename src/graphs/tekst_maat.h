@@ -11,6 +11,8 @@ class ITekstMaat {
   virtual ~ITekstMaat() = default;
   // Width in pixels of a one-line text (UTF-8) at a font size.
   virtual float Breedte(const std::string& tekst, float grootte, bool vet) const = 0;
+  // Height in pixels of one line of text at a font size.
+  virtual float Hoogte(float grootte) const { return grootte * 1.25f; }
 };
 
 // Every character (UTF-8 code point) is 0.6 × the font size wide.

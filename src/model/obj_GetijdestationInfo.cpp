@@ -36,8 +36,7 @@ TGetijdestation::TGetijdestation(bool update)
 }
 
 TGetijdestation::~TGetijdestation() {
-  // Subscribers are known by their method alone: only the object that subscribed (the
-  // program's current location) may cancel, or it would cancel the current location's.
+  // Only the object that subscribed (update = true) cancels.
   if (fUpdate) {
     if (auto s = ModelVoorkeuren())
       s->Opzeggen(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
@@ -429,13 +428,19 @@ std::string TGetijdestation::TovTekst(TSoortExtreem soort, bool komend, TTime ve
   return tk.LW + (komend ? " - " : " + ") + UurMinuutTekst(verschil);
 }
 
+bool TGetijdestation::TijBekend(TDateTime t) {
+  return TijBekendVan(t, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); });
+}
+
 std::string TGetijdestation::TijdTovHoogwaterStr(TDateTime t) {
+  if (!TijBekend(t)) return "";
   bool komend;
   const TExtreemInfo e = ExtreemTov(t, seHW, komend);
   return TovTekst(seHW, komend, t - e.Tijdstip);
 }
 
 std::string TGetijdestation::TijdTovLaagwaterStr(TDateTime t) {
+  if (!TijBekend(t)) return "";
   bool komend;
   const TExtreemInfo e = ExtreemTov(t, seLW, komend);
   return TovTekst(seLW, komend, t - e.Tijdstip);
@@ -451,6 +456,8 @@ TExtreemInfo TGetijdestation::ExtreemTov(TDateTime t, TSoortExtreem soort, bool&
 // Range and spring/neap
 
 int TGetijdestation::Verval(TDateTime t) {
+  // The station's range, so the station's extremes must enclose t.
+  if (!TGetijdestation::TijBekend(t)) return kOnbekendNiveau;
   // The current half tide: from the extreme at or before t to the next one (an instant on
   // an extreme belongs to the half tide it starts).
   const TExtreemInfo volgend = ExtreemNa(t);
@@ -463,12 +470,16 @@ int TGetijdestation::RelVerval(TDateTime t) {
   const int maxV = fAstroExtrema->MaxVerval();
   const int minV = fAstroExtrema->MinVerval();
   // Without spread in the statistics (one tide, or none) there is nothing to compare.
+  const int verval = Verval(t);
+  if (verval == kOnbekendNiveau) return kOnbekendNiveau;
   if (maxV <= minV) return 0;
-  return (Verval(t) - minV) * 100 / (maxV - minV);
+  return (verval - minV) * 100 / (maxV - minV);
 }
 
 std::string TGetijdestation::RelVervalStr(TDateTime t) {
-  const int index = std::clamp(RelVerval(t) / 20, 0, 4);
+  const int rel = RelVerval(t);
+  if (rel == kOnbekendNiveau) return "";
+  const int index = std::clamp(rel / 20, 0, 4);
   return std::string(static_cast<size_t>(index) + 1, '*');
 }
 

@@ -157,19 +157,30 @@ class TGetijdestation {
   bool IsStijgend(TDateTime Tijdstip);
   bool IsDalend(TDateTime Tijdstip) { return !IsStijgend(Tijdstip); }
 
+  // Whether the tide state at the instant is known: the object's own extremes (the
+  // station's here, the location's for a location) hold one at or before it and one after
+  // it. Past the last extreme of the data (or before the first) the next (or last) HW and
+  // LW, the range of the half tide and so the state of the tide are not known.
+  virtual bool TijBekend(TDateTime Tijdstip);
+
   // Relative to the next HW (negative) while it is coming, else to the last one; an
-  // instant on the HW (to within a second) is 0 after it. The texts give whole minutes.
+  // instant on the HW (to within a second) is 0 after it. The texts give whole minutes;
+  // they are empty when the tide state is not known (TijBekend).
   TTime TijdTovHoogwater(TDateTime Tijdstip);
   TTime TijdTovLaagwater(TDateTime Tijdstip);
   std::string TijdTovHoogwaterStr(TDateTime Tijdstip);  // "2:05h vóór HW"
   std::string TijdTovLaagwaterStr(TDateTime Tijdstip);  // "LW - 2:05"
 
   // ---- Range and spring/neap -------------------------------------------------------
+  // The station's range of the current half tide; kOnbekendNiveau when the station's
+  // extremes do not enclose the instant (the station's TijBekend).
   int Verval(TDateTime Tijdstip);
   // Range against the astronomical range statistics, 0 ... 100 within them; 0 when the
-  // statistics hold no spread (MaxVerval <= MinVerval).
+  // statistics hold no spread (MaxVerval <= MinVerval); kOnbekendNiveau with the range.
   int RelVerval(TDateTime Tijdstip);
-  std::string RelVervalStr(TDateTime Tijdstip);  // "*" ... "*****"
+  std::string RelVervalStr(TDateTime Tijdstip);  // "*" ... "*****"; empty when not known
+  // From the moon's phase, so known at any instant; a tide state shown as unknown
+  // (TijBekend) leaves them out as well.
   int DagenNaSpringtij(TDateTime Tijdstip);
   int DagenNaDoodtij(TDateTime Tijdstip);
   std::string DagenNaSpringtijStr(TDateTime Tijdstip);
@@ -212,6 +223,14 @@ class TGetijdestation {
     return vorig;
   }
   TExtreemInfo ExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend);
+  // TijBekend on the extremes that na / voor walk (as for ExtreemTovVan).
+  template <class Na, class Voor>
+  static bool TijBekendVan(TDateTime t, Na na, Voor voor) {
+    const TExtreemInfo volgend = na(t);
+    if (!(volgend.Tijdstip > t)) return false;  // past the last extreme
+    const TExtreemInfo vorig = voor(volgend.Tijdstip);
+    return vorig.Tijdstip < volgend.Tijdstip && vorig.Tijdstip <= t + kSeconde;
+  }
   // The next SetGetijdestationID reads the station's files also for the current ID.
   void VergeetStation() { fStationVergeten = true; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 
 namespace kelvaro {
@@ -23,8 +24,51 @@ inline uint32_t Utf16Sleutel(uint32_t cp) {
   return cp + 0x200000;
 }
 
-// A decimal as a position value; one that a Single cannot hold counts as unreadable (0).
-inline float NaarSingle(double v) { return std::fabs(v) <= 3.0e38 ? static_cast<float>(v) : 0.0f; }
+// A latitude (grens 90) or longitude (grens 180) in decimal degrees; false for a value that
+// is no number or lies beyond the bound.
+bool LeesPositieWaarde(std::string_view tekst, double grens, float& uit) {
+  double v = 0;
+  if (!TKviBestand::LeesDecimaalGetal(tekst, v) || !(std::fabs(v) <= grens)) return false;
+  uit = static_cast<float>(v);
+  return true;
+}
+
+// The whole-number keys of an entry with their bounds (0: any whole number).
+struct TGetalSleutel {
+  const char* naam;
+  int32_t grens;
+};
+constexpr TGetalSleutel kGetalSleutels[] = {
+    {"Prefix", 0},
+    {"AltRef", kMaxCatalogusCm},
+    {"Diepte", kMaxCatalogusCm},
+    {"Brughoogte", kMaxCatalogusCm},
+    {"ReferentiePeil", 0},
+    {"HW later", kMaxCatalogusMinuten},
+    {"LW later", kMaxCatalogusMinuten},
+    {"HW later 2-14", kMaxCatalogusMinuten},
+    {"HW later 8-20", kMaxCatalogusMinuten},
+    {"LW later 2-14", kMaxCatalogusMinuten},
+    {"LW later 8-20", kMaxCatalogusMinuten},
+    {"HW spring hoger", kMaxCatalogusCm},
+    {"HW doodtij hoger", kMaxCatalogusCm},
+    {"LW spring hoger", kMaxCatalogusCm},
+    {"LW doodtij hoger", kMaxCatalogusCm},
+    {"Tij later", kMaxCatalogusMinuten},
+};
+
+// One refused value in the log: the catalogue, the entry, the key and the value as written.
+void LogWeigering(TKvObjectType soort, std::string_view id, std::string_view sleutel, std::string_view waarde,
+                  const std::string& verwacht) {
+  TLogger::Instance().LogStil("Catalogue " + ObjectBestandsNaam(soort) + ", entry " + std::string(id) + ": " +
+                              std::string(sleutel) + "=" + std::string(waarde.substr(0, 80)) + " refused (" +
+                              verwacht + ")");
+}
+
+std::string GetalVerwachting(int32_t grens) {
+  return grens ? "a whole number from " + std::to_string(-grens) + " to " + std::to_string(grens)
+               : "a whole number";
+}
 
 // Decodes one code point of UTF-8; a byte that starts no valid sequence counts as itself.
 inline uint32_t VolgendeCodepunt(std::string_view s, std::size_t& i) {
@@ -244,10 +288,25 @@ void TKelvaroObject::LeesObjectenBestand() {
       int32_t v = 0;
       o.Prefixed = TKviBestand::LeesGeheelGetal(*w, v) && v != 0;
     }
-    if ((w = TKviBestand::Waarde(sectie, "Lat")) && TKviBestand::LeesDecimaalGetal(*w, getal))
-      o.Position.PosLat = NaarSingle(getal);
-    if ((w = TKviBestand::Waarde(sectie, "Lon")) && TKviBestand::LeesDecimaalGetal(*w, getal))
-      o.Position.PosLon = NaarSingle(getal);
+    // A position value that is given but unusable leaves the entry without a position: it
+    // stays selectable by its ID, but is left out of the lists and the map.
+    if ((w = TKviBestand::Waarde(sectie, "Lat")) && !LeesPositieWaarde(*w, 90, o.Position.PosLat)) {
+      LogWeigering(fKvObjectType, sectie.Naam, "Lat", *w, "a latitude in degrees from -90 to 90");
+      o.PositieBekend = false;
+    }
+    if ((w = TKviBestand::Waarde(sectie, "Lon")) && !LeesPositieWaarde(*w, 180, o.Position.PosLon)) {
+      LogWeigering(fKvObjectType, sectie.Naam, "Lon", *w, "a longitude in degrees from -180 to 180");
+      o.PositieBekend = false;
+    }
+    for (const TGetalSleutel& k : kGetalSleutels) {
+      int32_t v = 0;
+      if ((w = TKviBestand::Waarde(sectie, k.naam)) &&
+          (!TKviBestand::LeesGeheelGetal(*w, v) || (k.grens && (v < -k.grens || v > k.grens))))
+        LogWeigering(fKvObjectType, sectie.Naam, k.naam, *w, GetalVerwachting(k.grens));
+    }
+    if (fKvObjectType == otStation && (w = TKviBestand::Waarde(sectie, "Springtij-later")) &&
+        !(TKviBestand::LeesDecimaalGetal(*w, getal) && std::fabs(getal) <= kMaxCatalogusDagen))
+      LogWeigering(fKvObjectType, sectie.Naam, "Springtij-later", *w, "a number of days from -10 to 10");
     w = TKviBestand::Waarde(sectie, "Area");
     o.Area = w ? std::string(*w) : std::string("--");
     if ((w = TKviBestand::Waarde(sectie, "Reflocatie")) && IsVeiligObjectID(*w)) o.RefId = std::string(*w);
@@ -292,8 +351,17 @@ void TKelvaroObject::LeesObjectInfo(const std::string& id) {
   fObjectInfo.Prefixed = LeesGetal("Prefix", 0) != 0;
   fDatum = LeesTekst("Datum", "");
   fBron = LeesTekst("Bron", "");
-  fObjectInfo.Position.PosLat = NaarSingle(LeesDecimaal("Lat", "0"));
-  fObjectInfo.Position.PosLon = NaarSingle(LeesDecimaal("Lon", "0"));
+  // The position as the list has it: a refused value (logged when the file was loaded)
+  // counts as 0 and makes the position unknown.
+  {
+    const std::string_view* lat = fSectie ? TKviBestand::Waarde(*fSectie, "Lat") : nullptr;
+    const std::string_view* lon = fSectie ? TKviBestand::Waarde(*fSectie, "Lon") : nullptr;
+    TLatLon p{};
+    const bool latGoed = !lat || LeesPositieWaarde(*lat, 90, p.PosLat);
+    const bool lonGoed = !lon || LeesPositieWaarde(*lon, 180, p.PosLon);
+    fObjectInfo.Position = p;
+    fObjectInfo.PositieBekend = latGoed && lonGoed;
+  }
   fToelichting = LeesTekst("Toelichting", "");
   fWaarschuwing = LeesTekst("Waarschuwing", "");
   fAltRefNapVerschil = LeesGetal("AltRef", kNietOpgegeven, kMaxCatalogusCm);
@@ -383,6 +451,7 @@ void TKelvaroObject::ObjectLijstOpAfstand(const TLatLon& Position, TObjectLijst&
   std::vector<TObjectInfo> nieuw;
   nieuw.reserve(fObjectenInfo.size());
   for (const TObjectInfo& o : fObjectenInfo) {
+    if (!o.PositieBekend) continue;
     TObjectInfo k = LijstRegel(o);
     k.Afstand = AfstandInMeters(Position, o.Position);
     nieuw.push_back(std::move(k));
@@ -393,7 +462,8 @@ void TKelvaroObject::ObjectLijstOpAfstand(const TLatLon& Position, TObjectLijst&
 void TKelvaroObject::ObjectLijstAlphabetisch(TObjectLijst& ListToFill) const {
   std::vector<TObjectInfo> nieuw;
   nieuw.reserve(fObjectenInfo.size());
-  for (const TObjectInfo& o : fObjectenInfo) nieuw.push_back(LijstRegel(o));
+  for (const TObjectInfo& o : fObjectenInfo)
+    if (o.PositieBekend) nieuw.push_back(LijstRegel(o));
   VoegInOpNaam(ListToFill, std::move(nieuw));
 }
 

@@ -56,6 +56,10 @@ class TObjectInfo {
   TKvObjectType ObjectType = otUnknown;
   int32_t Afstand = 0;  // metres; only in lists made by distance
   bool Prefixed = false;
+  // False when the entry's Lat or Lon is given but no usable value (not a number, or beyond
+  // +-90 / +-180 degrees); Position is then 0, 0. Such an entry can be selected by its ID
+  // but is in no list and on no map.
+  bool PositieBekend = true;
   std::string RefId;  // not copied into lists
 };
 
@@ -144,11 +148,12 @@ class TKelvaroObject {
   // Replaces the Area of entry `index` of ObjectenInfo (for the area of a reference location).
   void ZetObjectArea(std::size_t index, const std::string& area);
 
-  // Inserts copies of all entries into the list, each before the first item whose Afstand
+  // Inserts copies of all entries with a known position into the list, each before the first item whose Afstand
   // (metres from Position) is >= its own. The list is not cleared: catalogues can be merged.
   // Of equal distances the entry inserted later stands first.
   void ObjectLijstOpAfstand(const TLatLon& Position, TObjectLijst& ListToFill) const;
-  // Inserts copies (Afstand 0), each before the first item whose Naam is >= its own in an
+  // Inserts copies of the entries with a known position (Afstand 0), each before the first
+  // item whose Naam is >= its own in an
   // ordinal comparison of UTF-16 code units.
   void ObjectLijstAlphabetisch(TObjectLijst& ListToFill) const;
 

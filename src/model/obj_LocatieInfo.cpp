@@ -333,6 +333,7 @@ std::unique_ptr<TLocatieInfo> TLocatieInfo::LocatieVlakbij(const TLatLon& p, flo
 std::string TLocatieInfo::LocatieInRechthoek(const TLatLon& lb, const TLatLon& ro) const {
   for (TKvObjectType soort : {otOndiepte, otSublocatie, otStation}) {
     for (const TObjectInfo& o : Catalogus(soort)->ObjectenInfo()) {
+      if (!o.PositieBekend) continue;
       const TLatLon& p = o.Position;
       if (ro.PosLat <= p.PosLat && p.PosLat <= lb.PosLat && lb.PosLon <= p.PosLon && p.PosLon <= ro.PosLon)
         return o.Naam;
@@ -572,6 +573,10 @@ TExtreemInfo TLocatieInfo::LocatieExtreemTov(TDateTime t, TSoortExtreem soort, b
       komend);
 }
 
+bool TLocatieInfo::TijBekend(TDateTime t) {
+  return TijBekendVan(t, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); });
+}
+
 TTime TLocatieInfo::TijdTovHoogwater(TDateTime t) {
   bool komend;
   return t - LocatieExtreemTov(t, seHW, komend).Tijdstip;
@@ -583,12 +588,14 @@ TTime TLocatieInfo::TijdTovLaagwater(TDateTime t) {
 }
 
 std::string TLocatieInfo::TijdTovHoogwaterStr(TDateTime t) {
+  if (!TijBekend(t)) return "";
   bool komend;
   const TExtreemInfo e = LocatieExtreemTov(t, seHW, komend);
   return TovTekst(seHW, komend, t - e.Tijdstip);
 }
 
 std::string TLocatieInfo::TijdTovLaagwaterStr(TDateTime t) {
+  if (!TijBekend(t)) return "";
   bool komend;
   const TExtreemInfo e = LocatieExtreemTov(t, seLW, komend);
   return TovTekst(seLW, komend, t - e.Tijdstip);
@@ -624,32 +631,79 @@ int32_t TLocatieInfo::HoogteVerschilVan(const TExtreemInfo& e) {
                                 : HoogteVerschil(e.Tijdstip, 0, fHogerLWs, fHogerLWn);
 }
 
-// The station's level at station time u plus the height difference, which runs from that
-// of station extreme a to that of b along the same half cosine as a tide between two
-// extremes: on each extreme it is the one its HW or LW gets in the table, and it is flat
-// there, so the curve keeps its HW and LW where the station has them. (A straight line
-// would tilt the curve at its HW and LW and, where the HW and LW differences lie far
-// apart, give it peaks of its own between them.)
+// The station's level w at station time u plus the height difference, which runs from
+// that of station extreme a to that of b in step with the station's level: by the part
+// (w - a's level) / (b's level - a's level) of the half tide's range that the station has
+// covered. On each extreme it is the one its HW or LW gets in the table, and the curve is
+// flat where the station's is, so it keeps its HW and LW where the station has them; and
+// as the level is the station's times a positive factor (the location's range over the
+// station's) plus a constant, it rises and falls where the station does, also where the
+// station's curve stands nearly still at the turn of the tide. (Running along time
+// instead, a change of height difference larger than the station's slow rise there would
+// make the curve turn back.) Without a usable range between a and b (the edges of the data,
+// a location range of the other sign) it runs along a half cosine of time instead.
 int16_t TLocatieInfo::StationPlusHoogte(TDateTime u, const TExtreemInfo& a, const TExtreemInfo& b,
                                         TSoortGrafiek sg) {
   const double w = NiveauReeel(u, sg);
   if (std::isnan(w)) return kOnbekendNiveau;
   const int32_t ha = HoogteVerschilVan(a);
   const int32_t hb = HoogteVerschilVan(b);
-  double f = b.Tijdstip > a.Tijdstip ? (u - a.Tijdstip) / (b.Tijdstip - a.Tijdstip) : 0;
-  f = 0.5 - 0.5 * std::cos(M_PI * std::clamp(f, 0.0, 1.0));
+  const double bereik = double{b.Waterstand} - a.Waterstand;
+  double f;
+  if (a.SoortExtreem != b.SoortExtreem && std::fabs(bereik) >= 1 && 1 + (hb - ha) / bereik > 0.05) {
+    f = std::clamp((w - a.Waterstand) / bereik, 0.0, 1.0);
+  } else {
+    f = b.Tijdstip > a.Tijdstip ? (u - a.Tijdstip) / (b.Tijdstip - a.Tijdstip) : 0;
+    f = 0.5 - 0.5 * std::cos(M_PI * std::clamp(f, 0.0, 1.0));
+  }
   // Rounded once, so that the two parts do not add their rounding steps.
   return Begrens16(static_cast<int64_t>(std::clamp(RondHalfEven(w + ha + (hb - ha) * f), -1e6, 1e6)));
 }
 
-// The station's curve moved by the chain's mean time difference, with its height
-// differences.
+// The station's curve with each instant moved by the time difference of the station
+// extremes around it: between station extremes a and b the difference runs from a's to
+// b's along a half cosine of the station's time u (the height difference runs with the
+// station's level, StationPlusHoogte). So the curve is the station's moved by a's
+// difference near a and by b's near b: its HW and LW fall where the table puts them, with
+// the table's levels, and between them it follows the station's curve, rising or falling
+// as that does.
 int16_t TLocatieInfo::AfgeleideWaterstandTijdSchuif(TDateTime t, TSoortGrafiek sg) {
   TSoortTerug terug(*this, sg);
-  const TDateTime u = t - fTijLater;
-  const TExtreemInfo b = TGetijdestation::ExtreemNa(u);
-  const TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip);
-  return StationPlusHoogte(u, a, b, sg);
+  const TExtreemInfo b = StationExtreemNa(t);
+  TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip);
+  // At the edges of the data there is no pair around t: the one extreme's difference holds.
+  if (a.SoortExtreem == b.SoortExtreem || !(b.Tijdstip - a.Tijdstip > kSeconde)) a = b;
+  return StationPlusHoogte(TijdSchuifStationTijd(t, a, b), a, b, sg);
+}
+
+// Solves t = u + d(u) for u, d running from da at a to db at b along a half cosine (and
+// da before a, db after b). The step u := t - d(u) shrinks each error by at most
+// pi |db - da| / (2 span) (the steepest slope of d); where that is not below 1/2 (HW and
+// LW differences about two hours or more apart) the difference runs linearly instead,
+// which keeps u rising with t while (db - da) / span > -1.
+TDateTime TLocatieInfo::TijdSchuifStationTijd(TDateTime t, const TExtreemInfo& a, const TExtreemInfo& b) const {
+  const double da = VerschovenTijd(a) - a.Tijdstip;
+  const double db = VerschovenTijd(b) - b.Tijdstip;
+  const double span = b.Tijdstip - a.Tijdstip;
+  if (!(span > kSeconde) || da == db) return t - da;
+  auto d = [&](double u) {
+    const double f = std::clamp((u - a.Tijdstip) / span, 0.0, 1.0);
+    return da + (db - da) * (0.5 - 0.5 * std::cos(M_PI * f));
+  };
+  if (M_PI * std::fabs(db - da) / (2 * span) < 0.5) {
+    double u = t - da;
+    for (int stap = 0; stap < 40; ++stap) {
+      const double volgend = t - d(u);
+      const bool klaar = std::fabs(volgend - u) < 0.01 * kSeconde;
+      u = volgend;
+      if (klaar) break;
+    }
+    return u;
+  }
+  const double noemer = std::max(1 + (db - da) / span, 0.05);
+  if (t <= a.Tijdstip + da) return t - da;
+  if (t >= b.Tijdstip + db) return t - db;
+  return a.Tijdstip + (t - a.Tijdstip - da) / noemer;
 }
 
 // A half cosine between the location's own extremes (which carry the time and height

@@ -161,8 +161,11 @@ class TLocatieInfo : public TGetijdestation {
   TExtreemInfo HwNa(TDateTime Tijdstip);
   TExtreemInfo LwVoor(TDateTime Tijdstip);
   TExtreemInfo LwNa(TDateTime Tijdstip);
+  // Whether the location's own extremes hold one at or before the instant and one after it.
+  bool TijBekend(TDateTime Tijdstip) override;
   // Relative to the location's HW / LW; whether HW or LW comes next is decided on the
   // location's own next extreme. NaarHW / NaarLW (of the base) answer for the station.
+  // The texts are empty when the tide state is not known (TijBekend).
   TTime TijdTovHoogwater(TDateTime Tijdstip);
   TTime TijdTovLaagwater(TDateTime Tijdstip);
   std::string TijdTovHoogwaterStr(TDateTime Tijdstip);
@@ -193,6 +196,8 @@ class TLocatieInfo : public TGetijdestation {
   int16_t AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg);
   int16_t AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek sg);
   int16_t StationPlusHoogte(TDateTime u, const TExtreemInfo& a, const TExtreemInfo& b, TSoortGrafiek sg);
+  // The station instant whose level a time-shift location shows at t (see the .cpp).
+  TDateTime TijdSchuifStationTijd(TDateTime t, const TExtreemInfo& a, const TExtreemInfo& b) const;
   // The height difference of a station extreme for its kind and phase.
   int32_t HoogteVerschilVan(const TExtreemInfo& e);
   TExtreemInfo StationExtreemVoor(TDateTime t);

@@ -44,4 +44,12 @@ int32_t KielspelingBijStand(int32_t diepte, int32_t diepgang, int32_t waterstand
   return Uitkomst(int64_t{waterstand} + diepte - diepgang);
 }
 
+TSoortGrafiek DoorvaartSoort(TSoortGrafiek instelling, bool actueelOntvangen) {
+  switch (instelling) {
+    case sgAstro: return sgAstro;
+    case sgVerhoogd: return sgVerhoogd;
+    default: return actueelOntvangen ? sgCombi : sgAstro;
+  }
+}
+
 }  // namespace kelvaro

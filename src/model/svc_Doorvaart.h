@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/types.h"
+
 namespace kelvaro {
 
 // The lowest water level at which the boat crosses a shallow of this depth (the sounding
@@ -26,5 +28,9 @@ int32_t DoorvaartHoogteBijStand(int32_t brughoogte, int32_t waterstand);
 // The water under the keel at this water level: waterstand + diepte - diepgang (negative:
 // the boat would touch).
 int32_t KielspelingBijStand(int32_t diepte, int32_t diepgang, int32_t waterstand);
+
+// The kind of level passage windows follow for the user's kind of graph: astronomical,
+// raised, or actual where the station's actual levels are here (else astronomical).
+TSoortGrafiek DoorvaartSoort(TSoortGrafiek instelling, bool actueelOntvangen);
 
 }  // namespace kelvaro

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <vector>
 #include <memory>
 
 #include <QFileInfo>
@@ -93,6 +96,11 @@ QPen Pen(TAlphaColor kleur, float dikte) {
   return pen;
 }
 
+// Qt's raster engine hands a fill of more than about 96 pixel rows to its thread pool; for a
+// graph's thin vertical lines the hand-over costs many times the fill, so those are filled in
+// pieces of fewer rows.
+constexpr int kRijenPerVulling = 80;
+
 struct TTekenItem {
   QPainter& p;
   void operator()(const TLijn& l) const {
@@ -102,20 +110,30 @@ struct TTekenItem {
   }
   void operator()(const TPolylijn& l) const {
     if (l.Punten.size() < 2) return;
-    // A point that lies within a third of a pixel of the straight line from the last
-    // point kept to the next one adds nothing visible: a 30-day line at 10 minutes has
-    // two or three points per pixel column, mostly on near-straight stretches.
+    // Points that all lie within a third of a pixel of the straight line from the last
+    // point kept to a later one add nothing visible and are skipped (every skipped point
+    // is checked against the line that replaces it, so the error never adds up).
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(l.Punten.size()));
     const auto punt = [&](std::size_t i) { return QPointF(l.Punten[i].X, l.Punten[i].Y); };
-    poly << punt(0);
-    for (std::size_t i = 1; i + 1 < l.Punten.size(); ++i) {
-      const QPointF a = poly.back(), b = punt(i), c = punt(i + 1);
+    const auto afwijking = [](QPointF a, QPointF b, QPointF c) {
       const QPointF ac = c - a;
       const double lengte = std::hypot(ac.x(), ac.y());
-      const double afwijking =
-          lengte > 0 ? std::fabs(ac.x() * (b.y() - a.y()) - ac.y() * (b.x() - a.x())) / lengte : std::hypot(b.x() - a.x(), b.y() - a.y());
-      if (afwijking >= 0.33) poly << b;
+      return lengte > 0 ? std::fabs(ac.x() * (b.y() - a.y()) - ac.y() * (b.x() - a.x())) / lengte
+                        : std::hypot(b.x() - a.x(), b.y() - a.y());
+    };
+    constexpr std::size_t kMaxOverslaan = 32;
+    std::size_t anker = 0;
+    poly << punt(0);
+    for (std::size_t i = 1; i + 1 < l.Punten.size(); ++i) {
+      // May point i be skipped: do i and the points skipped since the anchor lie on the
+      // line from the anchor to point i + 1?
+      bool weg = i - anker < kMaxOverslaan;
+      for (std::size_t k = anker + 1; weg && k <= i; ++k) weg = afwijking(punt(anker), punt(k), punt(i + 1)) < 0.33;
+      if (!weg) {
+        poly << punt(i);
+        anker = i;
+      }
     }
     poly << punt(l.Punten.size() - 1);
     p.setOpacity(l.Opaciteit);
@@ -175,10 +193,26 @@ QFont SceneFont(float grootte, bool vet, bool cursief) {
   return f;
 }
 
+// Font metrics are made once per size and weight: a scene measures a hundred texts.
+struct TQtTekstMaat::TCache {
+  std::map<std::pair<int, bool>, QFontMetricsF> Metriek;
+  const QFontMetricsF& Van(float grootte, bool vet) {
+    const auto sleutel = std::make_pair(std::max(1, static_cast<int>(std::lround(grootte))), vet);
+    auto it = Metriek.find(sleutel);
+    if (it == Metriek.end()) it = Metriek.emplace(sleutel, QFontMetricsF(SceneFont(grootte, vet, false))).first;
+    return it->second;
+  }
+};
+
+TQtTekstMaat::TQtTekstMaat() : fCache(std::make_unique<TCache>()) {}
+TQtTekstMaat::~TQtTekstMaat() = default;
+
 float TQtTekstMaat::Breedte(const std::string& tekst, float grootte, bool vet) const {
-  const QFontMetricsF m(SceneFont(grootte, vet, false));
-  return static_cast<float>(m.horizontalAdvance(QString::fromUtf8(tekst.data(), static_cast<qsizetype>(tekst.size()))));
+  return static_cast<float>(
+      fCache->Van(grootte, vet).horizontalAdvance(QString::fromUtf8(tekst.data(), static_cast<qsizetype>(tekst.size()))));
 }
+
+float TQtTekstMaat::Hoogte(float grootte) const { return static_cast<float>(fCache->Van(grootte, false).height()); }
 
 namespace {
 constexpr std::size_t kStempelVanaf = 16;
@@ -276,12 +310,13 @@ void TekenScene(QPainter& p, const TScene& scene) {
                              static_cast<int>(d));
           }
         }
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Kleur(l->Kleur));
-        p.drawRects(vlakken);
-        p.restore();
+        // The opacity goes into the colour, so each piece is one plain fill.
+        QColor kleur = Kleur(l->Kleur);
+        kleur.setAlphaF(kleur.alphaF() * std::clamp(static_cast<float>(l->Opaciteit), 0.0f, 1.0f));
+        p.setOpacity(1);
+        for (const QRect& r : vlakken)
+          for (int y = r.top(); y <= r.bottom(); y += kRijenPerVulling)
+            p.fillRect(QRect(r.left(), y, r.width(), std::min(kRijenPerVulling, r.bottom() + 1 - y)), kleur);
       } else {
         p.setPen(Pen(l->Kleur, l->Dikte));
         p.drawLines(reeks);

@@ -2,6 +2,7 @@
 // SVG or a PDF file. The screens and the file export use this one code path, so a file
 // shows exactly what the screen shows. Font sizes of the scene are pixel sizes.
 #pragma once
+#include <memory>
 #include <string>
 
 #include <QFont>
@@ -24,7 +25,14 @@ QFont SceneFont(float grootte, bool vet, bool cursief);
 // Text widths by the font metrics of SceneFont (needs a QGuiApplication).
 class TQtTekstMaat : public ITekstMaat {
  public:
+  TQtTekstMaat();
+  ~TQtTekstMaat() override;
   float Breedte(const std::string& tekst, float grootte, bool vet) const override;
+  float Hoogte(float grootte) const override;
+
+ private:
+  struct TCache;
+  std::unique_ptr<TCache> fCache;  // font metrics by size and weight
 };
 
 // The scene as an image of its own size (at least 1 × 1).

@@ -60,14 +60,11 @@ TformAbout::TformAbout(QWidget* parent) : QWidget(parent) {
   fLblNieuweVersie->setStyleSheet("color: #b00000; font-weight: bold;");
   fLblManual = Link(this);
   fLblManual->setAlignment(Qt::AlignHCenter);
-  auto* rij = new QHBoxLayout;
-  rij->setSpacing(0);
-  fLblMeerInfo = new QLabel(this);
-  fLblVarnox = Link(this);
-  rij->addStretch(1);
-  rij->addWidget(fLblMeerInfo);
-  rij->addWidget(fLblVarnox);
-  rij->addStretch(1);
+  // "More information: " and the site's address in one label that wraps between them in a
+  // narrow window (side by side they were cut at 360 wide).
+  fLblVarnox = new QLabel(this);
+  fLblVarnox->setWordWrap(true);
+  fLblVarnox->setAlignment(Qt::AlignHCenter);
   fLblMelding = new QLabel(this);
   fLblMelding->setWordWrap(true);
   fLblMelding->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -85,7 +82,7 @@ TformAbout::TformAbout(QWidget* parent) : QWidget(parent) {
   lay->addWidget(fLblNieuweVersie);
   lay->addSpacing(12);
   lay->addWidget(fLblManual);
-  lay->addLayout(rij);
+  lay->addWidget(fLblVarnox);
   lay->addSpacing(12);
   lay->addWidget(fLblMelding);
   lay->addStretch(2);
@@ -110,10 +107,9 @@ void TformAbout::ZetVertalingen() {
   fLblMaker->setText(Q(tk.Makerregel));
   // The labels are links; the address itself is opened by OpenUrl (platform browser).
   fLblManual->setText("<a href=\"manual\" style=\"color:#1a5fb4\">" + Q(tk.Handleiding).toHtmlEscaped() + "</a>");
-  fLblMeerInfo->setText(Q(tk.MeerInformatie));
   const std::string site = NaScheiding(InfoWaarden().KelvaroUrl);
-  fLblVarnox->setText("<a href=\"site\" style=\"color:#1a5fb4\">" + Q(site).toHtmlEscaped() + "</a>");
-  fLblMeerInfo->setVisible(!site.empty());
+  fLblVarnox->setText(Q(tk.MeerInformatie).toHtmlEscaped() + "<a href=\"site\" style=\"color:#1a5fb4\">" +
+                      Q(site).toHtmlEscaped() + "</a>");
   fLblVarnox->setVisible(!site.empty());
   fLblMelding->setText(Regels(MeldingTekst(5, 1)));
   fLblNieuweVersie->hide();

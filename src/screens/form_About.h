@@ -39,7 +39,6 @@ class TformAbout : public QWidget {
   QLabel* fLblVersie = nullptr;
   QLabel* fLblNieuweVersie = nullptr;
   QLabel* fLblManual = nullptr;
-  QLabel* fLblMeerInfo = nullptr;
   QLabel* fLblVarnox = nullptr;
   QLabel* fLblMelding = nullptr;
   QLabel* fLblHandelsmerk = nullptr;

@@ -19,7 +19,6 @@ namespace kelvaro {
 namespace {
 
 constexpr int kPaneelHoogte = 100;
-constexpr int kPaneelBreedte = 360;
 constexpr int kLijstBreedte = 346;
 const char* const kStreep = "\xE2\x80\x94";  // "—" for a value that is not known
 
@@ -79,7 +78,7 @@ TformBrug::~TformBrug() {
 }
 
 void TformBrug::ZetIndeling(int indeling) {
-  PasIndelingToe(*fHoofd, *pnlWaarden, indeling, kPaneelHoogte, kPaneelBreedte);
+  PasIndelingToe(*fHoofd, *pnlWaarden, indeling, kPaneelHoogte);
 }
 
 void TformBrug::UpdateControls() {

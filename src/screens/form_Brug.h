@@ -1,5 +1,5 @@
 // The bridge information screen: the bridge passing graph of the current bridge and, below
-// or beside it, the values it is drawn from: the bridge's clearance height, the boat's mast
+// it, the values it is drawn from: the bridge's clearance height, the boat's mast
 // height and wanted clearance, and the highest water level at which the boat passes.
 //
 //   auto* brug = new TformBrug(page);   // works on HuidigeLocatie(), TijdSchaal(), UISettings()
@@ -24,7 +24,7 @@ class TformBrug : public QWidget {
   ~TformBrug() override;
 
   // 0 "Portret", 1 "KleinPortret", 2 "Landschap", 3 "KleinLandschap": the values below
-  // the graph, beside it, or hidden.
+  // the graph (also in wide windows), or hidden.
   void ZetIndeling(int indeling);
 
   TGraphWidget* Grafiek() const { return rectTidalGraph; }

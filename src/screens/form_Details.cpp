@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "core/svc_tijden.h"
 #include "core/svc_utilities.h"
@@ -209,7 +211,34 @@ TformDetails::TformDetails(QWidget* parent, TLocatieInfo* loc)
   if (fLoc) fLoc->Abonneer(MaakCallback<&TformDetails::VulGegevens>(this));
   if (UISettings()) UISettings()->Abonneer(MaakCallback<&TformDetails::VulGegevens>(this));
   TaalAbonnementen().Abonneer(MaakCallback<&TformDetails::ZetTeksten>(this));
+  fMinuut.setSingleShot(true);
+  connect(&fMinuut, &QTimer::timeout, this, &TformDetails::MinuutVerstreken);
   ZetTeksten();
+}
+
+void TformDetails::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  VulGegevens();
+  ZetMinuutTimer();
+}
+
+void TformDetails::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  fMinuut.stop();
+}
+
+// Armed for just after the next whole minute of the clock.
+void TformDetails::ZetMinuutTimer() {
+  const double nuMs = NuUtc() * 86400000.0;
+  const double inMinuut = std::fmod(nuMs, 60000.0);
+  const int wacht = static_cast<int>(std::clamp(60000.0 - inMinuut, 0.0, 60000.0)) + 50;
+  fMinuut.start(wacht);
+}
+
+void TformDetails::MinuutVerstreken() {
+  if (!isVisible()) return;
+  VulGegevens();
+  ZetMinuutTimer();
 }
 
 TformDetails::~TformDetails() {

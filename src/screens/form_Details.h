@@ -6,9 +6,12 @@
 //   auto* details = new TformDetails(pagina);   // the program-wide location
 //
 // It refreshes itself when the location, the settings or the language notify their
-// subscribers, and unsubscribes when it is destroyed. The location must outlive it.
+// subscribers, whenever it is shown, and at the start of every minute while it is shown
+// (the time to HW and the current level follow the clock); it unsubscribes when it is
+// destroyed. The location must outlive it.
 #pragma once
 #include <QFrame>
+#include <QTimer>
 #include <QWidget>
 
 #include "screens/svc_DetailsInhoud.h"
@@ -61,16 +64,25 @@ class TformDetails : public QWidget {
   TUitklapSectie* expVerhoging() const { return fExpVerhoging; }
   QTableWidget* gridOpzet() const { return fGridOpzet; }
   QLabel* lblNivoWaarde() const { return fNivo; }
+  QLabel* lblStandGetijWaarde() const { return fStandGetij; }
+  // Runs while the screen is shown; its timeout refreshes and re-arms it.
+  const QTimer& MinuutTimer() const { return fMinuut; }
+  void MinuutVerstreken();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void ZetTeksten();
   void pnlDetailsResized();
 
+  void ZetMinuutTimer();
+
   TLocatieInfo* fLoc;
   TDetailsInhoud fInhoud;
+  QTimer fMinuut;
   QScrollArea* fScroll = nullptr;
   QWidget* fKolom = nullptr;
 

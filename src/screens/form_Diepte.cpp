@@ -30,8 +30,8 @@ constexpr int kMinDiepte = -500;   // and its range
 constexpr int kMaxDiepte = 500;
 constexpr int kItemHoogte = 32;
 constexpr int kPaneelHoogte = 100;  // edit panel below the graph
-constexpr int kPaneelBreedte = 360;  // edit panel beside the graph
 constexpr int kLijstBreedte = 346;
+constexpr int kInspring = 20;  // the last two rows
 
 const QDate kNulDatum(1899, 12, 30);
 
@@ -102,8 +102,8 @@ TformDiepte::TformDiepte(QWidget* parent) : QWidget(parent), fMyDepths(std::make
   dateMyDepth->setFont(f);
   dateMyDepth->setFixedWidth(150);
   lblUseMyDepth = maakRij(0, swUseMyDepth);
-  lblMyDepth = maakRij(20, edtMyDepth);
-  lblMyDepthDate = maakRij(20, dateMyDepth);
+  lblMyDepth = maakRij(kInspring, edtMyDepth);
+  lblMyDepthDate = maakRij(kInspring, dateMyDepth);
   lblMyDepthDate->setTextFormat(Qt::RichText);
   lblMyDepthDate->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   connect(lblMyDepthDate, &QLabel::linkActivated, this, [this] { MeldAdresGeklikt(); });
@@ -140,7 +140,7 @@ TformDiepte::~TformDiepte() {
 
 void TformDiepte::ZetIndeling(int indeling) {
   fIndeling = indeling;
-  PasIndelingToe(*fHoofd, *pnlEdit, indeling, kPaneelHoogte, kPaneelBreedte);
+  PasIndelingToe(*fHoofd, *pnlEdit, indeling, kPaneelHoogte);
 }
 
 bool TformDiepte::IsOndiepte() const {
@@ -189,6 +189,7 @@ void TformDiepte::UpdateControls() {
     lblMyDepth->setText(Q(MetWaarde(tk.DiepteKolom, loc.RefNiveauNaam())));
     lblMyDepth->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblMyDepthDate->setText(Q(tk.Datum));
+    lblMyDepthDate->setToolTip(QString());
     lblMyDepthDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   } else {
     lblUseMyDepth->setText(Q(tk.InstellenAfwijkendeDiepte));
@@ -196,8 +197,13 @@ void TformDiepte::UpdateControls() {
     lblMyDepth->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const std::string url = InfoWaarden().MeldDiepteUrl;
     const auto na = url.find("//");
-    const QString zichtbaar = Q(na == std::string::npos ? url : url.substr(na + 2)).toHtmlEscaped();
+    // A long address is shortened in its middle to the row's width (never cut at the edge);
+    // the whole address is the tooltip and the link.
+    const QString adres = Q(na == std::string::npos ? url : url.substr(na + 2));
+    const int ruimte = kLijstBreedte - kInspring - 8;
+    const QString zichtbaar = lblMyDepthDate->fontMetrics().elidedText(adres, Qt::ElideMiddle, ruimte).toHtmlEscaped();
     lblMyDepthDate->setText(url.empty() ? QString() : "<a href=\"meld\">" + zichtbaar + "</a>");
+    lblMyDepthDate->setToolTip(adres);
     lblMyDepthDate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }
   edtMyDepth->setVisible(aan);

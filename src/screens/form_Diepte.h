@@ -32,7 +32,7 @@ class TformDiepte : public QWidget {
   ~TformDiepte() override;
 
   // 0 "Portret", 1 "KleinPortret", 2 "Landschap", 3 "KleinLandschap": the edit panel
-  // below the graph, beside it, or hidden.
+  // below the graph (also in wide windows), or hidden.
   void ZetIndeling(int indeling);
   int Indeling() const { return fIndeling; }
 

@@ -3,9 +3,11 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTimer>
 #include <cmath>
 
 #include "core/svc_utilities.h"
@@ -26,8 +28,14 @@ constexpr double kVierUur = 0.16666666666666666;
 constexpr int kItemHoogte = 32;
 constexpr int kControlBreedte = 100;
 constexpr int kPaneelHoogte = 132;
-constexpr int kPaneelBreedte = 360;
 constexpr int kLijstBreedte = 346;
+constexpr int kTypPauzeMs = 1200;  // a pause in typing this long ends it
+
+// The user is typing in the field: what the program writes would overwrite the typing.
+bool WordtGetypt(const QAbstractSpinBox* veld) {
+  const auto* pauze = veld->findChild<QTimer*>(QStringLiteral("typpauze"));
+  return pauze && pauze->isActive();
+}
 
 QTime TijdVan(TDateTime dagdeel) {
   const double f = dagdeel - std::floor(dagdeel);
@@ -94,6 +102,22 @@ TformDrooguit::TformDrooguit(QWidget* parent) : QWidget(parent), fLoc(HuidigeLoc
     rooster->setRowMinimumHeight(i, kItemHoogte - 2);
   }
   rooster->setColumnStretch(0, 1);
+  // A typed value is applied when the typing is done — Enter, the focus leaving, or a short
+  // pause — never per keystroke: a half-typed 150 is not 1 rounded to 0, nor is a
+  // half-typed 09:30 written back over the rest of the typing. The arrows and the wheel
+  // still apply each step at once.
+  QAbstractSpinBox* velden[] = {edtTime, edtDroogvalduur, edtActualDepth, spbGetijLater};
+  for (QAbstractSpinBox* veld : velden) {
+    veld->setKeyboardTracking(false);
+    auto* pauze = new QTimer(veld);
+    pauze->setSingleShot(true);
+    pauze->setInterval(kTypPauzeMs);
+    pauze->setObjectName(QStringLiteral("typpauze"));
+    connect(pauze, &QTimer::timeout, veld, [veld] { veld->interpretText(); });
+    auto* regel = veld->findChild<QLineEdit*>();
+    if (regel) connect(regel, &QLineEdit::textEdited, pauze, qOverload<>(&QTimer::start));
+    connect(veld, &QAbstractSpinBox::editingFinished, pauze, &QTimer::stop);
+  }
   connect(edtTime, &QTimeEdit::timeChanged, this, [this] { edtTimeChange(); });
   connect(edtDroogvalduur, &QTimeEdit::timeChanged, this, [this] { edtDroogvalduurChange(); });
   connect(edtActualDepth, &QSpinBox::valueChanged, this, [this] { edtActualDepthChange(); });
@@ -131,10 +155,11 @@ TformDrooguit::~TformDrooguit() {
 void TformDrooguit::UpdateControls() {
   if (!fGraph || !edtTime) return;
   const QSignalBlocker b1(edtTime), b2(edtDroogvalduur), b3(edtActualDepth), b4(spbGetijLater);
-  spbGetijLater->setValue(static_cast<int>(std::lround(fGraph->GetijLater() / kSpinMinuut)));
-  edtTime->setTime(TijdVan(UtcNaarLokaal(fGraph->AnalyseTime())));
-  edtDroogvalduur->setTime(TijdVan(fGraph->Duration()));
-  edtActualDepth->setValue(fGraph->ActualDepth());
+  if (!WordtGetypt(spbGetijLater))
+    spbGetijLater->setValue(static_cast<int>(std::lround(fGraph->GetijLater() / kSpinMinuut)));
+  if (!WordtGetypt(edtTime)) edtTime->setTime(TijdVan(LokaalOpMinuut(fGraph->AnalyseTime())));
+  if (!WordtGetypt(edtDroogvalduur)) edtDroogvalduur->setTime(TijdVan(fGraph->Duration()));
+  if (!WordtGetypt(edtActualDepth)) edtActualDepth->setValue(fGraph->ActualDepth());
 }
 
 void TformDrooguit::ZetTeksten() {
@@ -223,17 +248,9 @@ void TformDrooguit::PasIndelingToe() {
   }
   while (fPaneel->count() > 0) delete fPaneel->takeAt(0);
   switch (fIndeling) {
+    // Wide windows too: the fields below the graph, which takes the whole width (a column
+    // beside it stood mostly empty).
     case inLandschap:
-      pnlEdit->show();
-      fHoofd->setDirection(QBoxLayout::LeftToRight);
-      pnlEdit->setFixedWidth(kPaneelBreedte);
-      pnlEdit->setMinimumHeight(0);
-      pnlEdit->setMaximumHeight(QWIDGETSIZE_MAX);
-      lbxEdit->setFixedSize(kPaneelBreedte, kPaneelHoogte);
-      fPaneel->setDirection(QBoxLayout::TopToBottom);
-      fPaneel->addStretch(1);
-      fPaneel->addWidget(lbxEdit);
-      break;
     case inPortret:
       pnlEdit->show();
       fHoofd->setDirection(QBoxLayout::TopToBottom);

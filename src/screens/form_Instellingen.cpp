@@ -1,5 +1,6 @@
 #include "screens/form_Instellingen.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -67,6 +69,9 @@ QLabel* UitlegLabel(QWidget* ouder) {
 
 // ---------------------------------------------------------------------------------------
 
+// The widest the spin box itself takes, so a typed value is never silently clipped.
+constexpr double kVeldGrens = 99999.99;
+
 TMeterVeld::TMeterVeld(QWidget* parent) : QDoubleSpinBox(parent) {
   QLocale c(QLocale::C);
   c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
@@ -75,7 +80,88 @@ TMeterVeld::TMeterVeld(QWidget* parent) : QDoubleSpinBox(parent) {
   setSingleStep(0.1);
   setKeyboardTracking(false);
   setAccelerated(false);
+  QDoubleSpinBox::setRange(-kVeldGrens, kVeldGrens);
+  fMelding = new QLabel(parent);
+  fMelding->setWordWrap(true);
+  fMelding->setStyleSheet("color:#B00000");
+  fMelding->hide();
   connect(lineEdit(), &QLineEdit::textEdited, this, [this] { fGetypt = true; });
+}
+
+void TMeterVeld::ZetBereik(double min, double max, double extra) {
+  fMin = min;
+  fMax = max;
+  fExtra = extra;
+}
+
+bool TMeterVeld::BinnenBereik(double v) const {
+  constexpr double eps = 0.0005;
+  if (!std::isfinite(v)) return false;
+  if (fExtra >= 0 && std::abs(v - fExtra) < eps) return true;
+  return v >= fMin - eps && v <= fMax + eps;
+}
+
+QString TMeterVeld::BereikTekst() const {
+  // In the user's language: a decimal comma in Dutch and German.
+  auto getal = [](double v) {
+    QString t = QString::number(v, 'f', v == std::round(v) ? 0 : 1);
+    if (TaalIndex() != kTaalEN) t.replace('.', ',');
+    return t;
+  };
+  return QString::fromStdString(VulMeldingIn(Teksten().BuitenBereik, getal(fMin).toStdString(),
+                                             getal(fMax).toStdString(), ""));
+}
+
+bool TMeterVeld::Controleer() {
+  const bool goed = BinnenBereik(value());
+  if (goed == !fGemarkeerd && (goed || fMelding->text() == BereikTekst())) return goed;
+  fGemarkeerd = !goed;
+  // Tinted through the palette: a style sheet would change how the arrows are drawn.
+  QPalette kleuren = QApplication::palette(this);
+  if (!goed) {
+    kleuren.setColor(QPalette::Base, QColor(0xFF, 0xE4, 0xE4));
+    kleuren.setColor(QPalette::Text, QColor(0xB0, 0x00, 0x00));
+  }
+  setPalette(kleuren);
+  fMelding->setText(goed ? QString() : BereikTekst());
+  fMelding->setVisible(!goed);
+  setToolTip(goed ? QString() : BereikTekst());
+  return goed;
+}
+
+void TMeterVeld::stepBy(int steps) {
+  // From a value outside the range the arrows come back to its nearest end.
+  const double v = std::clamp(value() + steps * singleStep(), fMin, fMax);
+  setValue(v);
+}
+
+int TMeterVeld::Breedteverschil() const {
+  const QFontMetrics fm = fontMetrics();
+  auto breedste = [&](std::initializer_list<double> waarden) {
+    int w = 0;
+    for (double v : waarden) w = std::max(w, fm.horizontalAdvance(prefix() + textFromValue(v) + suffix() + ' '));
+    return w;
+  };
+  return breedste({fMin, fMax, std::max(fExtra, 0.0)}) - breedste({minimum(), maximum()});
+}
+
+QSize TMeterVeld::sizeHint() const {
+  QSize s = QDoubleSpinBox::sizeHint();
+  s.setWidth(s.width() + Breedteverschil());
+  return s;
+}
+
+QSize TMeterVeld::minimumSizeHint() const {
+  QSize s = QDoubleSpinBox::minimumSizeHint();
+  s.setWidth(s.width() + Breedteverschil());
+  return s;
+}
+
+QAbstractSpinBox::StepEnabled TMeterVeld::stepEnabled() const {
+  StepEnabled e = StepNone;
+  if (value() < fMax - 0.0005) e |= StepUpEnabled;
+  if (value() > fMin + 0.0005) e |= StepDownEnabled;
+  return e;
 }
 
 double TMeterVeld::valueFromText(const QString& text) const {
@@ -93,6 +179,7 @@ void TMeterVeld::ZetStil(double v) {
   const QSignalBlocker stil(this);
   setValue(v);
   fGetypt = false;
+  Controleer();  // a stored value outside the range is shown as such
 }
 
 // ---------------------------------------------------------------------------------------
@@ -101,8 +188,25 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
     : QWidget(parent), fLoc(loc ? loc : HuidigeLocatie()) {
   auto* buiten = new QHBoxLayout(this);
   buiten->setContentsMargins(0, 0, 0, 0);
-  fPaginas = new QStackedWidget(this);
-  buiten->addWidget(fPaginas, 1, Qt::AlignLeft);
+  fKolom = new QWidget(this);
+  auto* kolom = new QVBoxLayout(fKolom);
+  kolom->setContentsMargins(0, 0, 0, 0);
+  kolom->setSpacing(0);
+  fTabs = new QTabBar(fKolom);
+  fTabs->setObjectName(QStringLiteral("tabsInstellingen"));
+  fTabs->setDocumentMode(true);
+  fTabs->setExpanding(true);
+  fTabs->setUsesScrollButtons(false);
+  fTabs->setElideMode(Qt::ElideRight);
+  fTabs->setFixedHeight(32);
+  for (int i = 0; i < 4; ++i) fTabs->addTab(QString());
+  fPaginas = new QStackedWidget(fKolom);
+  kolom->addWidget(fTabs);
+  kolom->addWidget(fPaginas, 1);
+  buiten->addWidget(fKolom, 1, Qt::AlignLeft);
+  connect(fTabs, &QTabBar::currentChanged, this, [this](int i) {
+    if (i >= 0 && i != fPaginas->currentIndex()) ToonPagina(i);
+  });
 
   auto maakPagina = [this]() {
     auto* scroll = new QScrollArea(fPaginas);
@@ -139,7 +243,7 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
     fCbActuals = new QCheckBox(fGrpToon);
     fCbVerhoging = new QCheckBox(fGrpToon);
     fSbVerhoging = new TMeterVeld(fGrpToon);
-    fSbVerhoging->setRange(-3, 3);
+    fSbVerhoging->ZetBereik(-3, 3);
     fSbVerhoging->setSuffix(" m");
     fCbxAfgeleid = new QCheckBox(fGrpToon);
     fCbxDikkeLetters = new QCheckBox(fGrpToon);
@@ -150,11 +254,12 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
     t->addWidget(fCbActuals, 0, 0, 1, 2);
     t->addWidget(fCbVerhoging, 1, 0, 1, 2);
     t->addWidget(fSbVerhoging, 2, 1);
-    t->addWidget(fCbxAfgeleid, 3, 0, 1, 2);
-    t->addWidget(fCbxDikkeLetters, 4, 0, 1, 2);
-    t->addWidget(fCbxZoomKnoppen, 5, 0, 1, 2);
-    t->addWidget(fLblTaal, 6, 0);
-    t->addWidget(fCbTaal, 6, 1);
+    t->addWidget(fSbVerhoging->MeldingLabel(), 3, 0, 1, 2);
+    t->addWidget(fCbxAfgeleid, 4, 0, 1, 2);
+    t->addWidget(fCbxDikkeLetters, 5, 0, 1, 2);
+    t->addWidget(fCbxZoomKnoppen, 6, 0, 1, 2);
+    t->addWidget(fLblTaal, 7, 0);
+    t->addWidget(fCbTaal, 7, 1);
     t->setColumnStretch(0, 1);
     v->addWidget(fGrpToon);
 
@@ -203,14 +308,14 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
     fLblMasthoogte = new QLabel(fGrpBoot);
     fLblMastspeling = new QLabel(fGrpBoot);
     fSbxDiepgang = new TMeterVeld(fGrpBoot);
-    fSbxDiepgang->setRange(0.1, 10);
+    fSbxDiepgang->ZetBereik(0.1, 10);
     fSbxKielspeling = new TMeterVeld(fGrpBoot);
-    fSbxKielspeling->setRange(0, 10);
+    fSbxKielspeling->ZetBereik(0, 10);
     fSbxMasthoogte = new TMeterVeld(fGrpBoot);
-    // Up to the service value (which switches service mode on).
-    fSbxMasthoogte->setRange(0.1, kServiceMastHoogteCm / 100.0);
+    // A real mast, and besides it the service value (which switches service mode on).
+    fSbxMasthoogte->ZetBereik(0.1, kMaxMastHoogteCm / 100.0, kServiceMastHoogteCm / 100.0);
     fSbxMastspeling = new TMeterVeld(fGrpBoot);
-    fSbxMastspeling->setRange(0, 10);
+    fSbxMastspeling->ZetBereik(0, 10);
     const std::pair<QLabel*, TMeterVeld*> rijen[] = {{fLblDiepgang, fSbxDiepgang},
                                                       {fLblKielspeling, fSbxKielspeling},
                                                       {fLblMasthoogte, fSbxMasthoogte},
@@ -219,7 +324,8 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
     for (auto [lbl, veld] : rijen) {
       g->addWidget(lbl, r, 0);
       g->addWidget(veld, r, 1);
-      ++r;
+      g->addWidget(veld->MeldingLabel(), r + 1, 0, 1, 2);
+      r += 2;
     }
     g->setColumnStretch(0, 1);
     fBtnBevestigd = new QPushButton(fGrpBoot);
@@ -344,6 +450,10 @@ TformInstellingen::~TformInstellingen() {
 
 void TformInstellingen::ZetTeksten() {
   const TTeksten& t = Teksten();
+  fTabs->setTabText(tabVoorkeuren, Q(t.PaginaVoorkeuren));
+  fTabs->setTabText(tabBoot, Q(t.Boot));
+  fTabs->setTabText(tabBijwerken, Q(t.PaginaBijwerken));
+  fTabs->setTabText(tabSysteem, Q(t.PaginaSysteem));
   fGrpReferentie->setTitle(Q(t.Referentieniveau));
   fRbNAP->setText(Q(t.KeuzeNap));
   fRbLAT->setText(Q(t.KeuzeLat));
@@ -384,7 +494,12 @@ void TformInstellingen::ZetTeksten() {
     fCbUpdates->setCurrentIndex(std::max(0, index));
   }
   fLblBijgewerktOp->setText(Q(t.BijgewerktOp));
-  if (fBtnUpdateNow->isEnabled()) fLblUpdateNow->setText(Q(t.NuBijwerkenInstellingen));
+  fLblUpdateNow->setText(Q(fBtnUpdateNow->isEnabled() ? t.NuBijwerkenInstellingen
+                                                      : "... " + t.BijwerkenBezig + " ..."));
+  fLbiUpdateStatus->setText(StatusTekst());
+  // The range messages of marked fields follow the language as well.
+  for (TMeterVeld* veld : {fSbxDiepgang, fSbxKielspeling, fSbxMasthoogte, fSbxMastspeling, fSbVerhoging})
+    veld->Controleer();
   fLblGeenInternet->setText(Q(t.GeenInternet));
   fLblStatusKop->setText(Q(t.UpdateStatus));
   fLblTotMet->setText(Q(t.GetijdenTotMet));
@@ -473,8 +588,29 @@ void TformInstellingen::UpdateControls() {
   ZetTeksten();
 }
 
+void TformInstellingen::ZetPaginaTabs(bool zichtbaar) {
+  fTabs->setVisible(zichtbaar);
+  fBtnBevestigd->setVisible(zichtbaar);
+}
+
+bool TformInstellingen::PaginaTabsZichtbaar() const { return !fTabs->isHidden(); }
+
+QString TformInstellingen::StatusTekst() const {
+  switch (fStatusRij) {
+    case TStatusRij::Leeg: return QString();
+    case TStatusRij::Klaar: return Q(MeldingTekst(melding::AllesBijgewerkt));
+    case TStatusRij::NietVoltooid: return Q(Teksten().BijwerkenNietVoltooid);
+    case TStatusRij::Tekst: return fStatusVrij;
+  }
+  return QString();
+}
+
 void TformInstellingen::ToonPagina(int pagina) {
   fPaginas->setCurrentIndex(std::clamp(pagina, 0, fPaginas->count() - 1));
+  {
+    const QSignalBlocker stil(fTabs);
+    fTabs->setCurrentIndex(fPaginas->currentIndex());
+  }
   fRijStatus->hide();
   fBtnUpdateNow->setEnabled(true);
   fLblUpdateNow->setEnabled(true);
@@ -488,7 +624,7 @@ bool TformInstellingen::StatusRijZichtbaar() const { return !fRijStatus->isHidde
 
 void TformInstellingen::resizeEvent(QResizeEvent* e) {
   // Wide: a column of 400 at the left; narrow: the whole width.
-  fPaginas->setFixedWidth(width() > 400 ? 400 : width());
+  fKolom->setFixedWidth(width() > 400 ? 400 : width());
   QWidget::resizeEvent(e);
 }
 
@@ -528,6 +664,8 @@ void TformInstellingen::VeldGewijzigd(TMeterVeld* veld) {
   // A step or a pick (not typing) lands on a tenth unless the text already ends in 0.
   if (!veld->Getypt() && !veld->cleanText().endsWith('0')) waarde = std::round(waarde * 10) * 0.1;
   veld->WisGetypt();
+  // A value outside the field's range is marked in the field and not stored.
+  if (!veld->Controleer()) return;
   if (!s || !std::isfinite(waarde)) return;
   const int cm = static_cast<int>(std::lround(waarde * 100));
   if (veld == fSbVerhoging) {
@@ -597,23 +735,32 @@ void TformInstellingen::UpdateStatus(const std::string& status) {
     fBtnUpdateNow->setEnabled(false);
     fLblUpdateNow->setEnabled(false);
     fLblUpdateNow->setText(Q("... " + t.BijwerkenBezig + " ..."));
+    fStatusRij = TStatusRij::Leeg;
     fLbiUpdateStatus->clear();
     fRijStatus->show();
   } else if (status == "end") {
     ZetUpdateNuKlaar();
     // Only a run that reported no error counts as complete.
-    fLbiUpdateStatus->setText(Q(fRunFout ? t.BijwerkenNietVoltooid : MeldingTekst(melding::AllesBijgewerkt)));
+    fStatusRij = fRunFout ? TStatusRij::NietVoltooid : TStatusRij::Klaar;
+    fLbiUpdateStatus->setText(StatusTekst());
     fRunBezig = false;
     UpdateControls();  // the new time of the last update
   } else if (status == "stop") {
     ZetUpdateNuKlaar();
     // An error text already says why; otherwise say that the run did not complete.
-    if (!fRunFout) fLbiUpdateStatus->setText(Q(t.BijwerkenNietVoltooid));
+    if (!fRunFout) {
+      fStatusRij = TStatusRij::NietVoltooid;
+      fLbiUpdateStatus->setText(StatusTekst());
+    }
     fRunBezig = false;
   } else {
     // "...Vaarwegen..." is progress; any other text reports a failure.
     if (status.rfind("...", 0) != 0) fRunFout = true;
-    if (!fRijStatus->isHidden()) fLbiUpdateStatus->setText(Q(status));
+    if (!fRijStatus->isHidden()) {
+      fStatusRij = TStatusRij::Tekst;
+      fStatusVrij = Q(status);
+      fLbiUpdateStatus->setText(fStatusVrij);
+    }
   }
 }
 

@@ -33,6 +33,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QGroupBox;
+class QTabBar;
 
 namespace kelvaro {
 
@@ -41,20 +42,45 @@ class TLocatieInfo;
 class TStroomkaarten;
 
 // A metre field: two decimals, accepts a decimal comma as well as a point, and records
-// whether the last change came from typing.
+// whether the last change came from typing. Any number can be typed; one outside the
+// field's range (ZetBereik) is kept in the field, marked, and its message label says the
+// range, so the screen can refuse to store it. The arrows stay within the range.
 class TMeterVeld : public QDoubleSpinBox {
   Q_OBJECT
  public:
   explicit TMeterVeld(QWidget* parent);
   double valueFromText(const QString& text) const override;
   QValidator::State validate(QString& text, int& pos) const override;
+  void stepBy(int steps) override;
+  // As wide as the range needs (not the wider range the box itself takes).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   bool Getypt() const { return fGetypt; }
   void WisGetypt() { fGetypt = false; }
   // Sets the value without firing the change handler.
   void ZetStil(double v);
+  // The values the field takes: min … max, and besides them one extra value (a negative
+  // extra: none).
+  void ZetBereik(double min, double max, double extra = -1);
+  bool BinnenBereik(double v) const;
+  // Marks the field and fills its message label when the value is outside the range;
+  // true when it is inside.
+  bool Controleer();
+  bool Gemarkeerd() const { return fGemarkeerd; }
+  // The label below the field that says the range (made by the field, placed by the screen).
+  QLabel* MeldingLabel() const { return fMelding; }
+  QString BereikTekst() const;
+
+ protected:
+  StepEnabled stepEnabled() const override;
 
  private:
+  // The width the texts of `waarden` take more than those of the box's own limits.
+  int Breedteverschil() const;
   bool fGetypt = false;
+  bool fGemarkeerd = false;
+  double fMin = 0, fMax = 0, fExtra = -1;
+  QLabel* fMelding = nullptr;
 };
 
 class TformInstellingen : public QWidget {
@@ -74,6 +100,15 @@ class TformInstellingen : public QWidget {
   // MainPagesChange: shows the page, hides the status row, enables update-now, reloads.
   void ToonPagina(int pagina);
   int Pagina() const;
+  // The row of page tabs (height 32): shown when the screen is opened from the menu, hidden
+  // in the first-use boat step, where the main window's "next" is the one way forward and
+  // the page's own confirm button is hidden too.
+  void ZetPaginaTabs(bool zichtbaar);
+  bool PaginaTabsZichtbaar() const;
+  QTabBar* PaginaTabs() const { return fTabs; }
+  QPushButton* btnBevestigd() const { return fBtnBevestigd; }
+  // The status row's text in the current language (also for the main window's status bar).
+  QString StatusTekst() const;
   // Loads every control from the settings (fires no change handler).
   void UpdateControls();
   // "start", "end", "stop" or a free text (progress "...x..." or an error message).
@@ -137,8 +172,13 @@ class TformInstellingen : public QWidget {
   bool fRunBezig = false;    // an update run started ("start") and has not ended
   bool fRunFout = false;     // that run reported an error text
   bool fWasService = false;  // service mode when the controls were last loaded
+  // What the status row says: nothing, a completed or an incomplete run, or a free text.
+  enum class TStatusRij { Leeg, Klaar, NietVoltooid, Tekst } fStatusRij = TStatusRij::Leeg;
+  QString fStatusVrij;
   QTimer timerKnipperInput;
 
+  QWidget* fKolom = nullptr;
+  QTabBar* fTabs = nullptr;
   QStackedWidget* fPaginas = nullptr;
   // Preferences
   QGroupBox* fGrpReferentie = nullptr;

@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QDir>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -41,7 +44,9 @@
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "graphs/afdruk_kop.h"
 #include "graphs/getijtabel_afdruk.h"
+#include "graphs/graph_input.h"
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_LocatieInfo.h"
 #include "graphs/obj_DryingOutGraph.h"
@@ -55,6 +60,7 @@
 #include "screens/form_GetijInfo.h"
 #include "screens/form_Instellingen.h"
 #include "screens/form_Mini.h"
+#include "screens/form_Route.h"
 #include "screens/form_Selectie.h"
 #include "screens/form_Stroomkaart.h"
 #include "screens/graph_widget.h"
@@ -156,7 +162,8 @@ class TSluitWachter : public QObject {
 // Glyph panels
 
 TGlyphPaneel::TGlyphPaneel(Soort soort, QWidget* parent) : QWidget(parent), fSoort(soort) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached by Tab, never focused by a click: a later Return or Space must not toggle it.
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(36, 36);
 }
@@ -361,6 +368,7 @@ void TformMain::BouwMenuBalk() {
     fPaginaActies[5 + k] = fMenuPaginas->addAction(QString(), this, [this, naam] { MenuKeuze(naam); });
     fPaginaActies[5 + k]->setShortcut(toetsen[k]);
   }
+  TformRoute::MaakMenuActie(fMenuPaginas, this);
   fMenuPaginas->addSeparator();
   auto* menu = fMenuPaginas->addAction(QStringLiteral("Menu"), this, [this] {
     if (MenuOpen()) SluitMenu(); else OpenMenu();
@@ -390,10 +398,12 @@ QWidget* TformMain::BouwInformatiePagina() {
   btnMenu->setText(QStringLiteral("\u2630"));
   btnMenu->setAutoRaise(true);
   btnMenu->setMinimumSize(36, 36);
+  btnMenu->setFocusPolicy(Qt::TabFocus);
   connect(btnMenu, &QToolButton::clicked, this, [this] { OpenMenu(); });
   btnLocatieSelect = new QPushButton(ToolBar1);
   btnLocatieSelect->setObjectName(QStringLiteral("btnLocatieSelect"));
   btnLocatieSelect->setFlat(true);
+  btnLocatieSelect->setFocusPolicy(Qt::TabFocus);
   QFont f = btnLocatieSelect->font();
   f.setPixelSize(16);
   f.setBold(true);
@@ -464,6 +474,7 @@ QFrame* TformMain::BouwMenu() {
 void TformMain::FormCreate() {
   setWindowTitle(QStringLiteral("Kelvaro® by Varnox"));
   setObjectName(QStringLiteral("formMain"));
+  setWindowIcon(QIcon(QStringLiteral(":/kelvaro/kelvaro.svg")));
   setMinimumSize(kMinBreedte, kMinHoogte);
   resize(kMinBreedte, 640);
   setUpdatesEnabled(false);
@@ -495,7 +506,7 @@ void TformMain::FormCreate() {
     ToonInformatie();
     DatumStripTerug();
   });
-  connect(btnVerder, &QPushButton::clicked, this, [this] { ToonInformatie(); });
+  connect(btnVerder, &QPushButton::clicked, this, [this] { btnVerderClick(); });
   pnlSubForm->hide();
   inhoud->addWidget(pnlSubForm);
 
@@ -618,6 +629,11 @@ void TformMain::FormCreate() {
                                        s->MainformHeight()));
     resize(r.size());
     move(r.topLeft());
+  } else if (QScreen* scherm = QGuiApplication::primaryScreen()) {
+    // No stored place (the first start): a window that suits the screen.
+    const QRect r = EersteGeometrie(scherm->availableGeometry());
+    resize(r.size());
+    move(r.topLeft());
   }
   // 13. The service mast height.
   if (s && s->MastHeight() == kServiceMastHoogteCm) GiveTextMessage(Teksten().ServiceMastHoogteMelding, msInformative);
@@ -626,6 +642,18 @@ void TformMain::FormCreate() {
   TaalAbonnementen().Abonneer(MaakCallback<&TformMain::ZetTeksten>(this));
   PasIndelingToe();
   setUpdatesEnabled(true);
+}
+
+QRect TformMain::EersteGeometrie(const QRect& vrij) {
+  if (vrij.isEmpty()) return QRect(0, 0, kMinBreedte, 640);
+  // A phone-sized screen is filled; a desktop screen gets a landscape window (the menu at
+  // its side) with room around it, never larger than needed.
+  const bool klein = vrij.width() < 800 || vrij.height() < 600;
+  const int w = klein ? vrij.width() : std::min(1280, std::max(700, vrij.width() * 4 / 5));
+  const int h = klein ? vrij.height() : std::min({960, vrij.height() * 9 / 10, w * 100 / 135});
+  QRect r(0, 0, std::min(std::max(w, kMinBreedte), vrij.width()), std::min(std::max(h, kMinHoogte), vrij.height()));
+  r.moveCenter(vrij.center());
+  return r;
 }
 
 QRect TformMain::KlemOpScherm(const QRect& gewenst) {
@@ -727,6 +755,8 @@ void TformMain::ZetInformatieTabs() {
     default:
       break;
   }
+  // The page menu's entries follow the tabs: none leads to a tab the location has not.
+  for (int i = 0; i < 5; ++i) fPaginaActies[i]->setEnabled(InformatiePages->isTabVisible(i));
 }
 
 void TformMain::InformatiePagesChange(int index) {
@@ -766,7 +796,21 @@ void TformMain::ToonInformatie() {
   btnVerder->hide();
   fSettingsTabsZichtbaar = true;
   fSettingsPagina = spVoorkeuren;
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+    inst->ZetPaginaTabs(true);
   ZetInformatieTabs();
+}
+
+void TformMain::btnVerderClick() {
+  if (fGesloten) return;
+  // The boat step's only way forward confirms the boat shown, so the step does not return.
+  if (fBootStap) {
+    if (TUISettings* s = UISettings(); s && !s->BootBevestigd()) {
+      s->SetBootBevestigd(true);
+      s->WriteIniFile();
+    }
+  }
+  ToonInformatie();
 }
 
 void TformMain::MaakBootInstellingen() {
@@ -790,8 +834,10 @@ void TformMain::ToonInstellingen(int settingsPagina) {
                                                                                       : t.PaginaVoorkeuren);
   lblSubScherm->setText(fSubTitel);
   fSettingsPagina = settingsPagina;
-  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
     inst->ToonPagina(settingsPagina);
+    inst->ZetPaginaTabs(false);
+  }
   fSettingsTabsZichtbaar = false;
 }
 
@@ -842,8 +888,10 @@ void TformMain::MenuKeuze(const QString& knop) {
       break;
     case THoofdPagina::Settings:
       fSettingsPagina = k == mkBoot ? spBoot : k == mkBijwerken ? spBijwerken : spVoorkeuren;
-      if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+      if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
         inst->ToonPagina(fSettingsPagina);
+        inst->ZetPaginaTabs(true);  // every page, the system page too, is a tab away
+      }
       fSettingsTabsZichtbaar = true;
       fSubTitel = fSettingsTabsZichtbaar ? Q(Teksten().Instellingen) : titel;
       break;
@@ -1129,8 +1177,30 @@ void TformMain::ZetTeksten() {
     // A stored area outside the list shows (and fetches) the first one.
     fCbMeteoGebied->setCurrentIndex(gebied >= 0 && gebied < static_cast<int>(MeteoGebieden().size()) ? gebied : 0);
   }
-  if (HuidigePagina() == THoofdPagina::Settings && fSettingsTabsZichtbaar) lblSubScherm->setText(Q(t.Instellingen));
+  if (HuidigePagina() == THoofdPagina::Settings) {
+    fSubTitel = Q(fSettingsTabsZichtbaar ? t.Instellingen
+                  : fSettingsPagina == spBoot ? t.MenuBoot
+                  : fSettingsPagina == spBijwerken ? t.PaginaBijwerken
+                                                   : t.PaginaVoorkeuren);
+    lblSubScherm->setText(fSubTitel);
+  }
+  ZetStatusBalk();
   ToonLocatieKnop();
+}
+
+// The status bar in the current language: the last run's outcome and, as its tip, the time
+// of the last update.
+void TformMain::ZetStatusBalk() {
+  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
+    fStatusLabel->setText(inst->StatusTekst());
+  else if (fLaatsteStatus == QLatin1String("end"))
+    fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
+  const TUISettings* s = UISettings();
+  const QString tip = s && s->LastUpdate() > 0
+                          ? Q(Teksten().LaatstBijgewerkt + FormatDatumTijd("d-m-yyyy hh:nn", s->LastUpdate()))
+                          : QString();
+  statusBar()->setToolTip(tip);
+  fStatusLabel->setToolTip(tip);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1141,9 +1211,13 @@ void TformMain::UpdateStatus(const std::string& status) {
   fLaatsteStatus = Q(status);
   // The settings screen keeps the status line: "end" says all data are up to date only
   // for a run that completed. The status bar shows the same text.
+  // A run that ended brings new data: the details say what holds now.
+  if (status == "end" || status == "stop") {
+    if (auto* details = qobject_cast<TformDetails*>(fPaginas[int(TPagina::Details)].data())) details->VulGegevens();
+  }
   if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
     inst->UpdateStatus(status);
-    fStatusLabel->setText(inst->lbiUpdateStatus()->text());
+    fStatusLabel->setText(inst->StatusTekst());
     return;
   }
   if (status == "end") fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
@@ -1155,8 +1229,7 @@ void TformMain::SetUpdateTime() {
   if (!s || fGesloten) return;
   const std::string tekst = FormatDatumTijd("d-m-yyyy hh:nn", s->LastUpdate());
   TLogger::Instance().LogStil("SetUpdateTime " + tekst);
-  statusBar()->setToolTip(Q(Teksten().LaatstBijgewerkt + tekst));
-  fStatusLabel->setToolTip(Q(Teksten().LaatstBijgewerkt + tekst));
+  ZetStatusBalk();
 }
 
 void TformMain::ToonInBrowser(const std::string& htmlBestand) {
@@ -1216,22 +1289,24 @@ void TformMain::LinkGeklikt(const QUrl& url) {
 // ---------------------------------------------------------------------------------------
 // Printing and saving
 
-bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
+std::vector<TScene> TformMain::GetijTabelPaginas(QDate van, QDate tot, float W, float H) const {
   TLocatieInfo* loc = HuidigeLocatie();
-  if (!loc || !van.isValid() || !tot.isValid()) return false;
+  if (!loc || !van.isValid() || !tot.isValid()) return {};
   if (tot < van) std::swap(van, tot);
   if (van.daysTo(tot) >= kMaxAfdrukDagen) tot = van.addDays(kMaxAfdrukDagen - 1);
   const TDateTime vanUtc = LokaalNaarUtc(EncodeDate(van.year(), van.month(), van.day()));
   const TDateTime totUtc = LokaalNaarUtc(EncodeDate(tot.year(), tot.month(), tot.day()) + 1);
-  const std::vector<TGetijRegel> regels = VerzamelGetijTabel(*loc, vanUtc, totUtc);
   const TTeksten& t = Teksten();
   TGetijTabelOpmaak opmaak;
-  std::string soort = t.Getijdentabel;
-  if (!soort.empty()) soort[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(soort[0])));
-  opmaak.Titel = soort + " " + loc->LocatieNaam();
-  opmaak.Ondertitel = FormatDatumTijd("d-m-yyyy", EncodeDate(van.year(), van.month(), van.day())) + " " + t.TotEnMet +
-                      " " + FormatDatumTijd("d-m-yyyy", EncodeDate(tot.year(), tot.month(), tot.day())) + "   (cm " +
-                      loc->RefNiveauNaam() + ")";
+  std::vector<TGetijRegel> regels;
+  {
+    // The levels of the kind and deviation the screens show, which the header names.
+    const TUISettings* s = UISettings();
+    const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
+    const TSoortKeuzeScope scope(*loc, keuzes);
+    regels = VerzamelGetijTabel(*loc, vanUtc, totUtc);
+    opmaak.Kop = MaakAfdrukKop(*loc, keuzes, t.Getijdentabel, vanUtc, totUtc, false, t);
+  }
   opmaak.KopDatum = t.Datum;
   opmaak.KopTijd = t.Tijd;
   opmaak.KopSoort = t.HW + "/" + t.LW;
@@ -1240,13 +1315,18 @@ bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
   opmaak.LW = t.LW;
   opmaak.Pagina = t.Pagina;
   opmaak.Taal = TaalIndex();
+  const TQtTekstMaat maat;
+  return BouwGetijTabelPaginas(regels, opmaak, W, H, maat);
+}
+
+bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
   const QRectF vel = printer.pageRect(QPrinter::DevicePixel);
   if (vel.width() <= 0 || vel.height() <= 0) return false;
   // Laid out on a page of A4 points; the painter scales it to the printer's pixels.
   const float W = 595.0f;
   const float H = static_cast<float>(W * vel.height() / vel.width());
-  const TQtTekstMaat maat;
-  const std::vector<TScene> paginas = BouwGetijTabelPaginas(regels, opmaak, W, H, maat);
+  const std::vector<TScene> paginas = GetijTabelPaginas(van, tot, W, H);
+  if (paginas.empty()) return false;
   QPainter p;
   if (!p.begin(&printer)) return false;
   for (size_t i = 0; i < paginas.size(); ++i) {
@@ -1301,19 +1381,60 @@ TGraphWidget* TformMain::ZichtbareGrafiek() const {
   return beste;
 }
 
-bool TformMain::BewaarGrafiek(const QString& pad, QString* fout) {
+TScene TformMain::GrafiekVoorBestand() const {
   TGraphWidget* g = ZichtbareGrafiek();
-  if (!g) {
+  if (!g) return {};
+  TScene scene = g->BouwScene(static_cast<float>(std::max(g->width(), 1)), static_cast<float>(std::max(g->height(), 1)));
+  ZonderBediening(scene);
+  TLocatieInfo* loc = HuidigeLocatie();
+  const TTimeScale* ts = TijdSchaal();
+  if (!loc || !ts) return scene;
+  const TTeksten& t = Teksten();
+  const TUISettings* s = UISettings();
+  const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
+  std::string wat = t.WatGetijgrafiek;
+  switch (HuidigeInfoTab()) {
+    case TInfoTab::PassageOndiepte: wat = t.WatDoorvaartOndiepte; break;
+    case TInfoTab::PassageBrug: wat = t.WatDoorvaartBrug; break;
+    case TInfoTab::Droogvallen: wat = t.WatDroogvallen; break;
+    default: break;
+  }
+  const TQtTekstMaat maat;
+  ZetKopBoven(scene,
+              MaakAfdrukKop(*loc, keuzes, wat, ts->StartTime(), ts->StartTime() + ts->TimeSpan(), true, t), maat);
+  return scene;
+}
+
+bool TformMain::BewaarGrafiek(const QString& pad, QString* fout) {
+  if (!ZichtbareGrafiek()) {
     if (fout) *fout = Q(Teksten().GeenGrafiekZichtbaar);
     return false;
   }
-  const TScene scene = g->BouwScene(static_cast<float>(std::max(g->width(), 1)), static_cast<float>(std::max(g->height(), 1)));
   std::string reden;
-  if (!SchrijfScene(scene, pad.toStdString(), &reden)) {
+  if (!SchrijfScene(GrafiekVoorBestand(), pad.toStdString(), &reden)) {
     if (fout) *fout = Q(reden);
     return false;
   }
   return true;
+}
+
+QString TformMain::PadMetFilterExtensie(const QString& pad, const QString& filter) {
+  if (pad.isEmpty() || BestandSoortVan(pad.toStdString()) != TBestandSoort::Onbekend) return pad;
+  // "PNG (*.png)": the extension between "*" and ")".
+  const qsizetype ster = filter.indexOf(QLatin1String("*."));
+  const qsizetype sluit = filter.indexOf(QLatin1Char(')'), ster);
+  QString ext = ster >= 0 && sluit > ster ? filter.mid(ster + 1, sluit - ster - 1) : QStringLiteral(".png");
+  if (BestandSoortVan(("x" + ext).toStdString()) == TBestandSoort::Onbekend) ext = QStringLiteral(".png");
+  QString basis = pad;
+  while (basis.endsWith(QLatin1Char('.'))) basis.chop(1);
+  return basis + ext;
+}
+
+QString TformMain::StandaardGrafiekNaam() const {
+  const TLocatieInfo* loc = HuidigeLocatie();
+  const TTimeScale* ts = TijdSchaal();
+  const TDateTime dag = UtcNaarLokaal(ts ? ts->MidScale() : NuUtc());
+  return Q(StandaardBestandsNaam(loc ? loc->LocatieNaam() : std::string(), dag)) + QStringLiteral(".png");
 }
 
 void TformMain::BewaarGrafiekVragen() {
@@ -1322,9 +1443,15 @@ void TformMain::BewaarGrafiekVragen() {
     GiveTextMessage(Teksten().GeenGrafiekZichtbaar, msInformative);
     return;
   }
-  const QString pad = QFileDialog::getSaveFileName(this, Q(Teksten().MenuGrafiekOpslaan), QString(),
-                                                   QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
+  static QString map = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (map.isEmpty() || !QDir(map).exists()) map = QDir::homePath();
+  QString filter;
+  QString pad = QFileDialog::getSaveFileName(this, Q(Teksten().MenuGrafiekOpslaan),
+                                             QDir(map).filePath(StandaardGrafiekNaam()),
+                                             QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"), &filter);
   if (pad.isEmpty() || fGesloten) return;
+  pad = PadMetFilterExtensie(pad, filter);
+  map = QFileInfo(pad).absolutePath();
   QString fout;
   if (!BewaarGrafiek(pad, &fout))
     GiveTextMessage(VulMeldingIn(Teksten().OpslaanMislukt, fout.toStdString(), "", ""), msWarning);

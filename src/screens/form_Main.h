@@ -17,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "graphs/scene.h"
 #include "screens/schermindeling.h"
 
 class QComboBox;
@@ -111,6 +113,8 @@ class TformMain : public QMainWindow {
   void ZetInformatieTabs();
   void ToonInformatie();
   void MaakBootInstellingen();
+  // "Next" above the settings: in the boat step it confirms the boat, then the information.
+  void btnVerderClick();
   // Hands the background updater's status to the settings screen and the status bar.
   void UpdateStatus(const std::string& status);
   void SetUpdateTime();
@@ -125,13 +129,25 @@ class TformMain : public QMainWindow {
   // Prints the tide table of the current location for the local days van..tot (at most a
   // year); false when there is no location or the printer cannot be painted on.
   bool DrukGetijTabel(QPrinter& printer, QDate van, QDate tot);
+  // The printed pages of that table on pages of W × H (empty without a location).
+  std::vector<TScene> GetijTabelPaginas(QDate van, QDate tot, float W, float H) const;
   // Writes the visible graph (the largest visible graph widget of the page) as PNG, SVG or
   // PDF by the file name; false with the reason when there is no graph or no file.
   bool BewaarGrafiek(const QString& pad, QString* fout = nullptr);
+  // What a saved graph shows: the visible graph without its on-screen controls, under a
+  // header with location, period, reference level, kind of levels and deviation (and a
+  // demo line for demo data). Empty without a visible graph.
+  TScene GrafiekVoorBestand() const;
+  // A chosen file name without a known extension gets the extension of the chosen filter
+  // ("PNG (*.png)"); the file name offered first: location and date.
+  static QString PadMetFilterExtensie(const QString& pad, const QString& filter);
+  QString StandaardGrafiekNaam() const;
   // The largest visible graph widget on the page shown (nullptr: none).
   TGraphWidget* ZichtbareGrafiek() const;
   // The restored rectangle kept on the available screen area with the minimum size.
   static QRect KlemOpScherm(const QRect& gewenst);
+  // The window at the first start (no stored place) on a screen with this free area.
+  static QRect EersteGeometrie(const QRect& vrij);
 
   // ---- state, for the start screen and tests --------------------------------------------
   TBackGroundThread* BackgroundThread() const { return fBackground.get(); }
@@ -175,6 +191,7 @@ class TformMain : public QMainWindow {
   // Makes the screen when it does not exist yet and puts it into its page.
   QWidget* ZorgVoorPagina(TPagina pagina);
   void ZetTeksten();
+  void ZetStatusBalk();
   void LocatieVernieuwd();  // subscriber of the current location: caption, star, warning
   void ToonLocatieKnop();
   void ToonSterStaat();

@@ -27,6 +27,7 @@
 #include "core/svc_meldingen.h"
 #include "core/svc_opdrachtregel.h"
 #include "core/svc_utilities.h"
+#include "graphs/route_kaart.h"
 #include "model/obj_LocatieInfo.h"
 #include "render/qt_scene_painter.h"
 #include "screens/svc_GlobalDataObjects.h"
@@ -112,11 +113,22 @@ TExpander::TExpander(QWidget* parent) : QWidget(parent) {
   connect(fKop, &QToolButton::toggled, this, [this](bool open) {
     fKop->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     fLijst->setVisible(open);
+    ToonKop();
     emit expandedChanged();
   });
+  connect(fModel, &QAbstractItemModel::modelReset, this, [this] { ToonKop(); });
 }
 
-void TExpander::ZetTekst(const QString& tekst) { fKop->setText(tekst); }
+void TExpander::ZetTekst(const QString& tekst) {
+  fTekst = tekst;
+  ToonKop();
+}
+
+void TExpander::ToonKop() {
+  fKop->setText(IsExpanded() ? fTekst : QStringLiteral("%1 (%2)").arg(fTekst).arg(fModel->rowCount()));
+}
+
+QString TExpander::KopTekst() const { return fKop->text(); }
 bool TExpander::IsExpanded() const { return fKop->isChecked(); }
 
 void TExpander::ZetExpandedStil(bool open) {
@@ -124,6 +136,7 @@ void TExpander::ZetExpandedStil(bool open) {
   fKop->setChecked(open);
   fKop->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
   fLijst->setVisible(open);
+  ToonKop();
 }
 
 // ---- TKaartPaneel --------------------------------------------------------------------
@@ -149,7 +162,8 @@ void TKaartPaneel::paintEvent(QPaintEvent*) {
   scene.Hoogte = static_cast<float>(height());
   scene.Achtergrond = 0x00000000;  // the map shows through
   if (fForm->fKaartGeladen) BouwMarkers(fForm->fPunten, k, scene);
-  BouwVizier(T(fForm->fVizier), fForm->fVizierNaam, scene);
+  if (fForm->fKaartGeladen) BouwKaartRoute(k, scene);  // the route planner's route
+  BouwVizier(T(fForm->fVizier), fForm->fVizierNaam, scene, TQtTekstMaat());
   TekenScene(p, scene);
 }
 
@@ -247,6 +261,10 @@ TformSelectie::TformSelectie(QWidget* parent, TLocatieInfo* loc) : QWidget(paren
   gl->addWidget(btnDuitsland);
   gl->addWidget(btnOverige);
   pnlGebied->setVisible(GebiedFilterAan);
+  lblGeenTreffers = new QLabel(tabLibrary);
+  lblGeenTreffers->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  lblGeenTreffers->setWordWrap(true);
+  lblGeenTreffers->hide();
   // Every key filters (textEdited: text written by the program does not).
   connect(edtFilter, &QLineEdit::textEdited, this, [this] { btnFilterLocatiesClick(); });
   connect(btnFilterLocaties, &QToolButton::clicked, this, [this] { btnFilterLocatiesClick(); });
@@ -353,6 +371,7 @@ void TformSelectie::ZetSelectieTeksten() {
   btnDuitsland->setText(Q(t.GebiedDE));
   btnOverige->setText(Q(t.GebiedOverig));
   btnSelecteer->setText(Q(t.Selecteer));
+  lblGeenTreffers->setText(Q(t.GeenTreffers));
   edtFilter->setPlaceholderText(Q(t.SelectieFilterHint));
   btnFilterLocaties->setToolTip(Q(t.SelectieFilterHint));
   imgZoomIn->setToolTip(Q(t.SelectieZoomIn));
@@ -452,9 +471,16 @@ void TformSelectie::SchikExpanders(int tab) {
     items[i] = e[i]->Model()->rowCount();
     open[i] = e[i]->IsExpanded();
   }
+  // A filter that finds nothing: one line that says so instead of three empty headers.
+  const bool geenTreffers = tab == 3 && !edtFilter->text().trimmed().isEmpty() && items[0] + items[1] + items[2] == 0;
+  if (tab == 3) {
+    lblGeenTreffers->setGeometry(8, boven + 12, std::max(0, pagina->width() - 16), 3 * kKopHoogte);
+    lblGeenTreffers->setVisible(geenTreffers);
+  }
   lijst = ExpanderHoogten(items, open, static_cast<float>(pagina->height() - boven - 8));
   int y = boven + 4;
   for (int i = 0; i < 3; ++i) {
+    e[i]->setVisible(!geenTreffers);
     e[i]->Lijst()->setVisible(open[i] && lijst[i] > 0);
     const int h = kKopHoogte + lijst[i];
     e[i]->setGeometry(4, y, std::max(0, pagina->width() - 8), h);
@@ -563,6 +589,10 @@ void TformSelectie::LaadKaart() {
   if (!fGebied.Bruikbaar()) return;
   const std::string pad = DataPath() + "map.png";
   if (QFile::exists(Q(pad)) && fKaartBeeld.load(Q(pad))) {
+    // The coast map is large (3600 x 3600 is 52 MB at 32 bits a pixel) and lives as long as
+    // the window: kept at 16 bits, which its flat colours stand well.
+    if (!fKaartBeeld.hasAlphaChannel() && fKaartBeeld.depth() > 16)
+      fKaartBeeld = fKaartBeeld.convertToFormat(QImage::Format_RGB16);
     fKaartGeladen = true;
     if (TLocatieInfo* loc = Loc()) fPunten.Bouw(*loc, fGebied);
     PasSchaalToe(1);

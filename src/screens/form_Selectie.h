@@ -53,12 +53,14 @@ class TLijstModel : public QAbstractListModel {
   std::vector<TLijstItem> fItems;
 };
 
-// A header that opens and closes one list box.
+// A header that opens and closes one list box; closed, it shows the number of entries
+// in its list ("Bruggen (3)").
 class TExpander : public QWidget {
   Q_OBJECT
  public:
   TExpander(QWidget* parent);
   void ZetTekst(const QString& tekst);
+  QString KopTekst() const;  // the text the header shows
   bool IsExpanded() const;
   // Without the changed signal.
   void ZetExpandedStil(bool open);
@@ -69,9 +71,12 @@ class TExpander : public QWidget {
   void expandedChanged();
 
  private:
+  void ToonKop();
+
   QToolButton* fKop;
   QListView* fLijst;
   TLijstModel* fModel;
+  QString fTekst;
 };
 
 enum TMovingStatus { msNotMoving, msVizierMoving, msKaartMoving };
@@ -125,6 +130,7 @@ class TformSelectie : public QWidget {
   int KaartTab() const { return 0; }
   bool KaartBeschikbaar() const { return fGebied.Bruikbaar(); }
   const TKaartBeeld& Kaart() const { return fKaart; }
+  const QImage& KaartAfbeelding() const { return fKaartBeeld; }
   float Schaal() const { return fKaart.Schaal(); }
   QPointF VizierMidden() const { return fVizier; }
   const std::optional<TLijstItem>& VizierItem() const { return fVizierItem; }
@@ -136,6 +142,8 @@ class TformSelectie : public QWidget {
   // 1 fairways, 2 bridges.
   TExpander* Expander(int tab, int lijst) const;
   QLineEdit* Filter() const { return edtFilter; }
+  // The library's "no matches" text, shown instead of the lists when a filter finds nothing.
+  QLabel* GeenTreffers() const { return lblGeenTreffers; }
   // Applies the filter text as a key in the filter edit does.
   void ZetFilter(const QString& tekst);
   // The click rule on a list box, as its pointer events drive it.
@@ -191,6 +199,7 @@ class TformSelectie : public QWidget {
   QLineEdit* edtFilter = nullptr;
   QToolButton* btnFilterLocaties = nullptr;
   QWidget* pnlGebied = nullptr;
+  QLabel* lblGeenTreffers = nullptr;
   QRadioButton* btnNederland = nullptr;
   QRadioButton* btnDuitsland = nullptr;
   QRadioButton* btnOverige = nullptr;

@@ -30,7 +30,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Eindig(double v) { return std::isfinite(v); }
 
-constexpr size_t kCacheGrootte = 14;  // the 13 charts of an area and one more
+int64_t Bytes(const QPixmap& p) { return int64_t{p.width()} * p.height() * std::max(1, p.depth()) / 8; }
 
 }  // namespace
 
@@ -341,8 +341,16 @@ QPixmap TformStroomkaart::LaadBeeld(const std::string& pad) {
   QPixmap beeld(Q(pad));
   if (beeld.isNull()) return {};
   fCache.push_front({pad, grootte, tijd, beeld});
-  if (fCache.size() > kCacheGrootte) fCache.pop_back();
+  // Decoded charts are large (1000 x 1400 is 5.6 MB): the most recent few are kept, enough
+  // for stepping back and forth around the hour shown.
+  while (fCache.size() > 1 && CacheBytes() > kCacheBytes) fCache.pop_back();
   return beeld;
+}
+
+int64_t TformStroomkaart::CacheBytes() const {
+  int64_t n = 0;
+  for (const TBeeldCache& c : fCache) n += Bytes(c.beeld);
+  return n;
 }
 
 void TformStroomkaart::KaartKlaar(int aKaartId) {

@@ -156,7 +156,8 @@ class TformStroomkaart : public QWidget {
   std::string fBeeldPad;
   bool fGesloten = false;
 
-  // Decoded charts by path, with the file's size and time (a rebuilt folder gives new ones).
+  // Decoded charts by path, with the file's size and time (a rebuilt folder gives new ones),
+  // most recent first; together at most kCacheBytes (the chart shown always stays).
   struct TBeeldCache {
     std::string pad;
     int64_t grootte;
@@ -164,6 +165,12 @@ class TformStroomkaart : public QWidget {
     QPixmap beeld;
   };
   std::list<TBeeldCache> fCache;
+
+ public:
+  static constexpr int64_t kCacheBytes = 20 * 1024 * 1024;
+  // Bytes of the decoded charts kept (for tests and the memory benchmark).
+  int64_t CacheBytes() const;
+  size_t CacheAantal() const { return fCache.size(); }
 };
 
 }  // namespace kelvaro

@@ -26,18 +26,19 @@ TGraphWidget::TGraphWidget(QWidget* parent, TLocatieInfo* loc, TTimeScale* ts, s
   setAttribute(Qt::WA_OpaquePaintEvent);
   grabGesture(Qt::PinchGesture);
   setCursor(Qt::SizeHorCursor);
-  if (fTs) fTs->Abonneer(MaakCallback<&TGraphWidget::Herteken>(this));
-  if (fLoc) fLoc->Abonneer(MaakCallback<&TGraphWidget::Herteken>(this));
-  if (UISettings()) UISettings()->Abonneer(MaakCallback<&TGraphWidget::Herteken>(this));
+  // Each widget its own subscriptions, ended with the widget.
+  const TCallbackProcedure herteken = MaakCallback<&TGraphWidget::Herteken>(this);
+  if (fTs) fAbonnementen.push_back(fTs->Abonnementen().Verbind(herteken));
+  if (fLoc) fAbonnementen.push_back(fLoc->Abonnementen().Verbind(herteken));
+  if (UISettings()) fAbonnementen.push_back(UISettings()->Abonnementen().Verbind(herteken));
 }
 
-TGraphWidget::~TGraphWidget() {
-  if (fTs) fTs->Opzeggen(MaakCallback<&TGraphWidget::Herteken>(this));
-  if (fLoc) fLoc->Opzeggen(MaakCallback<&TGraphWidget::Herteken>(this));
-  if (UISettings()) UISettings()->Opzeggen(MaakCallback<&TGraphWidget::Herteken>(this));
-}
+TGraphWidget::~TGraphWidget() = default;
 
-void TGraphWidget::Herteken() { update(); }
+void TGraphWidget::Herteken() {
+  ++fMeldingen;
+  update();
+}
 
 TScene TGraphWidget::BouwScene(float W, float H) const {
   TScene scene;

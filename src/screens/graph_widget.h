@@ -6,7 +6,9 @@
 #pragma once
 #include <QWidget>
 #include <memory>
+#include <vector>
 
+#include "core/svc_abonnementen.h"
 #include "graphs/obj_Graph.h"
 
 namespace kelvaro {
@@ -28,6 +30,8 @@ class TGraphWidget : public QWidget {
   // size than the widget).
   TScene BouwScene(float W, float H) const;
   int AantalPaints() const { return fPaints; }
+  // How often the time scale, the location or the settings told the widget of a change.
+  int AantalMeldingen() const { return fMeldingen; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -45,6 +49,8 @@ class TGraphWidget : public QWidget {
   TTimeScale* fTs;
   std::unique_ptr<TGraph> fGraph;
   int fPaints = 0;
+  int fMeldingen = 0;
+  std::vector<TAbonnement> fAbonnementen;
 };
 
 }  // namespace kelvaro

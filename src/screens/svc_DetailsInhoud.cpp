@@ -33,6 +33,9 @@ std::string AlsRegels(const std::string& tekst) {
 
 std::string CmTekst(int64_t cm) { return Onbekend(cm) ? kOnbekendTeken : std::to_string(cm) + " cm"; }
 
+// A model text that is empty when its value is not known.
+std::string OfOnbekend(const std::string& tekst) { return tekst.empty() ? kOnbekendTeken : tekst; }
+
 bool ToontActueel(TSoortGrafiek sg) { return sg == sgActueel || sg == sgCombi; }
 
 }  // namespace
@@ -63,7 +66,7 @@ std::vector<TOpzetRij> OpzetTabel(TLocatieInfo& loc, TDateTime nu) {
   if (e.Tijdstip - nu > kKwartier) rijen.push_back({Teksten().HuidigTijdstip, "", AfwijkingTekst(loc, nu)});
   const TDateTime eind = loc.ActueleStanden().EindTijd();
   while (eind >= e.Tijdstip && rijen.size() < kMaxOpzetRijen) {
-    rijen.push_back({FormatDatumTijd("ddd dd mmm  hh:nn", UtcNaarLokaal(e.Tijdstip)), ExtreemNaam(e.SoortExtreem),
+    rijen.push_back({FormatDatumTijd("ddd dd mmm  hh:nn", LokaalOpMinuut(e.Tijdstip)), ExtreemNaam(e.SoortExtreem),
                      AfwijkingTekst(loc, e.Tijdstip)});
     const TExtreemInfo volgend = loc.ExtreemNa(e.Tijdstip);
     if (volgend.Tijdstip < e.Tijdstip + kDrieUur) break;
@@ -119,7 +122,7 @@ TDetailsInhoud BouwDetails(TLocatieInfo& loc, TDateTime nu) {
     d.AfleidingLW = loc.TijLaterTekst(seLW);
   }
 
-  d.StandGetij = loc.TijdTovHoogwaterStr(nu);
+  d.StandGetij = OfOnbekend(loc.TijdTovHoogwaterStr(nu));
   const int16_t niveau = loc.Waterstand(nu, sg);
   d.Niveau = niveau == kOnbekendNiveau ? loc.RefNiveauNaam() + " " + kOnbekendTeken
                                        : loc.RefNiveauNaam() + WaardeMetTeken(niveau, "") + " cm";
@@ -172,7 +175,7 @@ int MiniSoort(TKvObjectType locatieType, bool droogvalTabActief) {
 TMiniRegel BouwMiniRegel(TLocatieInfo& loc, int soort, TDateTime nu, const TDroogvalStand& droogval) {
   const TTeksten& tk = Teksten();
   TMiniRegel r;
-  r.Stand = loc.TijdTovHoogwaterStr(nu);
+  r.Stand = OfOnbekend(loc.TijdTovHoogwaterStr(nu));
 
   const int16_t astro = loc.Waterstand(nu, sgAstro);
   int64_t niveau = astro;
@@ -195,7 +198,7 @@ TMiniRegel BouwMiniRegel(TLocatieInfo& loc, int soort, TDateTime nu, const TDroo
 
   const std::string huidige = tk.Huidige + " ";
   switch (soort) {
-    case kMiniGetij: r.Derde = loc.DagenNaSpringtijStr(nu); break;
+    case kMiniGetij: r.Derde = loc.TijBekend(nu) ? loc.DagenNaSpringtijStr(nu) : kOnbekendTeken; break;
     case kMiniOndiepte: r.Derde = huidige + tk.Diepte + " " + CmTekst(loc.ActueleDiepte(nu)); break;
     case kMiniBrug: r.Derde = huidige + tk.Hoogte + " " + CmTekst(loc.ActueleBrugHoogte(nu)); break;
     case kMiniDroogval: {

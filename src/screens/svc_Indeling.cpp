@@ -5,20 +5,13 @@
 
 namespace kelvaro {
 
-void PasIndelingToe(QBoxLayout& hoofd, QWidget& paneel, int indeling, int hoogte, int breedte) {
+void PasIndelingToe(QBoxLayout& hoofd, QWidget& paneel, int indeling, int hoogte) {
   const bool klein = indeling == 1 || indeling == 3;
-  const bool landschap = indeling == 2;
   paneel.setVisible(!klein);
-  hoofd.setDirection(landschap ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  if (landschap) {
-    paneel.setFixedWidth(breedte);
-    paneel.setMinimumHeight(0);
-    paneel.setMaximumHeight(QWIDGETSIZE_MAX);
-  } else {
-    paneel.setMinimumWidth(0);
-    paneel.setMaximumWidth(QWIDGETSIZE_MAX);
-    paneel.setFixedHeight(hoogte);
-  }
+  hoofd.setDirection(QBoxLayout::TopToBottom);
+  paneel.setMinimumWidth(0);
+  paneel.setMaximumWidth(QWIDGETSIZE_MAX);
+  paneel.setFixedHeight(hoogte);
 }
 
 }  // namespace kelvaro

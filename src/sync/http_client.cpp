@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -45,6 +46,7 @@ struct TOverdracht {
   int64_t maxBytes = 0;
   bool teGroot = false;
   bool schrijfFout = false;
+  int schrijfErrno = 0;
   const std::atomic<bool>* afbreken = nullptr;
   // Whole-transfer limit of a download (TotaleTijdslimiet); off when inst is null.
   const THttpInstellingen* inst = nullptr;
@@ -75,6 +77,7 @@ size_t BodyCallback(char* data, size_t size, size_t n, void* user) {
   if (o->bestand) {
     if (std::fwrite(data, 1, len, o->bestand) != len) {
       o->schrijfFout = true;
+      o->schrijfErrno = errno;
       return 0;
     }
   } else if (o->tekst) {
@@ -278,7 +281,7 @@ THttpAntwoord Voer(CURL* curl, const std::string& url, TSoort soort, FILE* besta
     antwoord.Fout = "Download larger than " + std::to_string(o.maxBytes) + " bytes refused";
   } else if (o.schrijfFout) {
     antwoord.Verbonden = status != 0;
-    antwoord.Fout = "Write error in the temporary file";
+    antwoord.Fout = std::string("Write error in the temporary file: ") + std::strerror(o.schrijfErrno);
   } else if (rc == CURLE_ABORTED_BY_CALLBACK && o.teLang) {
     antwoord.Fout = "Download took longer than " + std::to_string(std::lround(o.limietSec)) + " s (" +
                     std::to_string(o.bytes) + " bytes received)";
@@ -313,10 +316,15 @@ THttpAntwoord THttpClient::GetNaarBestand(const std::string& url, const std::str
     return a;
   }
   THttpAntwoord a = Voer(static_cast<CURL*>(fCurl), url, TSoort::Bestand, f, fAfbreken);
-  bool ok = std::fflush(f) == 0;
-  ok = (::fsync(fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok && a.Fout.empty()) a.Fout = "Write error in " + pad;
+  int fout = 0;
+  auto let = [&fout](bool gelukt) {
+    if (!gelukt && fout == 0) fout = errno;
+    return gelukt;
+  };
+  bool ok = let(std::fflush(f) == 0);
+  ok = let(::fsync(fileno(f)) == 0) && ok;
+  ok = let(std::fclose(f) == 0) && ok;
+  if (!ok && a.Fout.empty()) a.Fout = "Write error in " + pad + ": " + std::strerror(fout);
   return a;
 }
 

@@ -4,10 +4,13 @@
 #include <exception>
 
 #include "core/platform.h"
+#include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "sync/obj_Stroomkaarten.h"
 #include "sync/svc_BackgroundWeb.h"
+#include "sync/svc_DataSlot.h"
+#include "sync/svc_StartDownloads.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/svc_SyncOmgeving.h"
 
@@ -115,6 +118,16 @@ bool TBackGroundThread::CheckForUpdates() {
   if (!fDoeUpdatesEenmalig.load() && SyncOmgeving().UpdateSetting() == 0) return false;
   fAantalRuns.fetch_add(1);
 
+  // One writer per data directory: while kelvaro-cli sync (or a chart preparation) writes,
+  // this run waits briefly and otherwise fails, to be retried.
+  TSchrijfSlot slot(TSchrijfSlot::kUpdaterWacht, &fTerminated);
+  if (!slot.Genomen()) {
+    TLogger::Instance().LogStil(slot.Fout() + " in TBackGroundThread.CheckForUpdates");
+    Status(slot.Fout());
+    Status("stop");
+    return false;
+  }
+
   CommunicationMonitor().Start();
   try {
     TServerConnectie connectie;
@@ -165,9 +178,20 @@ bool TBackGroundThread::CheckForDataUpdates() {
   if (!fConnectie) c.ZetAfbreekVlag(&fTerminated);
   ISyncOmgeving& omgeving = SyncOmgeving();
   const bool eenmalig = fDoeUpdatesEenmalig.load();
+  // The meteo area of this run is the one chosen when it began.
+  const int gebied = omgeving.WeerGebied();
+
+  // The signed list of the info file names the size and hash of every file the server
+  // publishes now: a run renews the info file the program started with, so files published
+  // since then (the actual levels, every few minutes) match it. When that fails the list in
+  // use stays and files changed since then fail their check.
+  if (BestandBestaat(InfoBestandsPad())) {
+    std::string reden;
+    if (!VernieuwInfoBestand(&reden)) TLogger::Instance().LogStil("Info file not renewed: " + reden);
+  }
+  if (fTerminated.load()) return false;
 
   // 1-2. The meteo page, on every run.
-  const int gebied = omgeving.WeerGebied();
   if (!c.DownloadMeteoIfNeeded(gebied, true)) return false;
   if (fUi.ToonInBrowser) {
     const std::string pagina = DataPath() + MeteoBestandsNaam(gebied);

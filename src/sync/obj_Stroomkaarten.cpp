@@ -24,6 +24,7 @@
 #include "model/obj_KelvaroObject.h"
 #include "texts/svc_MultiLangText.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_DataSlot.h"
 #include "sync/zip_extract.h"
 
 namespace kelvaro {
@@ -275,19 +276,30 @@ void TStroomkaarten::TGedeeld::Bereid(const std::shared_ptr<TGedeeld>& g, int id
   const TStroomkaart& k = g->kaartjes[static_cast<size_t>(id)];
   std::string fout;
   {
-    // The updater may be fetching this archive: wait for it, then hold the slot for the
-    // transfer and the unpacking together (not for the callback).
+    // One writer per data directory (another program or kelvaro-cli may be updating it), then
+    // the area's slot: the updater may be fetching this archive. Both are held for the
+    // transfer and the unpacking together (not for the callback), in this order everywhere.
+    TSchrijfSlot schrijfSlot(TSchrijfSlot::kStartWacht, &g->stop);
+    if (g->stop.load()) return;  // stopping
     TStroomkaartSlot slot(id, &g->stop);
     if (!slot.Genomen()) return;  // stopping
     TServerConnectie connectie;
     connectie.ZetAfbreekVlag(&g->stop);
-    if (!connectie.DownloadStroomkaartIfNeeded(id)) {
+    if (!schrijfSlot.Genomen()) {
+      fout = schrijfSlot.Fout();
+    } else if (!connectie.DownloadStroomkaartIfNeeded(id)) {
       fout = k.Zipnaam + " could not be fetched from the data server";
+      if (!connectie.LaatsteFout().empty()) fout += ": " + connectie.LaatsteFout();
     } else if (!g->stop.load() && !PakKaartUit(k, fout)) {
       Log(fout + "  in TStroomkaarten");
       // A refused archive counts as out of date, so that the next preparation (or the
       // updater) fetches it again.
       ZetBestandsDatum(k.ArchiefPad(), EncodeDate(2000, 1, 1));
+    } else if (!connectie.OudeKopie().empty()) {
+      // The charts of the archive already there are shown, but the new one was refused or
+      // could not be had: that is a failed preparation, and it says why.
+      fout = k.Zipnaam + " was not renewed (" + connectie.OudeKopie() + "); the charts already present are shown";
+      Log(fout + "  in TStroomkaarten");
     }
   }
   if (g->stop.load()) return;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -300,15 +301,40 @@ TServerConnectie::TServerConnectie() { InstalleerReportErrorSender(); }
 bool TServerConnectie::FileRequest(const std::string& url, const std::string& FileName,
                                    const TValidateFunction& ValidateFunction,
                                    const TCommunicationItemPtr& item) {
+  return Overdracht(url, FileName, nullptr, ValidateFunction, item);
+}
+
+bool TServerConnectie::FileRequestGetekend(const std::string& url, const std::string& FileName,
+                                           const std::string& lijstNaam, const TValidateFunction& ValidateFunction,
+                                           const TCommunicationItemPtr& item) {
+  return Overdracht(url, FileName, &lijstNaam, ValidateFunction, item);
+}
+
+bool TServerConnectie::Overdracht(const std::string& url, const std::string& FileName, const std::string* lijstNaam,
+                                  const TValidateFunction& ValidateFunction, const TCommunicationItemPtr& item) {
+  fLaatsteFout.clear();
+  auto faal = [&](TCommunicationItemStatus status, const std::string& tekst) {
+    fLaatsteFout = tekst;
+    Markeer(item, status, tekst);
+    return false;
+  };
   // Check and register in one step, so two threads cannot both pass the check.
   if (!DownloadManager().ProbeerStart(FileName)) {
     Log("Download al bezig: " + FileName);
+    fLaatsteFout = "another transfer of " + FileName + " is in progress";
     return false;
   }
   struct TAfmelden {
     const std::string& naam;
     ~TAfmelden() { DownloadManager().FinishDownload(naam); }
   } afmelden{FileName};
+
+  // A published file is taken only when the signed list names it.
+  TBestandsVermelding vermelding;
+  if (lijstNaam && !InfoGlobals().LijstVermelding(*lijstNaam, vermelding)) {
+    Log("Niet in de ondertekende lijst: " + *lijstNaam);
+    return faal(ciException, *lijstNaam + " is not in the signed list of the info file");
+  }
 
   const std::string temp = FileName + "_temp0";
   if (!BronToegestaan(url)) {
@@ -319,12 +345,12 @@ bool TServerConnectie::FileRequest(const std::string& url, const std::string& Fi
   try {
     THttpAntwoord head = fHttp.Head(url);
     if (!head.Verbonden || !head.Fout.empty()) {
-      Markeer(item, ciException, head.Fout);
       Log(head.Fout + " in FileRequest voor " + FileName);
-      return false;
+      return faal(ciException, head.Fout);
     }
     if (head.Status != 200) {
-      Markeer(item, ciHTTPError, head.StatusTekst);
+      faal(ciHTTPError, head.StatusTekst);
+      fLaatsteFout = "HTTP " + std::to_string(head.Status) + " " + head.StatusTekst;
       return false;
     }
 
@@ -332,41 +358,47 @@ bool TServerConnectie::FileRequest(const std::string& url, const std::string& Fi
     if (!get.Ok()) {
       VerwijderBestand(temp);
       if (get.Verbonden && get.Status != 200) {
-        Markeer(item, ciHTTPError, get.StatusTekst);
-      } else {
-        std::string fout = get.Fout.empty() ? get.StatusTekst : get.Fout;
-        Markeer(item, ciException, fout);
-        Log(fout + " in FileRequest voor " + FileName);
+        faal(ciHTTPError, get.StatusTekst);
+        fLaatsteFout = "HTTP " + std::to_string(get.Status) + " " + get.StatusTekst;
+        return false;
       }
-      return false;
+      std::string fout = get.Fout.empty() ? get.StatusTekst : get.Fout;
+      Log(fout + " in FileRequest voor " + FileName);
+      return faal(ciException, fout);
+    }
+
+    if (lijstNaam) {
+      std::string reden;
+      if (!ControleerBestand(temp, vermelding, reden)) {
+        VerwijderBestand(temp);
+        Log("Ondertekende lijst: " + *lijstNaam + ": " + reden);
+        return faal(ciException, "Download of " + *lijstNaam + " does not match the signed list: " + reden);
+      }
     }
 
     if (ValidateFunction && !ValidateFunction(temp)) {
       VerwijderBestand(temp);
-      Markeer(item, ciException, "Downloaded file refused by its check: " + FileName);
       Log("Controle mislukt in FileRequest voor " + FileName);
-      return false;
+      return faal(ciException, "Downloaded file refused by its check: " + FileName);
     }
 
     // Flush the new file and rename it over the old one in one step: the target is
     // always either the old or the new file.
     if (!VervangBestandAtomisch(temp, FileName)) {
+      const std::string reden = std::strerror(errno);
       VerwijderBestand(temp);
-      Markeer(item, ciException, "File cannot be replaced: " + FileName);
       Log("Vervangen mislukt in FileRequest voor " + FileName);
-      return false;
+      return faal(ciException, "File cannot be replaced: " + FileName + " (" + reden + ")");
     }
     return BestandBestaat(FileName);
   } catch (const std::exception& e) {
     VerwijderBestand(temp);
-    Markeer(item, ciException, e.what());
     Log(std::string(e.what()) + " in FileRequest voor " + FileName);
-    return false;
+    return faal(ciException, e.what());
   } catch (...) {
     VerwijderBestand(temp);
-    Markeer(item, ciException, "Unknown error");
     Log("Unknown error in FileRequest voor " + FileName);
-    return false;
+    return faal(ciException, "Unknown error");
   }
 }
 
@@ -394,10 +426,11 @@ std::string TServerConnectie::NewProgVersion() const { return InfoGlobals().NewP
 bool TServerConnectie::DownloadKviFile(const std::string& name, const TCommunicationItemPtr& item) {
   return MetFoutLog([&] {
     const std::string temp = DataPath() + name + "_temp1";
-    if (!FileRequest(InfoGlobals().DataUrl() + name, temp, ValideerKviBestand, item)) return false;
+    if (!FileRequestGetekend(InfoGlobals().DataUrl() + name, temp, name, ValideerKviBestand, item)) return false;
     if (!VervangBestandAtomisch(temp, DataPath() + name)) {
       VerwijderBestand(temp);
-      Markeer(item, ciException, "File cannot be replaced: " + name);
+      fLaatsteFout = "File cannot be replaced: " + name;
+      Markeer(item, ciException, fLaatsteFout);
       return false;
     }
     return true;
@@ -464,7 +497,8 @@ bool TServerConnectie::DownloadGetijBestandIfNeeded() {
   const std::string zip = DataPath() + "getijdata.kvz";
   bool ok = false;
   ok = MetFoutLog([&] {
-    return FileRequest(InfoGlobals().DataUrl() + "getijdata.kvz", zip, ArchiefCheck(kMinimaleArchiefGrootte), item);
+    return FileRequestGetekend(InfoGlobals().DataUrl() + "getijdata.kvz", zip, "getijdata.kvz",
+                               ArchiefCheck(kMinimaleArchiefGrootte), item);
   }, false);
   if (ok) {
     ok = MetFoutLog([&] {
@@ -476,6 +510,7 @@ bool TServerConnectie::DownloadGetijBestandIfNeeded() {
       TUitpakResultaat res = PakZipUit(zip, DataDirectory(), opties);
       if (!res.Ok) {
         Markeer(item, ciException, res.Fout);
+        fLaatsteFout = "getijdata.kvz: " + res.Fout;
         Log(res.Fout + " in DownloadGetijBestandIfNeeded");
         VerwijderBestand(zip);
         return false;
@@ -501,7 +536,7 @@ bool TServerConnectie::DownloadKaartIfNeeded() {
     const TInfoWaarden w = InfoWaarden();
     const int breedte = static_cast<int>(std::lround(w.MapPixelsWidth));
     const int hoogte = static_cast<int>(std::lround(w.MapPixelsHeight));
-    bool ok = FileRequest(InfoGlobals().DataUrl() + "map.png", pad,
+    bool ok = FileRequestGetekend(InfoGlobals().DataUrl() + "map.png", pad, "map.png",
                           [breedte, hoogte](const std::string& temp) {
                             return BestandsGrootte(temp) > kMinimaleArchiefGrootte &&
                                    IsGoedeKaart(temp, breedte, hoogte);
@@ -517,7 +552,7 @@ bool TServerConnectie::DownloadMessagesIfNeeded() {
     const std::string pad = DataPath() + "Kelvaro.kms";
     const TDateTime serverDatum = InfoGlobals().MessagesDate();
     if (BestandBestaat(pad) && !(BestandsDatum(pad) < serverDatum)) return true;
-    bool ok = FileRequest(InfoGlobals().DataUrl() + "Kelvaro.kms", pad, nullptr, item);
+    bool ok = FileRequestGetekend(InfoGlobals().DataUrl() + "Kelvaro.kms", pad, "Kelvaro.kms", nullptr, item);
     // Only a new file gets the server date; an old one must stay out of date so that
     // the next run tries again.
     if (ok) ZetBestandsDatum(pad, serverDatum);
@@ -550,6 +585,7 @@ bool TServerConnectie::DownloadMeteoIfNeeded(int gebied, bool aBypassAgeCheck) {
 
 bool TServerConnectie::DownloadStroomkaartIfNeeded(int gebied) {
   auto item = NieuwItem("DownloadStroomkaartIfNeeded", ciUnknown, false);
+  fOudeKopie.clear();
   return MetFoutLog([&] {
     if (gebied < 0 || gebied >= static_cast<int>(StroomkaartArchieven().size())) return false;
     const std::string naam = StroomkaartArchieven()[static_cast<size_t>(gebied)];
@@ -564,8 +600,11 @@ bool TServerConnectie::DownloadStroomkaartIfNeeded(int gebied) {
       maker = gStroomkaartMaker;
     }
     if (maker) maker(gebied);
-    return FileRequest(InfoGlobals().DataUrl() + naam, pad, ArchiefCheck(0), item) ||
-           BestandBestaat(pad);
+    if (FileRequestGetekend(InfoGlobals().DataUrl() + naam, pad, naam, ArchiefCheck(0), item)) return true;
+    // The old archive stays in use; the caller learns from OudeKopie why it was not renewed.
+    if (!BestandBestaat(pad)) return false;
+    fOudeKopie = fLaatsteFout.empty() ? naam + " could not be fetched" : fLaatsteFout;
+    return true;
   }, false);
 }
 
@@ -593,8 +632,8 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
     bool overgedragen = false;
     bool outcome = true;
     if (!actueel) {
-      outcome = FileRequest(MaakRequestUrl(InfoGlobals().DataUrl() + "actuals.json.zip"), zip,
-                            ArchiefCheck(0), item);
+      outcome = FileRequestGetekend(MaakRequestUrl(InfoGlobals().DataUrl() + "actuals.json.zip"), zip,
+                                    "actuals.json.zip", ArchiefCheck(0), item);
       overgedragen = outcome;
     }
     if (!outcome) {
@@ -646,6 +685,7 @@ bool TServerConnectie::DownloadActualsInfoIfNeeded(bool Always) {
       if (overgedragen) {
         // A freshly fetched archive that cannot be unpacked is a failed download.
         Markeer(item, ciException, res.Fout);
+        fLaatsteFout = "actuals.json.zip: " + res.Fout;
         VerwijderBestand(zip);
         return false;
       }

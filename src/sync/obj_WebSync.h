@@ -103,6 +103,21 @@ class TServerConnectie {
   bool FileRequest(const std::string& url, const std::string& FileName,
                    const TValidateFunction& ValidateFunction = nullptr,
                    const TCommunicationItemPtr& aCommunicationItem = nullptr);
+  // FileRequest for a file the data server publishes under `lijstNaam`: the signed list of
+  // the accepted info file must name it, and the temporary file must have exactly the listed
+  // size and SHA-256 before its own check runs and before it replaces the old file. A file
+  // the list does not name, or one that differs, is a failed download (ciException).
+  bool FileRequestGetekend(const std::string& url, const std::string& FileName, const std::string& lijstNaam,
+                           const TValidateFunction& ValidateFunction = nullptr,
+                           const TCommunicationItemPtr& aCommunicationItem = nullptr);
+  // Why the last transfer (or unpacking) of this connection failed: an HTTP status, a
+  // transport or disk error ("No space left on device"), a refused check. Empty after a
+  // transfer that worked.
+  const std::string& LaatsteFout() const { return fLaatsteFout; }
+  // After DownloadStroomkaartIfNeeded returned true with the archive already on disk
+  // because a new one could not be had: why (empty when the archive is current or new).
+  const std::string& OudeKopie() const { return fOudeKopie; }
+
   // GET of a short text (at most three tries until status 200); "</a>", CR and LF removed.
   // Empty on failure.
   std::string StringRequest(const std::string& url);
@@ -134,7 +149,11 @@ class TServerConnectie {
   // converted. Old files are replaced one by one; those of stations that the text no
   // longer holds are removed at the end.
   bool ConverteerActualsVeilig(const std::string& json, const std::string& backup);
+  bool Overdracht(const std::string& url, const std::string& FileName, const std::string* lijstNaam,
+                  const TValidateFunction& ValidateFunction, const TCommunicationItemPtr& item);
   THttpClient fHttp;
+  std::string fLaatsteFout;
+  std::string fOudeKopie;
 };
 
 }  // namespace kelvaro

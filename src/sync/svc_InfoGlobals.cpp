@@ -69,8 +69,27 @@ void TInfoGlobals::ZetMessagesDate(TDateTime datum) {
 
 TDateTime TInfoGlobals::MessagesDate() const { return InfoWaarden().MessagesDate; }
 
+void TInfoGlobals::ZetBestandsLijst(const TBestandsLijst& lijst) {
+  std::lock_guard<std::recursive_mutex> l(fLock);
+  fLijst = lijst;
+}
+
+TBestandsLijst TInfoGlobals::BestandsLijst() const {
+  std::lock_guard<std::recursive_mutex> l(fLock);
+  return fLijst;
+}
+
+bool TInfoGlobals::LijstVermelding(const std::string& naam, TBestandsVermelding& v) const {
+  std::lock_guard<std::recursive_mutex> l(fLock);
+  auto it = fLijst.find(naam);
+  if (it == fLijst.end()) return false;
+  v = it->second;
+  return true;
+}
+
 void TInfoGlobals::Wis() {
   std::lock_guard<std::recursive_mutex> l(fLock);
+  fLijst.clear();
   ZetInfoWaarden(TInfoWaarden{});
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/datetime.h"
 #include "core/types.h"
+#include "sync/svc_Ondertekening.h"
 
 namespace kelvaro {
 
@@ -37,11 +38,19 @@ class TInfoGlobals {
   void ZetMessagesDate(TDateTime datum);
   TDateTime MessagesDate() const;
 
+  // The signed list of the accepted info file: the size and SHA-256 of every published
+  // file. Empty until a signed info file has been accepted.
+  void ZetBestandsLijst(const TBestandsLijst& lijst);
+  TBestandsLijst BestandsLijst() const;
+  // The listed size and hash of a published file; false when the list does not name it.
+  bool LijstVermelding(const std::string& naam, TBestandsVermelding& v) const;
+
   // Everything back to empty / 0.
   void Wis();
 
  private:
-  std::recursive_mutex fLock;  // serialises the setters' read-modify-write
+  mutable std::recursive_mutex fLock;  // serialises the setters' read-modify-write
+  TBestandsLijst fLijst;
 };
 
 // The one instance of the program.

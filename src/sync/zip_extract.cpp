@@ -278,12 +278,13 @@ TUitpakResultaat PakUit(zip_t* za, const std::string& doelMap, const TUitpakOpti
       if (!goed) break;
     }
     zip_fclose(zf);
+    // A full disk may show only when the data reach it: its reason is said.
     if (goed && ::fsync(fd) != 0) {
-      res.Fout = "Write error: " + e.relatief;
+      res.Fout = "Write error: " + e.relatief + " (" + std::strerror(errno) + ")";
       goed = false;
     }
     if (::close(fd) != 0 && goed) {
-      res.Fout = "Write error: " + e.relatief;
+      res.Fout = "Write error: " + e.relatief + " (" + std::strerror(errno) + ")";
       goed = false;
     }
     if (!goed) return res;

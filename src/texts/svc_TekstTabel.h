@@ -14,12 +14,18 @@ namespace kelvaro {
 // The mast height (cm) that switches the settings screen into service mode; the main
 // window's service warning (ServiceMastHoogteMelding) names the same value in metres.
 constexpr int kServiceMastHoogteCm = 9990;
+// The highest mast the boat settings take (cm); the service value lies above it.
+constexpr int kMaxMastHoogteCm = 4000;
 
 struct TTeksten {
   // ---- Texts that carry behaviour ---------------------------------------------------
   std::string Computer;                 // "computer"
   std::string BestandenOntbreken;       // "Niet alle benodigde bestanden zijn aanwezig. // Ontbrekend bestand: %s // Is er wel internet-contact?"  (built-in fallback of message 2/0)
   std::string BestandenOntbrekenStart;  // the same for the start screen (English and German differ)
+  std::string GetijUpdateMislukt;       // "De getijdata konden niet worden bijgewerkt: %s // De aanwezige getijdata worden gebruikt."
+  std::string GetijNietOpgehaald;       // "De getijdata konden niet worden opgehaald: %s"
+  std::string InfoNietGebruikt;         // "Het infobestand van de gegevensserver is niet gebruikt: %s"
+  std::string DataMapInGebruik;         // "Kelvaro draait al met de gegevensmap %s"
   std::string MeerInformatie;           // "Meer informatie: "
   std::string Melding;                  // "Melding" (message dialog title)
   std::string Nu;                       // "Nu"
@@ -178,6 +184,7 @@ struct TTeksten {
   std::string Masthoogte;                  // "Masthoogte [m]"
   std::string GewensteMastspeling;         // "Gewenste mastspeling [m]"
   std::string Bevestig;                    // "Bevestig"
+  std::string BuitenBereik;                // "Niet opgeslagen: kies een waarde van %s tot en met %s m." (a number field)
   std::string PaginaBijwerken;             // "Bijwerken"
   std::string BijwerkenVanGegevens;        // "Bijwerken van gegevens"
   std::string BijgewerktOp;                // "Bijgewerkt op"
@@ -252,6 +259,19 @@ struct TTeksten {
   std::string Tijd;                        // "Tijd" (tide table column)
   std::string Pagina;                      // "Pagina" (print footer)
   std::string LaatstBijgewerkt;            // "Laatst bijgewerkt: " (status bar)
+  // Headers of printed and saved pictures (graphs/afdruk_kop.h).
+  std::string WatGetijgrafiek;             // "Getijgrafiek"
+  std::string WatDoorvaartOndiepte;        // "Doorvaart ondiepte"
+  std::string WatDoorvaartBrug;            // "Doorvaart brug"
+  std::string WatDroogvallen;              // "Droogvallen"
+  std::string HoogtenInCm;                 // "Hoogten in cm t.o.v. %s"
+  std::string NiveauAstro;                 // "astronomisch getij"
+  std::string NiveauVerhoogd;              // "astronomisch getij met eigen afwijking %s cm"
+  std::string NiveauActueel;               // "verwachte waterstanden"
+  std::string NiveauCombi;                 // "verwachte waterstanden, anders astronomisch getij"
+  std::string DemoRegel;                   // "Demogegevens - niet voor navigatie"
+  // Selection lists: a filter that matches nothing.
+  std::string GeenTreffers;                // "Geen overeenkomsten"
   // ---- Tide information screen (tide curve and tide table) ---------------------------
   std::string NiveauOnbekend;              // "onbekend": level line caption when no level is known
   std::string GeenGetijden;                // "Geen HW en LW bekend": the tide table without rows
@@ -266,6 +286,38 @@ struct TTeksten {
   std::string InfoAdresOngeldig;           // "Alleen een http- of https-adres kan worden gebruikt."
   std::string InfoAdresBewaard;            // "Het adres wordt bij de volgende start gebruikt."
   std::string GeenKaartnul;                // "Voor deze locatie is geen kaartnul bekend."
+  // ---- Route planner (form_Route, route_grafiek) ---------------------------------------
+  std::string RoutePlanner;             // "Routeplanner"
+  std::string RouteTekst;               // "Route"
+  std::string RouteNaam;                // "Naam van de route"
+  std::string RouteBewaren;             // "Bewaren"
+  std::string RouteVerwijderen;         // "Route verwijderen"
+  std::string RoutePuntToevoegen;       // "Toevoegen"
+  std::string RouteGekozenToevoegen;    // "Gekozen locatie toevoegen (lijst of kaart)"
+  std::string RouteOmhoog;              // "Omhoog"
+  std::string RouteOmlaag;              // "Omlaag"
+  std::string RoutePuntWeg;             // "Weghalen"
+  std::string RouteLeg;                 // "Afstand vanaf vorige (NM)"
+  std::string RouteLegBerekend;         // "volgens kaart"
+  std::string RouteVerblijf;            // "Verblijf (min)"
+  std::string RouteSnelheid;            // "Snelheid (kn)"
+  std::string RouteVertrekVanaf;        // "Vertrek vanaf"
+  std::string RouteDagen;               // "Aantal dagen"
+  std::string RouteVensters;            // "Vertrekvensters"
+  std::string RouteGeenVenster;         // "Geen vertrekvenster in deze periode"
+  std::string RouteBeste;               // "beste"
+  std::string RouteVertrektijd;         // "Vertrektijd"
+  std::string RouteVertrek;             // "Vertrek"
+  std::string RoutePunt;                // "Punt"
+  std::string RouteAankomst;            // "Aankomst"
+  std::string RouteMarge;               // "Marge (cm)"
+  std::string RouteDoorvaarbaar;        // "doorvaarbaar"
+  std::string RouteNietDoorvaarbaar;    // "niet doorvaarbaar"
+  std::string RouteOnbekend;            // "onbekend"
+  std::string RouteKiesPunten;          // "Kies minstens twee punten voor de route."
+  std::string RouteNaamOngeldig;        // "Geef een naam van 1 tot 60 tekens, zonder [ ] = of ;."
+  std::string RouteExporteren;          // "Exporteren..."
+  std::string RouteAfdrukken;           // "Afdrukken..."
 };
 
 // Builds the whole table in one language (0 Dutch, 1 English, 2 German; anything else

@@ -1,5 +1,7 @@
 #include "support_startup.h"
 
+#include "ondertekening_hulp.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <arpa/inet.h>
@@ -157,16 +159,30 @@ bool SchrijfInfo(const std::string& bron, const std::string& doel, const std::st
   while (std::getline(in, regel)) {
     if (!regel.empty() && regel.back() == '\r') regel.pop_back();
     if (!regel.empty() && regel[0] == '[') sectie = regel;
+    if (sectie == "[Signature]") continue;  // signed anew below
     for (size_t p; (p = regel.find(oud)) != std::string::npos;) regel.replace(p, oud.size(), basisUrl);
     if (sectie == "[FileDates]") {
       const auto is = regel.find('=');
       if (is != std::string::npos) {
-        auto d = datums.find(regel.substr(0, is));
+        const std::string sleutel = regel.substr(0, is);
+        auto d = datums.find(sleutel);
         if (d != datums.end()) regel = d->first + "=" + d->second;
+        // The size and hash of what the served tree holds now (a test may have replaced a file).
+        auto eindigt = [&](const std::string& e) {
+          return sleutel.size() > e.size() && sleutel.compare(sleutel.size() - e.size(), e.size(), e) == 0;
+        };
+        for (const std::string e : {".size", ".sha256"}) {
+          if (!eindigt(e)) continue;
+          const std::string bestand = doel + "/data/" + sleutel.substr(0, sleutel.size() - e.size());
+          if (!fs::is_regular_file(bestand)) continue;
+          regel = sleutel + "=" + (e == ".size" ? std::to_string(fs::file_size(bestand)) : Sha256VanBestand(bestand));
+        }
       }
     }
     uit += regel + "\r\n";
   }
+  std::string tekenFout;
+  uit = OndertekenInfoTekst(uit, test::DemoGeheimeSleutel(), tekenFout);
   std::error_code ec;
   fs::create_directories(doel + "/kelvaro/3.1", ec);
   const std::string pad = doel + "/kelvaro/3.1/kelvaro_info.kvi";

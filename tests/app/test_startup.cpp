@@ -221,6 +221,34 @@ TEST_F(StartUp, FirstStartOnAnEmptyDataDirectoryFetchesEverythingAndShowsTheMain
   EXPECT_EQ(gets.count(dataserver::kInfoPath), 1u) << "the info file comes once per start";
 }
 
+// Usable tide data on disk and a tide-data archive that cannot be used: the program starts
+// with the data it has and says that the update failed, and why (not "missing file").
+TEST_F(StartUp, AFailedTideArchiveWithTideDataOnDiskStartsAndSaysWhy) {
+  KopieerMap(compleet->Pad(), data->Pad());
+  struct THerstel {
+    ~THerstel() { SchrijfInfo(publicatie, served->Pad(), basis); }
+  } herstel;
+  SchrijfInfo(publicatie, served->Pad(), basis, {{"getijdata.kvz", InfoDatumNu(3600)}});  // newer announced
+  dataserver::Fault f;
+  f.corrupt = true;
+  server->SetFault("/data/getijdata.kvz", f);
+  start = std::make_unique<TFormStart>();
+  start->show();
+  ASSERT_TRUE(WachtOp([&] { return Getoond(); }, 60000));
+  EXPECT_EQ(dialoog->AantalEindes(), 0);
+  int gezegd = 0;
+  for (const auto& m : dialoog->Meldingen()) {
+    if (m.tekst.find("De getijdata konden niet worden bijgewerkt") == std::string::npos) continue;
+    ++gezegd;
+    EXPECT_EQ(m.ernst, msError);
+    EXPECT_NE(m.tekst.find("does not match the signed list"), std::string::npos) << m.tekst;
+    EXPECT_EQ(m.tekst.find("internet"), std::string::npos) << m.tekst;
+  }
+  EXPECT_EQ(gezegd, 1);
+  EXPECT_EQ(LeesAlles(*data / "EEMSHVN.kvnt"), LeesAlles(*compleet / "EEMSHVN.kvnt"));
+  EXPECT_EQ(OntbrekendeBestanden(), "");
+}
+
 TEST_F(StartUp, RefusedInfoFileFallsBackToTheBackupAndTheStartGoesOn) {
   KopieerMap(compleet->Pad(), data->Pad());
   const std::string goed = LeesAlles(*data / "kelvaro_info.kvi");

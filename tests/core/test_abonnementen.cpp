@@ -32,32 +32,92 @@ class Abonnementen : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Abonnementen, SameMethodCodeIsOneSubscriberWhateverTheObject) {
+TEST_F(Abonnementen, ASubscriberIsOneMethodOfOneObject) {
   Scherm a{"a"}, b{"b"};
   TAbonnementen lijst;
   lijst.Abonneer(MaakCallback<&Scherm::Ververs>(&a));
-  lijst.Abonneer(MaakCallback<&Scherm::Ververs>(&a));
-  lijst.Abonneer(MaakCallback<&Scherm::Ververs>(&b));  // same method of a second object
+  lijst.Abonneer(MaakCallback<&Scherm::Ververs>(&a));  // the same subscriber again
+  lijst.Abonneer(MaakCallback<&Scherm::Ververs>(&b));  // same method of a second object: its own
   lijst.Abonneer(MaakCallback<&Scherm::Teken>(&b));
   lijst.Abonneer(TCallbackProcedure{});  // unassigned: ignored
-  ASSERT_EQ(lijst.Abonnees().size(), 2u);
+  ASSERT_EQ(lijst.Abonnees().size(), 3u);
+  lijst.Verzenden();
+  EXPECT_EQ(gAanroepen, (std::vector<std::string>{"a.Ververs", "b.Ververs", "b.Teken"}));
+
+  // Unsubscribing the second object's method clears its entry only; it stays in place.
+  gAanroepen.clear();
+  lijst.Opzeggen(MaakCallback<&Scherm::Ververs>(&b));
+  EXPECT_EQ(lijst.Abonnees().size(), 3u);
+  EXPECT_EQ(lijst.AantalActief(), 2);
   lijst.Verzenden();
   EXPECT_EQ(gAanroepen, (std::vector<std::string>{"a.Ververs", "b.Teken"}));
 
-  // Unsubscribing the other object's method clears the entry; it stays in place.
-  gAanroepen.clear();
-  lijst.Opzeggen(MaakCallback<&Scherm::Ververs>(&b));
-  EXPECT_EQ(lijst.Abonnees().size(), 2u);
-  EXPECT_EQ(lijst.AantalActief(), 1);
-  lijst.Verzenden();
-  EXPECT_EQ(gAanroepen, (std::vector<std::string>{"b.Teken"}));
-
   // Subscribing again appends a new entry at the end.
   gAanroepen.clear();
-  lijst.Abonneer(MaakCallback<&Scherm::Ververs>(&a));
-  EXPECT_EQ(lijst.Abonnees().size(), 3u);
+  lijst.Abonneer(MaakCallback<&Scherm::Ververs>(&b));
+  EXPECT_EQ(lijst.Abonnees().size(), 4u);
   lijst.Verzenden();
-  EXPECT_EQ(gAanroepen, (std::vector<std::string>{"b.Teken", "a.Ververs"}));
+  EXPECT_EQ(gAanroepen, (std::vector<std::string>{"a.Ververs", "b.Teken", "b.Ververs"}));
+}
+
+// A listener holding its subscription ends it with its own end, in any order of list and
+// listener; several listeners of one method each hear the list.
+TEST_F(Abonnementen, ASubscriptionEndsWithItsListener) {
+  auto lijst = std::make_unique<TAbonnementen>();
+  Scherm a{"a"}, b{"b"}, c{"c"};
+  {
+    TAbonnement ta = lijst->Verbind(MaakCallback<&Scherm::Ververs>(&a));
+    TAbonnement tb = lijst->Verbind(MaakCallback<&Scherm::Ververs>(&b));
+    EXPECT_TRUE(ta.Actief());
+    lijst->Verzenden();
+    EXPECT_EQ(gAanroepen, (std::vector<std::string>{"a.Ververs", "b.Ververs"}));
+    // Moved: the new holder owns the entry, the old one cancels nothing.
+    TAbonnement verhuisd = std::move(ta);
+    EXPECT_FALSE(ta.Actief());
+    ta.Opzeggen();
+    EXPECT_EQ(lijst->AantalActief(), 2);
+    gAanroepen.clear();
+    tb.Opzeggen();
+    lijst->Verzenden();
+    EXPECT_EQ(gAanroepen, (std::vector<std::string>{"a.Ververs"}));
+  }
+  EXPECT_EQ(lijst->AantalActief(), 0) << "every subscription ended with its holder";
+  // The list goes first: the holder ends later without touching it.
+  auto tc = std::make_unique<TAbonnement>(lijst->Verbind(MaakCallback<&Scherm::Teken>(&c)));
+  EXPECT_TRUE(tc->Actief());
+  lijst.reset();
+  EXPECT_FALSE(tc->Actief());
+  tc.reset();
+  // Outside the UI thread nothing is subscribed.
+  Platform::SetUiThread(std::make_shared<TConsoleUiThread>());
+  TAbonnementen ander;
+  std::thread([&] { EXPECT_FALSE(ander.Verbind(MaakCallback<&Scherm::Teken>(&c)).Actief()); }).join();
+  EXPECT_EQ(ander.AantalActief(), 0);
+}
+
+namespace {
+// A listener whose refresh step ends another listener (a screen closing another).
+struct Luisteraar {
+  std::string naam;
+  std::unique_ptr<Luisteraar>* slachtoffer = nullptr;
+  TAbonnement abonnement;
+  void Hoor() {
+    gAanroepen.push_back(naam);
+    if (slachtoffer) slachtoffer->reset();
+  }
+};
+}  // namespace
+
+TEST_F(Abonnementen, AListenerEndedDuringAWalkIsNotCalled) {
+  TAbonnementen lijst;
+  auto later = std::make_unique<Luisteraar>();
+  later->naam = "later";
+  Luisteraar eerst{"eerst", &later, {}};
+  eerst.abonnement = lijst.Verbind(MaakCallback<&Luisteraar::Hoor>(&eerst));
+  later->abonnement = lijst.Verbind(MaakCallback<&Luisteraar::Hoor>(later.get()));
+  lijst.Verzenden();
+  EXPECT_EQ(gAanroepen, (std::vector<std::string>{"eerst"}));
+  EXPECT_EQ(lijst.AantalActief(), 1);
 }
 
 TEST_F(Abonnementen, OnlyEntryUnsubscribedCallsNothing) {

@@ -70,3 +70,20 @@ TEST(DatumTijd, NamesInTheProgramsLanguage) {
   EXPECT_EQ(KorteDagNaam(0, 0), "");
   EXPECT_EQ(KorteMaandNaam(13, 1), "");
 }
+
+// The one rule from an instant to a shown minute: the nearest minute, half a minute up.
+TEST(DatumTijd, ShownMinuteIsTheNearest) {
+  const TDateTime d = EncodeDate(2027, 3, 10);
+  struct Geval {
+    TDateTime t;
+    const char* tekst;
+  } gevallen[] = {
+      {d + EncodeTime(12, 49, 29, 999), "10-03 12:49"},
+      {d + EncodeTime(12, 49, 30), "10-03 12:50"},
+      {d + EncodeTime(12, 49, 59, 999), "10-03 12:50"},  // truncating would say 12:49
+      {d + EncodeTime(22, 47, 40), "10-03 22:48"},
+      {d + EncodeTime(23, 59, 45), "11-03 00:00"},        // into the next day
+      {d + EncodeTime(0, 0, 10), "10-03 00:00"},
+  };
+  for (const Geval& g : gevallen) EXPECT_EQ(FormatDatumTijd("dd-mm hh:nn", OpMinuut(g.t)), g.tekst) << g.tekst;
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -88,4 +91,49 @@ TEST_F(Opdrachtregel, PathNames) {
   EXPECT_EQ(AppNaam(), "Kelvaro");
   EXPECT_EQ(ProgramVersie(), "1.0.0");
   EXPECT_TRUE(MapBestaat(ProgramDirectory()));
+}
+
+// With HOME and XDG_DATA_HOME unset (or not absolute) the home directory comes from the
+// password database; without one there is no data directory at all, never a shared folder.
+TEST_F(Opdrachtregel, DataDirectoryWithoutHomeInTheEnvironment) {
+  const char* namen[] = {"HOME", "XDG_DATA_HOME"};
+  std::string bewaard[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* w = std::getenv(namen[i]);
+    had[i] = w != nullptr;
+    bewaard[i] = w ? w : "";
+  }
+  struct Geval {
+    const char* home;  // nullptr: unset
+    const char* xdg;
+    std::string wachtwoorden;  // what the password database gives
+    std::string verwacht;
+  } gevallen[] = {
+      {nullptr, nullptr, "/home/schipper", "/home/schipper/.local/share/Varnox/KelvaroApp"},
+      {"", "", "/home/schipper/", "/home/schipper/.local/share/Varnox/KelvaroApp"},
+      {"relatief", "ook/relatief", "/home/schipper", "/home/schipper/.local/share/Varnox/KelvaroApp"},
+      {"/home/eigen", nullptr, "/home/schipper", "/home/eigen/.local/share/Varnox/KelvaroApp"},
+      {nullptr, nullptr, "", ""},
+  };
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.wachtwoorden);
+    g.home ? ::setenv("HOME", g.home, 1) : ::unsetenv("HOME");
+    g.xdg ? ::setenv("XDG_DATA_HOME", g.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+    const std::string home = g.wachtwoorden;
+    ZetThuismapBron([home] { return home; });
+    EXPECT_EQ(DataDirectoryPad(), g.verwacht);
+    if (g.verwacht.empty()) {
+      EXPECT_EQ(DataDirectory(), "");  // nothing created anywhere
+      EXPECT_NE(DataDirectoryProbleem().find("HOME"), std::string::npos);
+    }
+  }
+  ZetThuismapBron(nullptr);
+  for (int i = 0; i < 2; ++i) had[i] ? ::setenv(namen[i], bewaard[i].c_str(), 1) : ::unsetenv(namen[i]);
+
+  // The real lookup agrees with the password database read another way.
+  const passwd* pw = ::getpwuid(::getuid());
+  if (pw && pw->pw_dir && pw->pw_dir[0] == '/' && std::string(pw->pw_dir) != "/") {
+    EXPECT_EQ(ThuismapUitWachtwoorden(), pw->pw_dir);
+  }
 }

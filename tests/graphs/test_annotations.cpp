@@ -80,7 +80,7 @@ TEST_F(Annotaties, PassageWithoutCrossingsDecidedByTheLevelAtTheStart) {
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].Tekst, g.tekst);
     EXPECT_EQ(t[0].Kleur, g.kleur == kRood ? 0xFFFFFFFFu : 0xFF000000u);
-    EXPECT_FLOAT_EQ(t[0].Rect.Top, 21);  // moved one pixel up
+    EXPECT_FLOAT_EQ(t[0].Rect.Top + t[0].Rect.Bottom, 2 * 29);  // centred on the bar moved one pixel up
     EXPECT_TRUE(Teksten(s, "passage-times").empty());
     // An unknown level never draws a level line.
     EXPECT_EQ(s.ZoekLaag("levelline") != nullptr, g.niveau != kNietBekend);
@@ -122,7 +122,7 @@ TEST_F(Annotaties, TimeLabelsFortyPixelsApartAndOnlyWhenZoomedIn) {
   const float a = (labels[0].Rect.Left + labels[0].Rect.Right) / 2, b = (labels[1].Rect.Left + labels[1].Rect.Right) / 2;
   EXPECT_NEAR(b - a, 40, 1e-3);
   EXPECT_NEAR(a, 0.1 / 0.5 * 500 - 15, 1e-3);
-  EXPECT_FLOAT_EQ(labels[0].Rect.Top, 0);  // row round(30 - 30)
+  EXPECT_FLOAT_EQ(labels[0].Rect.Top + labels[0].Rect.Bottom, 30);  // centred in row round(30 - 30) .. 30
   EXPECT_EQ(labels[0].Tekst, FormatDatumTijd("hh:nn", UtcNaarLokaal(kStart + 0.1)));
   // 0.01 day per pixel or more: no labels.
   in = Passage(0, 0, {kStart + 1, kStart + 2}, false, -80, 5);
@@ -180,9 +180,31 @@ TEST_F(Annotaties, HwLwTimesOnlyUpToThreeDays) {
   for (const TTekst& t : Teksten(s, "hwlw")) teksten.push_back(t.Tekst);
   EXPECT_EQ(teksten, (std::vector<std::string>{"HW", FormatDatumTijd("hh:nn", UtcNaarLokaal(kStart + 2.0 / 24)), "NW",
                                                FormatDatumTijd("hh:nn", UtcNaarLokaal(kStart + 8.0 / 24))}));
-  EXPECT_FLOAT_EQ(Teksten(s, "hwlw")[0].Rect.Left, std::round(2.0 / 24 * 500) - 20);
+  EXPECT_FLOAT_EQ(Teksten(s, "hwlw")[0].Rect.Left + Teksten(s, "hwlw")[0].Rect.Right, 2 * std::round(2.0 / 24 * 500));
   in.Span = 3.01;
   EXPECT_EQ(Bouw(in).ZoekLaag("hwlw"), nullptr);
+}
+
+// Graph labels show an instant at the nearest minute, as the tables and the CLI do
+// (12:49:40 is 12:50, never 12:49).
+TEST_F(Annotaties, TimesRoundToTheNearestMinuteAsEverywhere) {
+  const TDateTime hw = kStart + 2.0 / 24 + 49 * kMinuut + 40 * kSeconde;
+  const TDateTime lw = kStart + 8.0 / 24 + 3 * kMinuut + 20 * kSeconde;
+  TGrafiekInvoer in = CosinusInvoer(kStart, 1, 0);
+  in.Extremen = {{hw, seHW, 100}, {lw, seLW, -100}};
+  const TScene s = Bouw(in);
+  std::vector<std::string> teksten;
+  for (const TTekst& t : Teksten(s, "hwlw")) teksten.push_back(t.Tekst);
+  const std::string hwTekst = FormatDatumTijd("hh:nn", UtcNaarLokaal(kStart + 2.0 / 24 + 50 * kMinuut));
+  const std::string lwTekst = FormatDatumTijd("hh:nn", UtcNaarLokaal(kStart + 8.0 / 24 + 3 * kMinuut));
+  EXPECT_NE(std::find(teksten.begin(), teksten.end(), hwTekst), teksten.end()) << hwTekst;
+  EXPECT_NE(std::find(teksten.begin(), teksten.end(), lwTekst), teksten.end()) << lwTekst;
+  // A passage crossing 40 seconds past a minute shows the next minute.
+  const TDateTime k = kStart + 0.1 + 40 * kSeconde;
+  const TScene p = Bouw(Passage(0, 0, {k, kStart + 0.3}, false, -80, 0.5));
+  const auto labels = Teksten(p, "passage-times");
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels[0].Tekst, FormatDatumTijd("hh:nn", UtcNaarLokaal(kStart + 0.1 + kMinuut)));
 }
 
 TEST_F(Annotaties, LevelLineCaptionAndBottomBand) {
@@ -202,7 +224,7 @@ TEST_F(Annotaties, LevelLineCaptionAndBottomBand) {
     ASSERT_EQ(t.size(), g.bijschrift ? 1u : 0u) << g.niveau;
     if (g.bijschrift) {
       EXPECT_EQ(t[0].Tekst, "Water level LAT" + TekstMetTeken(g.niveau, "0"));
-      EXPECT_FLOAT_EQ(t[0].Rect.Top, g.tekstTop);
+      EXPECT_FLOAT_EQ(t[0].Rect.Top + t[0].Rect.Bottom, 2 * g.tekstTop + 18);  // centred in its row
     }
   }
   TGrafiekInvoer b = Passage(0, 100, {}, false, 50);

@@ -69,6 +69,44 @@ class DroogvalGrafiek : public ::testing::Test {
   TVasteTekstMaat maat;
 };
 
+// Panning reuses the events of the previous window: after steps to the right and back to
+// the left over a week-wide window, the events are those a full search of the window
+// finds (to the minute), none twice.
+TEST_F(DroogvalGrafiek, PanStepsGiveTheEventsOfAFullSearch) {
+  ts.SetTimeSpan(7);
+  ts.SetMidScale(T(5, 0));
+  graph->SetAnalyseTime(Dalend(4, 0));
+  ASSERT_TRUE(graph->HeeftUitkomst());
+  const double stappen[] = {0.01, 0.3, 0.25, 1.5, -0.4, -2.0, -0.02, 0.7};
+  for (double stap : stappen) {
+    ts.SetMidScale(ts.MidScale() + stap);
+    SCOPED_TRACE(stap);
+    ASSERT_TRUE(graph->HeeftUitkomst());
+    const TDroogvalContext c{*loc, sgAstro, sgAstro, 70, 0, T(2, 5)};
+    const auto vol = DroogvalGebeurtenissen(c, sgAstro, ts.StartTime(), ts.EndTime(), graph->BottomLevel());
+    // A full search may miss a crossing in its last five minutes; away from the ends the
+    // two agree exactly.
+    auto binnen = [&](const std::vector<TDroogvalGebeurtenis>& v) {
+      std::vector<std::pair<TDateTime, TDroogvalSoort>> uit;
+      for (const TDroogvalGebeurtenis& e : v)
+        if (e.Tijdstip > ts.StartTime() + 10 * kMinuut && e.Tijdstip < ts.EndTime() - 10 * kMinuut) uit.emplace_back(e.Tijdstip, e.Soort);
+      return uit;
+    };
+    const auto a = binnen(graph->Gebeurtenissen()), b = binnen(vol);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      // The search places a crossing within its step by the levels around it: windows that
+      // start elsewhere may place it up to a minute apart.
+      EXPECT_NEAR(a[i].first, b[i].first, kMinuut);
+      EXPECT_EQ(a[i].second, b[i].second);
+    }
+    for (const TDroogvalGebeurtenis& e : graph->Gebeurtenissen()) {
+      EXPECT_GE(e.Tijdstip, ts.StartTime());
+      EXPECT_LE(e.Tijdstip, ts.EndTime());
+    }
+  }
+}
+
 TEST_F(DroogvalGrafiek, BarsAndTimeLabelsFollowTheCrossings) {
   graph->SetAnalyseTime(Dalend(2, 40));
   ASSERT_TRUE(graph->HeeftUitkomst());
@@ -85,12 +123,17 @@ TEST_F(DroogvalGrafiek, BarsAndTimeLabelsFollowTheCrossings) {
   for (int i = 0; i < 4; ++i) {
     const std::string verwacht = Lokaal(tijden[i]);
     const bool gevonden = std::any_of(labels.begin(), labels.end(), [&](const TTekst& t) {
-      const double dt = std::fabs(t.Rect.Left + 20 - (tijden[i] - ts.StartTime()) / ts.TimeSpan() * 800);
+      const double dt = std::fabs((t.Rect.Left + t.Rect.Right) / 2 - (tijden[i] - ts.StartTime()) / ts.TimeSpan() * 800);
       return dt < 2 && std::abs(std::stoi(t.Tekst.substr(3)) - std::stoi(verwacht.substr(3))) <= 2;
     });
     EXPECT_TRUE(gevonden) << verwacht;
   }
-  for (const TTekst& t : labels) EXPECT_TRUE(t.Rect.Bottom == 30 || t.Rect.Bottom == 60) << t.Rect.Bottom;
+  // Centred in the rows above (0..30) and below (30..60) the bar, but for a label that
+  // moved aside for another.
+  const auto inRij = std::count_if(labels.begin(), labels.end(), [](const TTekst& t) {
+    return t.Rect.Top + t.Rect.Bottom == 30 || t.Rect.Top + t.Rect.Bottom == 90;
+  });
+  EXPECT_GE(inRij + 2, static_cast<long>(labels.size()));
   // The dry bar in the dry colour, with its word.
   EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [&](const TVlak& v) { return v.Kleur == settings->DryBarColor; }));
   const auto woorden = TekstenVan(s, "bars");

@@ -12,6 +12,7 @@
 #include "core/svc_utilities.h"
 #include "graphs/obj_BridgePassingGraph.h"
 #include "graphs/obj_DepthGraph.h"
+#include "graphs/obj_TidalCurveGraph.h"
 #include "graphs/scene_dump.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
@@ -63,7 +64,7 @@ TGrafiekInvoer PassageInvoer(int modus, int32_t niveau, TDateTime start = kStart
   } else {
     p.MaatOnbekend = true;
   }
-  in.NiveauLijnTekst = "Water level for crossing LAT";
+  in.Passage.Tekst = "Water level for crossing LAT";
   return in;
 }
 
@@ -365,6 +366,40 @@ TEST_F(PassageOpModel, OwnSoundingMovesBottomLineBarsAndTextsTogether) {
   const int hw = static_cast<int>(std::lround(Niveau(testloc::Begin() + 3 + 2.0 / 24)));
   EXPECT_EQ(ta[1], "Keel clearance at HW = " + std::to_string(hw + d - 40) + " cm");
   EXPECT_EQ(tb[1], "Keel clearance at HW = " + std::to_string(hw + d + 20 - 40) + " cm");
+}
+
+// The tide curve of a shallow or a bridge has a level line of its own: at the level at
+// the window's centre, draggable, with its crossings; the passage level belongs to the
+// passage graphs only.
+TEST_F(PassageOpModel, TideCurveOfShallowAndBridgeHasItsOwnDraggableLevelLine) {
+  for (const char* id : {"ONDIEP", "BRUG"}) {
+    SCOPED_TRACE(id);
+    TTidalCurveGraph graph;
+    TGrafiekKeuzes k = Keuzes();
+    k.MastHeight = 400;
+    const TGrafiekInvoer in = Verzamel(graph, id, k);
+    ASSERT_TRUE(in.Passage.Actief);
+    const double midden = Niveau(testloc::Begin() + 3.5);
+    EXPECT_NEAR(in.NiveauLijn, midden, 1.0);
+    EXPECT_NE(in.NiveauLijn, in.Passage.Niveau);
+    // Two tides a day: four crossings, each where the cosine passes the line's level.
+    ASSERT_EQ(in.NiveauKruisingen.size(), 4u);
+    for (TDateTime t : in.NiveauKruisingen) EXPECT_LE(std::fabs(Niveau(t) - in.NiveauLijn), 2.0);
+    const TScene s = graph.Bouw(in, 800, 300, maat);
+    const std::vector<std::string> bijschrift = Teksten(s, "levelline");
+    ASSERT_EQ(bijschrift.size(), 1u);
+    EXPECT_EQ(bijschrift[0].rfind("Water level " + in.RefNiveauNaam, 0), 0u) << bijschrift[0];
+    EXPECT_EQ(bijschrift[0].find("crossing"), std::string::npos);
+    EXPECT_EQ(Items<TLijn>(s, "verticals").size(), 4u);
+    // Dragged 40 px down, the line follows and keeps its new level in the next snapshot.
+    const float y = graph.WaterLevelY();
+    graph.MuisBeweging(300, y + 2, true, TVenster{testloc::Begin() + 3.5, 1});
+    const TActie a = graph.MuisBeweging(300, y + 42, true, TVenster{testloc::Begin() + 3.5, 1});
+    ASSERT_EQ(a.Soort, acNiveauLijn);
+    EXPECT_LT(a.Niveau, in.NiveauLijn);
+    const TGrafiekInvoer na = Verzamel(graph, id, k);
+    EXPECT_EQ(na.NiveauLijn, a.Niveau);
+  }
 }
 
 TEST_F(PassageOpModel, PaintLeavesTheLocationsKindAndSurgeAlone) {

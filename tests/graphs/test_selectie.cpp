@@ -134,11 +134,13 @@ TEST(SelectieKaart, VizierNaasteBinnenGrens) {
 TEST(SelectieKaart, MarkersAlleenOpBeeldEnPaneel) {
   testloc::TLocatieOmgeving omgeving;
   omgeving.SchrijfTekst("Stations.kvi", "[ID]\nFileType=Stations\n[S1]\nNaam=S\nLat=53.5\nLon=6.0\n"
-                                        "[BUITEN]\nNaam=Buiten\nLat=58.0\nLon=6.0\n");
+                                        "[BUITEN]\nNaam=Buiten\nLat=58.0\nLon=6.0\n"
+                                        "[ZONDER]\nNaam=Zonder positie\nLat=noord\nLon=6.0\n");
   omgeving.SchrijfTekst("Ondieptes.kvi", "[ID]\nFileType=Ondieptes\n[O1]\nNaam=O\nLat=53.6\nLon=6.1\n");
   TKelvaroObject st(otStation), ond(otOndiepte);
   TCatalogusPunten punten;
   punten.Bouw(&st, nullptr, &ond, Gebied());
+  EXPECT_EQ(punten.Punten().size(), 3u);  // an entry without a usable position is no point
   TKaartBeeld k(Gebied());
   k.ZetPaneel(400, 400);
   k.PasSchaalToe(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/svc_utilities.h"
@@ -41,11 +42,13 @@ std::vector<float> Xen(const std::vector<TLijn>& lijnen) {
 std::vector<TTekst> Uurlabels(const TScene& s) {
   std::vector<TTekst> uit;
   for (const TTekst& t : Items<TTekst>(s, "axis"))
-    if (t.Tekst.size() == 5 && t.Tekst.substr(2) == ".00") uit.push_back(t);
+    if (t.Tekst.size() == 5 && t.Tekst.substr(2) == ":00") uit.push_back(t);
   return uit;
 }
 
-// The axis table: pixels per hour decide the tick and label steps.
+float Midden(const TTekst& t) { return (t.Rect.Left + t.Rect.Right) / 2; }
+
+// The axis: the room a label needs decides the label step, the density the tick step.
 TEST_F(TidalGraph, TickAndLabelStepsFollowTheDensity) {
   struct Geval {
     double span;
@@ -68,7 +71,7 @@ TEST_F(TidalGraph, TickAndLabelStepsFollowTheDensity) {
       EXPECT_TRUE(labels.empty());
     } else {
       ASSERT_GE(labels.size(), 2u);
-      EXPECT_NEAR(labels[1].Rect.Left - labels[0].Rect.Left, g.label * pixelsPerUur, 0.01);
+      EXPECT_NEAR(Midden(labels[1]) - Midden(labels[0]), g.label * pixelsPerUur, 0.01);
     }
   }
 }
@@ -81,22 +84,35 @@ TEST_F(TidalGraph, DateAtLocalMidnightIsBoldAboveTheHourLabel) {
   for (const TTekst& t : Items<TTekst>(s, "axis"))
     if (t.Vet) vet.push_back(t);
   ASSERT_EQ(vet.size(), 1u);
-  EXPECT_FLOAT_EQ((vet[0].Rect.Left + vet[0].Rect.Right) / 2, 250);  // midnight halfway
-  EXPECT_FLOAT_EQ(vet[0].Rect.Top, 300 - 35);
+  EXPECT_FLOAT_EQ(Midden(vet[0]), 250);  // midnight halfway
+  EXPECT_FLOAT_EQ((vet[0].Rect.Top + vet[0].Rect.Bottom) / 2, 300 - 29);
   const auto labels = Uurlabels(s);
-  const auto nul = std::find_if(labels.begin(), labels.end(), [](const TTekst& t) { return t.Tekst == "00.00"; });
+  const auto nul = std::find_if(labels.begin(), labels.end(), [](const TTekst& t) { return t.Tekst == "00:00"; });
   ASSERT_NE(nul, labels.end());
-  EXPECT_FLOAT_EQ(nul->Rect.Left, vet[0].Rect.Left);
-  // The midnight tick is the long one.
+  EXPECT_FLOAT_EQ(Midden(*nul), Midden(vet[0]));
+  EXPECT_LE(vet[0].Rect.Bottom, nul->Rect.Top);  // the date above the hour
+  // The midnight tick stays short under its hour label (it ran through "00:00").
   for (const TLijn& l : Items<TLijn>(s, "axis"))
-    if (std::fabs(l.A.X - 250) < 0.01) EXPECT_FLOAT_EQ(l.A.Y, 300 - 16);
-  // With dates only, the date sits in the hour label's place.
+    if (std::fabs(l.A.X - 250) < 0.01) EXPECT_FLOAT_EQ(l.A.Y, 300 - 6);
+  // Thirty days on 400 pixels: day numbers with room between them in the hour label's
+  // row, each month's name once above them.
   const TScene maand = graph.BouwGetijGrafiek(CosinusInvoer(start, 30, 0, kUur), 400, 300, maat);
-  for (const TTekst& t : Items<TTekst>(maand, "axis")) EXPECT_FLOAT_EQ(t.Rect.Top, 300 - 22);
-  EXPECT_EQ(Items<TTekst>(maand, "axis").size(), 30u);
+  std::vector<TTekst> nummers, maanden;
+  for (const TTekst& t : Items<TTekst>(maand, "axis")) (std::isdigit(static_cast<unsigned char>(t.Tekst[0])) ? nummers : maanden).push_back(t);
+  ASSERT_GE(nummers.size(), 10u);
+  for (std::size_t i = 0; i < nummers.size(); ++i) {
+    EXPECT_FLOAT_EQ((nummers[i].Rect.Top + nummers[i].Rect.Bottom) / 2, 300 - 12);
+    if (i > 0) EXPECT_GE(nummers[i].Rect.Left - nummers[i - 1].Rect.Right, 8) << nummers[i].Tekst;
+  }
+  EXPECT_EQ(maanden.size(), 2u);  // January and February, once each
+  if (maanden.size() == 2) {
+    EXPECT_EQ(maanden[0].Tekst, "Jan");
+    EXPECT_EQ(maanden[1].Tekst, "Feb");
+  }
 }
 
-// The grid keeps the start's UTC offset; each label shows its own local hour.
+// The grid keeps the start's UTC offset; each label shows its own local hour. The label at
+// the window's right end gives way to the level scale's label there.
 TEST_F(TidalGraph, LabelsAcrossDaylightSavingChanges) {
   struct Geval {
     const char* naam;
@@ -104,8 +120,8 @@ TEST_F(TidalGraph, LabelsAcrossDaylightSavingChanges) {
     std::vector<std::string> labels;
   };
   const Geval gevallen[] = {
-      {"dst_spring_500", Lokaal(2027, 3, 27, 22), {"00.00", "04.00", "07.00", "10.00", "13.00", "16.00", "19.00", "22.00"}},
-      {"dst_autumn_500", Lokaal(2027, 10, 30, 22), {"00.00", "02.00", "05.00", "08.00", "11.00", "14.00", "17.00", "20.00"}},
+      {"dst_spring_500", Lokaal(2027, 3, 27, 22), {"00:00", "04:00", "07:00", "10:00", "13:00", "16:00", "19:00"}},
+      {"dst_autumn_500", Lokaal(2027, 10, 30, 22), {"00:00", "02:00", "05:00", "08:00", "11:00", "14:00", "17:00"}},
   };
   for (const Geval& g : gevallen) {
     SCOPED_TRACE(g.naam);
@@ -245,7 +261,8 @@ TEST_F(TidalGraph, LevelScaleLabelsEveryFiftyCentimetres) {
   const TScene s = graph.BouwGetijGrafiek(CosinusInvoer(Lokaal(2027, 1, 5, 0), 1, 0), 500, 300, maat);
   std::vector<std::string> labels;
   for (const TTekst& t : Items<TTekst>(s, "scale")) labels.push_back(t.Tekst);
-  EXPECT_EQ(labels, (std::vector<std::string>{"100", "50", "0", "-50", "-100"}));  // not at 120 (the top)
+  // Not at 120 (the top); 100 lies under the reference box and gives way to it.
+  EXPECT_EQ(labels, (std::vector<std::string>{"50", "0", "-50", "-100"}));
   EXPECT_EQ(Items<TLijn>(s, "scale").size(), 24u);  // 120 ... -100 and one below
 }
 

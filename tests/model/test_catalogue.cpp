@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,6 +10,7 @@
 #include "core/file_utils.h"
 #include "core/platform.h"
 #include "core/platform_console.h"
+#include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_Station.h"
@@ -480,3 +482,77 @@ TEST(KviBestand, ParsesLinesAsTheProgramWritesThem) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string> LogRegelsMet(const std::string& stuk) {
+  std::vector<std::string> uit;
+  for (const auto& r : TLogger::Instance().Regels())
+    if (r.find(stuk) != std::string::npos) uit.push_back(r);
+  return uit;
+}
+}  // namespace
+
+// Values out of range: each refused value is logged once with its catalogue, entry and key;
+// the number counts as not given; an entry whose position is refused is in no list (it can
+// still be selected by its ID).
+TEST_F(Catalogus, RefusedValuesAreLoggedAndEntriesWithoutPositionAreNotListed) {
+  struct Geval {
+    std::string regels;   // the entry's keys besides Naam
+    std::string sleutel;  // the refused key ("" when none)
+    bool gelijst;
+  } gevallen[] = {
+      {"Lat=53.4\nLon=6.2\n", "", true},
+      {"Lat=noord\nLon=6.2\n", "Lat=noord", false},
+      {"Lat=91\nLon=6.2\n", "Lat=91", false},
+      {"Lat=-90\nLon=-180\n", "", true},
+      {"Lat=53.4\nLon=180,5\n", "Lon=180,5", false},
+      {"Lat=53.4\nLon=nan\n", "Lon=nan", false},
+      {"Lat=53.4\nLon=6.2\nAfleiding=TijdSchuif\nHW later=14401\n", "HW later=14401", true},
+      {"Lat=53.4\nLon=6.2\nAfleiding=TijdSchuif\nLW later=-14400\n", "", true},
+      {"Lat=53.4\nLon=6.2\nAfleiding=Van HwLW\nHW spring hoger=100001\n", "HW spring hoger=100001", true},
+      {"Lat=53.4\nLon=6.2\nAfleiding=Van HwLW\nTij later=tien\n", "Tij later=tien", true},
+      {"Lat=53.4\nLon=6.2\nDiepte=12.5\n", "Diepte=12.5", true},
+  };
+  std::string tekst = "[ID]\nFileType=Sublocaties\n";
+  for (std::size_t i = 0; i < std::size(gevallen); ++i)
+    tekst += "[E" + std::to_string(i) + "]\nNaam=Plaats " + std::to_string(i) + "\n" + gevallen[i].regels;
+  Schrijf("Sublocaties.kvi", tekst);
+  TLogger::Instance().WisVoorTest();
+  TKelvaroObject o(otSublocatie);
+  TObjectLijst opNaam, opAfstand;
+  o.ObjectLijstAlphabetisch(opNaam);
+  o.ObjectLijstOpAfstand({53.0f, 6.0f}, opAfstand);
+  ASSERT_EQ(o.ObjectenInfo().size(), std::size(gevallen));
+  for (std::size_t i = 0; i < std::size(gevallen); ++i) {
+    const Geval& g = gevallen[i];
+    const std::string id = "E" + std::to_string(i);
+    SCOPED_TRACE(id + ": " + g.regels);
+    const auto regels = LogRegelsMet("entry " + id + ":");
+    if (g.sleutel.empty()) {
+      EXPECT_TRUE(regels.empty()) << regels.front();
+    } else {
+      ASSERT_EQ(regels.size(), 1u);
+      EXPECT_NE(regels[0].find("Catalogue Sublocaties.kvi, entry " + id + ": " + g.sleutel + " refused"),
+                std::string::npos)
+          << regels[0];
+    }
+    auto in = [&id](const TObjectLijst& l) {
+      return std::any_of(l.begin(), l.end(), [&id](const TObjectInfo& x) { return x.ID == id; });
+    };
+    EXPECT_EQ(in(opNaam), g.gelijst);
+    EXPECT_EQ(in(opAfstand), g.gelijst);
+    EXPECT_EQ(o.ObjectenInfo()[i].PositieBekend, g.gelijst);
+    o.SetID(id);
+    EXPECT_EQ(o.ID(), id);  // still selectable
+    EXPECT_EQ(o.ObjectInfo().PositieBekend, g.gelijst);
+  }
+  // A refused number counts as not given.
+  o.SetID("E6");
+  EXPECT_EQ(o.LaterHW2(), 0);
+  o.SetID("E7");
+  EXPECT_EQ(o.LaterLW2(), -14400);
+  o.SetID("E10");
+  EXPECT_EQ(o.DiepteLoding(), kNietOpgegeven);
+  // Selecting entries logs nothing more.
+  EXPECT_EQ(LogRegelsMet("refused").size(), 8u);
+}

@@ -162,6 +162,42 @@ TEST_F(AfgeleideKrommeTest, TijdTovHwEnLwOpEnRondExtremen) {
   EXPECT_EQ(200, alpha->Verval(T(1, 2)));
 }
 
+// The data run from day 0 00:00 to day 10 00:00; ALPHA's extremes from its HW of day 0
+// 02:00 to its LW of day 9 20:00, HWLW's (HW 60 min later at 02:00, LW 120 min later at
+// 20:00) from 03:00 to 22:00. Outside its own extremes a location's tide state is unknown:
+// no time relative to HW or LW; the range (the station's) needs the station's extremes.
+TEST_F(AfgeleideKrommeTest, TijStandAlleenTussenDeEigenExtremen) {
+  auto alpha = Kies("ALPHA");
+  auto hwlw = Kies("HWLW");
+  const int laatste = testloc::kDagen - 1;
+  struct Geval {
+    TLocatieInfo* loc;
+    TDateTime t;
+    const char* hw;  // "" unknown
+    const char* lw;
+    int verval;
+  };
+  const Geval gevallen[] = {
+      {alpha.get(), T(0, 1), "", "", 32767},
+      {alpha.get(), T(0, 2), "0:00h na HW", "LW - 6:00", 200},
+      {alpha.get(), T(laatste, 19), "5:00h na HW", "LW - 1:00", 200},
+      {alpha.get(), T(laatste, 20), "", "", 32767},
+      {alpha.get(), T(laatste, 23, 50), "", "", 32767},
+      {hwlw.get(), T(0, 2, 30), "", "", 200},
+      {hwlw.get(), T(0, 3, 30), "0:30h na HW", "LW - 6:30", 200},
+      {hwlw.get(), T(laatste, 21), "6:00h na HW", "LW - 1:00", 32767},
+      {hwlw.get(), T(laatste, 22, 30), "", "", 32767},
+  };
+  for (const Geval& g : gevallen) {
+    const std::string waar = g.loc->LocatieID() + " " + FormatDatumTijd("dd hh:nn", g.t);
+    EXPECT_EQ(*g.hw != 0, g.loc->TijBekend(g.t)) << waar;
+    EXPECT_EQ(g.hw, g.loc->TijdTovHoogwaterStr(g.t)) << waar;
+    EXPECT_EQ(g.lw, g.loc->TijdTovLaagwaterStr(g.t)) << waar;
+    EXPECT_EQ(g.verval, g.loc->Verval(g.t)) << waar;
+    EXPECT_EQ(g.verval == 32767, g.loc->RelVervalStr(g.t).empty()) << waar;
+  }
+}
+
 TEST_F(AfgeleideKrommeTest, GecombineerdAanHetEindVanDeActueleReeks) {
   // BETA's actual levels (astronomical + 20 cm) run from day 2 to day 4.
   auto beta = Kies("BETA", sgCombi);

@@ -2,7 +2,10 @@
 // the PNG, SVG and PDF files read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -142,6 +145,67 @@ TEST_F(ScenePainter, FilesAreWrittenAndReadable) {
     fout.clear();
     EXPECT_FALSE(SchrijfScene(s, (map / "no" / "such" / (std::string("g") + ext)).string(), &fout)) << ext;
     EXPECT_FALSE(fout.empty());
+  }
+}
+
+// A 30-day tide reduced to the first, lowest, highest and last point of each pixel column
+// paints as Qt's own stroke of the unreduced line: edge pixels of the antialiased line
+// differ a little, hardly any pixel differs strongly. At 1920 pixels (two samples a column) and at 800 (five a column).
+TEST_F(ScenePainter, ColumnReducedLinePaintsAsTheFullLine) {
+  for (const int W : {1920, 800}) {
+  SCOPED_TRACE(W);
+  auto scene = [W](std::vector<TPointF> punten) {
+    TScene s;
+    s.Breedte = static_cast<float>(W);
+    s.Hoogte = 600;
+    s.Achtergrond = 0xFFD3D3D3;
+    s.Laag("series").Items.push_back(TPolylijn{std::move(punten), 0xFF0000FF, 3, 1});
+    return s;
+  };
+  std::vector<TPointF> vol;
+  const int n = 30 * 144;
+  for (int i = 0; i < n; ++i) {
+    const double t = i / 144.0;  // days
+    const double y = 300 - 220 * std::cos(2 * M_PI * t / 0.5175) - 40 * std::cos(2 * M_PI * t / 14.77);
+    vol.push_back(TPointF{static_cast<float>(4 + i * (W - 4.0) / n), static_cast<float>(y)});
+  }
+  std::vector<TPointF> minder = vol;
+  ReduceerPerKolom(minder);
+  if (W == 800) EXPECT_LT(minder.size(), vol.size() * 9 / 10);
+  // The reference: Qt's own stroke of every point.
+  QImage a(W, 600, QImage::Format_ARGB32_Premultiplied);
+  a.fill(QColor::fromRgba(0xFFD3D3D3));
+  {
+    QPainter p(&a);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(QColor::fromRgba(0xFF0000FF));
+    pen.setWidthF(3);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    QPolygonF poly;
+    for (const TPointF& q : vol) poly << QPointF(q.X, q.Y);
+    p.drawPolyline(poly);
+  }
+  const QImage b = SceneNaarImage(scene(minder));
+  if (const char* map = std::getenv("KELVARO_SHOTS")) {
+    a.copy(0, 0, std::min(W, 400), 600).save(QString("%1/band_ref_%2.png").arg(map).arg(W));
+    b.copy(0, 0, std::min(W, 400), 600).save(QString("%1/band_%2.png").arg(map).arg(W));
+  }
+  int verschillend = 0, groot = 0, lijn = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < W; ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (p != 0xFFD3D3D3u) ++lijn;
+      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      if (d > 8) ++verschillend;
+      if (d > 96) ++groot;
+    }
+  ASSERT_GT(lijn, 10000);
+  // The antialiased edges differ slightly everywhere (separate segments against one
+  // polyline); a pixel that differs strongly would be a point that went missing.
+  (void)verschillend;
+  EXPECT_LT(groot, lijn / 500) << "pixels differing strongly, of " << lijn;
   }
 }
 

@@ -143,6 +143,7 @@ TEST_F(DetailsTest, OnbekendeWaardenAlsStreep) {
   const TDetailsInhoud buiten = BouwDetails(*Kies("ONDIEP"), T(30, 0));
   EXPECT_EQ(buiten.Niveau, "NAP " + kStreep);
   EXPECT_EQ(buiten.ActueelWaarde, kStreep);
+  EXPECT_EQ(buiten.StandGetij, kStreep);
   EXPECT_EQ(BouwDetails(*Kies("BRUG"), T(30, 0)).ActueelWaarde, kStreep);
   // No depth, height or chart datum in the catalogue.
   const TDetailsInhoud geenDiepte = BouwDetails(*Kies("GEENDIEPTE"), T(1, 2));
@@ -245,13 +246,17 @@ TEST_F(DetailsTest, MiniRegelPerSoort) {
       {"BRUG", kMiniBrug, sgAstro, 0, T(1, 2), "NAP+100cm", "Huidige hoogte 1100 cm"},
       {"ONDIEP", kMiniOndiepte, sgAstro, 0, T(30, 0), "NAP \u2014", "Huidige diepte \u2014"},
       {"BRUG", kMiniBrug, sgAstro, 0, T(30, 0), "NAP \u2014", "Huidige hoogte \u2014"},
+      // Outside the data's extremes the tide state is not known.
+      {"ALPHA", kMiniGetij, sgAstro, 0, T(30, 0), "NAP \u2014", "\u2014"},
   };
   for (const Geval& g : gevallen) {
     SCOPED_TRACE(g.id);
     auto loc = Kies(g.id, g.sg);
     loc->SetVerhoging(static_cast<int16_t>(g.verhoging));
     const TMiniRegel r = BouwMiniRegel(*loc, g.soort, g.nu);
-    EXPECT_EQ(r.Stand, loc->TijdTovHoogwaterStr(g.nu));
+    const std::string stand = loc->TijdTovHoogwaterStr(g.nu);
+    EXPECT_EQ(r.Stand, g.nu > T(20, 0) ? std::string("\u2014") : stand);
+    EXPECT_FALSE(stand.empty() && g.nu < T(20, 0));
     EXPECT_EQ(r.Niveau, g.niveau);
     EXPECT_EQ(r.Derde, g.derde ? std::string(g.derde) : loc->DagenNaSpringtijStr(g.nu));
   }

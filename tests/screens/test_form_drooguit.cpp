@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTest>
+#include <QLineEdit>
 #include <cmath>
 #include <cstdlib>
 
@@ -93,12 +95,61 @@ TEST_F(Drooguit, ATypedTimeBelongsToTheLocalDayOfTheWindowsCentre) {
   EXPECT_EQ(f.EdtTime()->time(), QTime(1, 0));
 }
 
+// Typed values count when the typing is done (Enter, the focus leaving, or a pause), not
+// per keystroke: 150 stays 150, 23 becomes 25 and 22 becomes 20, "0930" typed over the
+// selected time is 09:30.
+TEST_F(Drooguit, TypedValuesApplyWhenTheTypingIsDone) {
+  TformDrooguit f;
+  f.resize(1000, 600);
+  f.show();
+  QApplication::setActiveWindow(&f);
+  TDryingOutGraph& g = *f.DryingOutGraph();
+  QSpinBox* diepte = f.EdtActualDepth();
+  auto typ = [&](QAbstractSpinBox* veld, const char* tekst) {
+    veld->setFocus();
+    veld->selectAll();
+    QTest::keyClicks(veld, tekst);
+  };
+  struct Geval {
+    const char* tekst;
+    int waarde;
+    int einde;  // 0 Enter, 1 focus leaves, 2 a pause
+  } gevallen[] = {{"150", 150, 0}, {"23", 25, 0}, {"22", 20, 1}, {"305", 305, 2}, {"7", 5, 0}};
+  for (const Geval& c : gevallen) {
+    SCOPED_TRACE(c.tekst);
+    const int voor = g.ActualDepth();
+    typ(diepte, c.tekst);
+    // Nothing applied or written back while typing.
+    EXPECT_EQ(g.ActualDepth(), voor);
+    EXPECT_EQ(diepte->findChild<QLineEdit*>()->text(), QString(c.tekst));
+    if (c.einde == 0) QTest::keyClick(diepte, Qt::Key_Return);
+    else if (c.einde == 1) f.SpbGetijLater()->setFocus();
+    else QTest::qWait(1500);
+    QApplication::processEvents();
+    EXPECT_EQ(diepte->value(), c.waarde);
+    EXPECT_EQ(g.ActualDepth(), c.waarde);
+  }
+  // The grounding time: "0930" typed from the selected hour on; nothing is applied or
+  // written back halfway ("09:" then "09:3").
+  const TDateTime voor = g.AnalyseTime();
+  f.EdtTime()->setFocus();
+  f.EdtTime()->setSelectedSection(QDateTimeEdit::HourSection);
+  QTest::keyClicks(f.EdtTime(), "093");
+  EXPECT_EQ(g.AnalyseTime(), voor);
+  QTest::keyClicks(f.EdtTime(), "0");
+  QTest::keyClick(f.EdtTime(), Qt::Key_Return);
+  EXPECT_EQ(f.EdtTime()->time(), QTime(9, 30));
+  EXPECT_EQ(FormatDatumTijd("hh:nn", LokaalOpMinuut(g.AnalyseTime())), "09:30");
+}
+
 TEST_F(Drooguit, LayoutsFollowTheSize) {
   TformDrooguit f;
   f.resize(1000, 600);
   f.show();
   EXPECT_EQ(f.Indeling(), TformDrooguit::inLandschap);
-  EXPECT_EQ(f.EditPanel()->width(), 360);
+  // Wide: the fields below the graph, which takes the whole width (no empty column).
+  EXPECT_EQ(f.EditPanel()->height(), 132);
+  EXPECT_GE(f.GraphWidget()->width(), 1000 - 16);
   f.resize(600, 900);
   EXPECT_EQ(f.Indeling(), TformDrooguit::inPortret);
   EXPECT_EQ(f.EditPanel()->height(), 132);

@@ -146,6 +146,75 @@ TEST_F(Instellingen, BoatFieldsStoreCentimetresAtOnce) {
   EXPECT_TRUE(TformInstellingen::IsServiceModus());
 }
 
+// Out-of-range input stays in the field, marked, with the range said, and is not stored;
+// the arrows bring it back into the range.
+TEST_F(Instellingen, NumberFieldsRefuseValuesOutsideTheirRangeAndSaySo) {
+  Maak();
+  scherm->ToonPagina(TformInstellingen::tabBoot);
+  TUISettings& s = *UISettings();
+  struct Geval {
+    TMeterVeld* veld;
+    const char* tekst;
+    bool opgeslagen;
+    int cm;
+    std::function<int()> waarde;
+  };
+  auto diepgang = [&] { return s.Draught(); };
+  auto mast = [&] { return s.MastHeight(); };
+  const Geval gevallen[] = {
+      {scherm->sbxDiepgang(), "-1", false, 0, diepgang},
+      {scherm->sbxDiepgang(), "99999", false, 0, diepgang},
+      {scherm->sbxDiepgang(), "0", false, 0, diepgang},
+      {scherm->sbxDiepgang(), "10,01", false, 0, diepgang},
+      {scherm->sbxDiepgang(), "1,25", true, 125, diepgang},
+      {scherm->sbxDiepgang(), "10", true, 1000, diepgang},
+      {scherm->sbxKielspeling(), "-0,5", false, 0, [&] { return s.KeelClearance(); }},
+      {scherm->sbxKielspeling(), "0", true, 0, [&] { return s.KeelClearance(); }},
+      {scherm->sbxMastspeling(), "11", false, 0, [&] { return s.MastClearance(); }},
+      {scherm->sbxMasthoogte(), "45", false, 0, mast},
+      {scherm->sbxMasthoogte(), "0", false, 0, mast},
+      {scherm->sbxMasthoogte(), "40", true, 4000, mast},
+      {scherm->sbxMasthoogte(), "99,90", true, kServiceMastHoogteCm, mast},  // the service value
+      {scherm->sbxMasthoogte(), "60", false, 0, mast},
+      {scherm->sbVerhoging(), "-3,5", false, 0, [&] { return s.IngesteldeVerhoging(); }},
+      {scherm->sbVerhoging(), "-0,4", true, -40, [&] { return s.IngesteldeVerhoging(); }},
+  };
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.tekst);
+    const int voor = g.waarde();
+    const int meldingenVoor = meldingen.n;
+    Typ(g.veld, g.tekst);
+    if (g.opgeslagen) {
+      EXPECT_EQ(g.waarde(), g.cm);
+      EXPECT_FALSE(g.veld->Gemarkeerd());
+      EXPECT_TRUE(g.veld->MeldingLabel()->isHidden());
+    } else {
+      EXPECT_EQ(g.waarde(), voor) << "not stored";
+      EXPECT_EQ(meldingen.n, meldingenVoor) << "nobody told";
+      EXPECT_TRUE(g.veld->Gemarkeerd());
+      EXPECT_FALSE(g.veld->MeldingLabel()->isHidden());
+      const QString getypt = QString(g.tekst).replace(',', '.');
+      EXPECT_DOUBLE_EQ(g.veld->value(), getypt.toDouble()) << "the field keeps what was typed";
+    }
+  }
+  // The range in the message, with the language's decimal mark.
+  Typ(scherm->sbxDiepgang(), "-1");
+  const QString nl = scherm->sbxDiepgang()->MeldingLabel()->text();
+  EXPECT_TRUE(nl.contains(QStringLiteral("0,1")) && nl.contains(QStringLiteral("10"))) << nl.toStdString();
+  ZetTaal("EN");
+  const QString en = scherm->sbxDiepgang()->MeldingLabel()->text();
+  EXPECT_TRUE(en.contains(QStringLiteral("0.1")) && en.startsWith(QStringLiteral("Not stored"))) << en.toStdString();
+  ZetTaal("NL");
+  // An arrow from the marked value goes to the range's nearest end and stores it.
+  scherm->sbxDiepgang()->stepBy(1);
+  EXPECT_EQ(s.Draught(), 10);
+  EXPECT_FALSE(scherm->sbxDiepgang()->Gemarkeerd());
+  // A stored value outside the range is shown marked when the page loads.
+  s.SetMastHeight(4500);
+  scherm->UpdateControls();
+  EXPECT_TRUE(scherm->sbxMasthoogte()->Gemarkeerd());
+}
+
 TEST_F(Instellingen, PreferencesAreStoredWrittenAndTold) {
   Maak();
   TUISettings& s = *UISettings();

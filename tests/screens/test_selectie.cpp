@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -201,6 +203,57 @@ TEST(Selectie, KaartVizierEnInformatie) {
   EXPECT_FLOAT_EQ(f.Schaal(), 4);
   for (int i = 0; i < 10; ++i) f.ZoomOut();
   EXPECT_GE(f.Schaal() * 1000, f.Kaart().PaneelHoogte() - 0.01f);  // the map fills the panel
+}
+
+// A closed list section says how many entries it hides; a filter that finds nothing shows
+// one "no matches" line in the user's language instead of three empty headers.
+TEST(Selectie, GeslotenLijstTeltEnFilterZonderTreffersZegtHet) {
+  Omgeving o;
+  TLocatieInfo loc(false, true);
+  loc.SetLocatieID("ALPHA");
+  TformSelectie f(nullptr, &loc);
+  f.resize(400, 700);
+  f.Pages()->setCurrentIndex(3);
+  f.show();
+  QApplication::processEvents();
+  TExpander* bruggen = f.Expander(3, 2);
+  bruggen->ZetExpandedStil(true);
+  EXPECT_EQ(bruggen->KopTekst(), "Bruggen");
+  bruggen->ZetExpandedStil(false);
+  EXPECT_EQ(bruggen->KopTekst(), QString("Bruggen (%1)").arg(bruggen->Model()->rowCount()));
+  // The count follows the filter; open again, the header is the plain name.
+  f.ZetFilter("brug");
+  EXPECT_EQ(bruggen->KopTekst(), "Bruggen (1)");
+  f.ZetFilter("");
+  EXPECT_FALSE(f.GeenTreffers()->isVisible());
+
+  struct Geval {
+    const char* taal;
+    const char* filter;
+    const char* tekst;  // nullptr: the lists show
+  };
+  const Geval gevallen[] = {
+      {"NL", "xyzzy", "Geen overeenkomsten"},
+      {"EN", "xyzzy", "No matches"},
+      {"DE", "  qq  ", "Keine Treffer"},
+      {"NL", "alp", nullptr},
+      {"NL", "   ", nullptr},
+  };
+  for (const Geval& g : gevallen) {
+    ZetTaal(g.taal);
+    f.ZetFilter(g.filter);
+    QApplication::processEvents();
+    SCOPED_TRACE(g.filter);
+    EXPECT_EQ(f.GeenTreffers()->isVisible(), g.tekst != nullptr);
+    for (int l = 0; l < 3; ++l) EXPECT_EQ(f.Expander(3, l)->isVisible(), g.tekst == nullptr);
+    if (g.tekst) {
+      EXPECT_EQ(f.GeenTreffers()->text(), QString::fromUtf8(g.tekst));
+      // Readable below the filter row, inside the page.
+      EXPECT_GT(f.GeenTreffers()->geometry().top(), f.Filter()->geometry().bottom());
+      EXPECT_LE(f.GeenTreffers()->sizeHint().width(), f.GeenTreffers()->width());
+    }
+  }
+  ZetTaal("NL");
 }
 
 TEST(Selectie, KaartZonderGegevens) {

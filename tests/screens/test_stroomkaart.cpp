@@ -106,6 +106,7 @@ class Stroomkaart : public ::testing::Test {
     server = std::make_unique<dataserver::DataServer>(o);
     ASSERT_TRUE(server->Start());
     InfoGlobals().ZetDataUrl("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
+    InfoGlobals().ZetBestandsLijst(test::LijstVanMap(root.Pad()));
 
     ts = std::make_unique<TTimeScale>();
     ts->SetMinDate(testloc::Begin());
@@ -289,6 +290,31 @@ TEST_F(Stroomkaart, ZoomKeepsTheMiddleAndStaysWithinItsLimits) {
     EXPECT_GE(Scroll().x(), 0);
     EXPECT_LE(Scroll().x(), kBreedte * Schaal());
   }
+}
+
+// Decoded charts are kept within a bound, however many hours and areas are shown; the
+// chart in view and the one before it stay decoded for stepping back.
+TEST_F(Stroomkaart, DecodedChartsStayWithinTheirBound) {
+  Aanwezig(kWadO);
+  Aanwezig(kWadW);
+  Maak();
+  const int64_t perKaart = int64_t{kBreedte} * kHoogte * 4;
+  for (int id : {kWadW, kWadO}) {
+    Kies(id);
+    for (int uur = 0; uur < 26; ++uur) {
+      ts->SetMidScale(testloc::Begin() + 1 + uur / 24.0);
+      ASSERT_EQ(scherm->GetoondGebied(), id);
+      EXPECT_LE(scherm->CacheBytes(), std::max(TformStroomkaart::kCacheBytes, perKaart));
+    }
+  }
+  EXPECT_GE(scherm->CacheAantal(), 2u);
+  EXPECT_LE(scherm->CacheAantal(), static_cast<size_t>(TformStroomkaart::kCacheBytes / perKaart));
+  // Back one hour and forward again: the same chart shows.
+  const std::string nu = scherm->GetoondBeeld();
+  ts->SetMidScale(ts->MidScale() - 1 / 24.0);
+  ts->SetMidScale(ts->MidScale() + 1 / 24.0);
+  EXPECT_EQ(scherm->GetoondBeeld(), nu);
+  EXPECT_FALSE(scherm->ImageViewer1()->Beeld().isNull());
 }
 
 TEST_F(Stroomkaart, ZoomButtonsFollowTheSetting) {

@@ -34,6 +34,16 @@ TTempMap::~TTempMap() {
   std::filesystem::remove_all(fPad, ec);
 }
 
+TBestandsLijst LijstVanMap(const std::string& map) {
+  TBestandsLijst lijst;
+  for (const auto& e : std::filesystem::directory_iterator(map)) {
+    if (!e.is_regular_file()) continue;
+    const std::string pad = e.path().string();
+    lijst[e.path().filename().string()] = {static_cast<int64_t>(e.file_size()), Sha256VanBestand(pad)};
+  }
+  return lijst;
+}
+
 void MaakZip(const std::string& pad, const std::vector<TZipEntry>& entries) {
   int fout = 0;
   zip_t* za = zip_open(pad.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fout);

@@ -11,6 +11,7 @@
 
 #include "core/datetime.h"
 #include "core/types.h"
+#include "sync/svc_Ondertekening.h"
 #include "sync/svc_SyncOmgeving.h"
 
 namespace kelvaro::test {
@@ -85,6 +86,9 @@ std::string RuisBytes(size_t n, unsigned zaad = 1);
 void MaakPng(const std::string& pad, int breedte, int hoogte, unsigned zaad = 1);
 // A catalogue file with the given number of sections ([ID] first).
 std::string KviTekst(int secties, const std::string& merk = "");
+
+// The signed list a publisher would write for the plain files directly in a folder.
+TBestandsLijst LijstVanMap(const std::string& map);
 
 // Installs a fresh fake environment and data directory for one test; restores at the end.
 class SyncTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "support_sync.h"
 #include "wacht_tot.h"
 #include "sync/obj_Stroomkaarten.h"
+#include "sync/svc_DataSlot.h"
 #include "sync/obj_WebSync.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/zip_extract.h"
@@ -76,7 +77,10 @@ class Stroomkaarten : public SyncTest {
     server = std::make_unique<dataserver::DataServer>(o);
     ASSERT_TRUE(server->Start());
     InfoGlobals().ZetDataUrl("http://127.0.0.1:" + std::to_string(server->Port()) + "/");
+    Herlijst();
   }
+  // The signed list of what the server holds now (as an accepted info file gives it).
+  void Herlijst() { InfoGlobals().ZetBestandsLijst(LijstVanMap(root.Pad())); }
   void TearDown() override {
     server.reset();
     Platform::SetUiThread(nullptr);
@@ -204,8 +208,9 @@ TEST_F(Stroomkaarten, AFailedPreparationCallsBackAndKeepsTheOldCharts) {
       {"damaged archive", [&] { SchrijfAlles(root / "NL_Wad_W.zip", b); }, true, false},
       {"archive without the HW chart", [&] { MaakZip(root / "NL_Wad_W.zip", zonderHw); }, true, false},
       {"dropped transfer, nothing before", [&] { Fout("/NL_Wad_W.zip", "drop"); }, false, false},
-      // The archive of yesterday counts when the server cannot give a new one.
-      {"dropped transfer, an older archive", [&] { Fout("/NL_Wad_W.zip", "drop"); }, true, true},
+      // The archive of yesterday is shown when the server cannot give a new one, but the
+      // preparation says that it was not renewed.
+      {"dropped transfer, an older archive", [&] { Fout("/NL_Wad_W.zip", "drop"); }, true, false},
   };
   for (const auto& g : gevallen) {
     SCOPED_TRACE(g.naam);
@@ -214,6 +219,7 @@ TEST_F(Stroomkaarten, AFailedPreparationCallsBackAndKeepsTheOldCharts) {
     server->ClearFaults();
     SchrijfAlles(root / "NL_Wad_W.zip", beschadigd);
     g.server();
+    Herlijst();  // the publisher signed what it serves: the archive's own checks are tested
     if (g.oudeKaarten) OudeKaarten(kWadW);
     const auto voor = Inhoud(D("NL_Wad_W"));
 
@@ -240,15 +246,20 @@ TEST_F(Stroomkaarten, APreparationWaitsForTheUpdatersSlot) {
   TStroomkaarten kaarten;
   TOntvangen o;
   {
-    TStroomkaartSlot updater(kWadW);  // the updater fetching NL_Wad_W.zip
+    // The updater's run: the writer lock of the data directory, and the slot of the archive it
+    // is fetching.
+    TSchrijfSlot schrijver(std::chrono::milliseconds(0));
+    ASSERT_TRUE(schrijver.Genomen());
+    TStroomkaartSlot updater(kWadW);
     ASSERT_TRUE(updater.Genomen());
     ASSERT_TRUE(kaarten.DownloadEnPrepareerKaart(kWadW, Klaar(o), Mislukt(o)));
     Verwerk(300);
     EXPECT_EQ(server->RequestCount("/NL_Wad_W.zip"), 0);
     EXPECT_EQ(o.klaar + o.mislukt, 0);
-    // Another area is not held back.
+    // One writer per data directory: another area waits as well.
     ASSERT_TRUE(kaarten.DownloadEnPrepareerKaart(0, Klaar(o), Mislukt(o)));
-    ASSERT_TRUE(Wacht([&] { return o.klaar == 1; }));
+    Verwerk(300);
+    EXPECT_EQ(o.klaar + o.mislukt, 0);
   }
   ASSERT_TRUE(Wacht([&] { return o.klaar == 2; }));
   EXPECT_TRUE(kaarten.IsKaartAanwezig(kWadW));

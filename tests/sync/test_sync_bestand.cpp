@@ -89,6 +89,10 @@ TEST_F(BestandsBron, CataloguesPassTheSameChecks) {
     SCOPED_TRACE(g.naam);
     if (g.secties) SchrijfAlles(Bron(g.naam), KviTekst(g.secties, "bron"));
     Lokaal(g.naam, KviTekst(6, "oud"));
+    // The signed list names every file, the missing one too (so it is asked for).
+    TBestandsLijst lijst = LijstVanMap(boom + "/data");
+    lijst.emplace("Bruggen.kvi", TBestandsVermelding{1, std::string(64, '0')});
+    InfoGlobals().ZetBestandsLijst(lijst);
     const TKvObjectType soort = g.naam == std::string("Stations.kvi")      ? otStation
                                 : g.naam == std::string("Sublocaties.kvi") ? otSublocatie
                                 : g.naam == std::string("Ondieptes.kvi")   ? otOndiepte
@@ -117,6 +121,7 @@ TEST_F(BestandsBron, TideDataArchiveNeedsItsSize) {
   for (const size_t ruis : {size_t(990000), size_t(1100000)}) {
     SCOPED_TRACE(ruis);
     MaakZip(Bron("getijdata.kvz"), {{"EEMSHVN.kvnt", "nieuw getij"}, {"ruis.bin", RuisBytes(ruis, 3)}});
+    InfoGlobals().ZetBestandsLijst(LijstVanMap(boom + "/data"));
     omgeving->fLastTidalInfo = 0;
     TServerConnectie c;
     const bool groot = ruis > 1000000;

@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
+#include <csignal>
+#include <cstring>
+#include <functional>
+
 #include "core/file_utils.h"
 #include "core/platform.h"
 #include "core/platform_console.h"
@@ -69,7 +74,10 @@ class ServerTest : public SyncTest {
     InfoGlobals().ZetErrorLoggingUrl(basis + "kelvaro/3.1/errorlogging.php");
     for (int s = otStation; s <= otActuals; ++s) InfoGlobals().ZetFileDate(TKvObjectType(s), kServerDatum);
     InfoGlobals().ZetMessagesDate(kServerDatum);
+    Herlijst();
   }
+  // The signed list of what the server holds now (as an accepted info file would give it).
+  void Herlijst() { InfoGlobals().ZetBestandsLijst(LijstVanMap(root.Pad())); }
   virtual std::string Host() const { return "127.0.0.1"; }
 
   // The server's tree: catalogues, message catalogue, map, tide-data archive, actual levels,
@@ -160,6 +168,7 @@ TEST_F(ServerTest, CatalogueDownloadsReplaceOrRefuse) {
   Lokaal("Stations.kvi", KviTekst(5, "oud"));
   Lokaal("Bruggen.kvi", KviTekst(5, "oud"));
   SchrijfAlles(root / "Bruggen.kvi", KviTekst(4, "server"));  // four sections are too few
+  Herlijst();
   TServerConnectie c;
   EXPECT_TRUE(c.DownloadKviBestandenIfNeeded({otStation}));
   EXPECT_EQ(LeesAlles(DataBestand("Stations.kvi")), KviTekst(6, "server"));
@@ -203,8 +212,10 @@ TEST_F(ServerTest, MapAndMessageCatalogue) {
   info.MapPixelsHeight = 600;
   ZetInfoWaarden(info);
   MaakPng(root / "goed.png", 600, 600, 6);
+  Herlijst();
   const std::string goed = LeesAlles(root / "goed.png");
   MaakPng(root / "ander.png", 620, 600, 6);
+  Herlijst();
   std::string afgekapt = goed.substr(0, goed.size() - 5000) + RuisBytes(4988, 7) + goed.substr(goed.size() - 12);
   struct Geval {
     const char* wat;
@@ -218,12 +229,14 @@ TEST_F(ServerTest, MapAndMessageCatalogue) {
   for (const auto& g : geweigerd) {
     SCOPED_TRACE(g.wat);
     SchrijfAlles(root / "map.png", g.inhoud);
+    Herlijst();
     EXPECT_FALSE(kaart());
     EXPECT_EQ(LeesAlles(DataBestand("map.png")), "oude kaart");
     EXPECT_NEAR(BestandsDatum(DataBestand("map.png")), kOudeDatum, 1e-5);
   }
   EXPECT_GT(server->RequestCount("/map.png"), 0);
   SchrijfAlles(root / "map.png", goed);
+  Herlijst();
   EXPECT_TRUE(kaart());
   EXPECT_EQ(LeesAlles(DataBestand("map.png")), goed);
   EXPECT_NEAR(BestandsDatum(DataBestand("map.png")), kServerDatum, 1e-5);
@@ -240,6 +253,96 @@ TEST_F(ServerTest, MapAndMessageCatalogue) {
   EXPECT_TRUE(c.DownloadMessagesIfNeeded());
   EXPECT_EQ(LeesAlles(DataBestand("Kelvaro.kms")), LeesAlles(root / "Kelvaro.kms"));
   EXPECT_NEAR(BestandsDatum(DataBestand("Kelvaro.kms")), kServerDatum, 1e-5);
+  GeenRestanten();
+}
+
+// Files that are not what the publisher signed: a catalogue cut at a section boundary, junk of
+// a few sections, a garbage message catalogue, an archive swapped for another. Each is whole
+// and well-formed as far as the file's own check can tell; only the signed size and hash
+// show it. The old file stays, with its old date (so the next run tries again), and the
+// transfer is a failed download that says why.
+TEST_F(ServerTest, FilesThatDifferFromTheSignedListAreFailedDownloads) {
+  const std::string stations = KviTekst(36, "server");
+  SchrijfAlles(root / "Stations.kvi", stations);
+  SchrijfAlles(root / "Sublocaties.kvi", KviTekst(33, "server"));
+  MaakZip(root / "NL_Wad_O.zip", {{"NL_Wad_O.png", "\x89PNG echte kaart"}});
+  Herlijst();
+  // Cut after 9 of 36 sections: still a catalogue with [ID] and more than 4 sections.
+  size_t snede = 0;
+  for (int i = 0; i < 10; ++i) snede = stations.find("\r\n[", snede + 1);
+  ASSERT_NE(snede, std::string::npos);
+  struct Geval {
+    const char* naam;
+    const char* bestand;
+    std::string serverInhoud;
+    std::function<bool(TServerConnectie&)> download;
+    bool metItem;  // the download records an item in the communication monitor
+  } gevallen[] = {
+      {"Stations.kvi cut at a section boundary", "Stations.kvi", stations.substr(0, snede + 2),
+       [](TServerConnectie& c) { return c.DownloadKviBestandenIfNeeded({otStation}); }, false},
+      {"junk Sublocaties.kvi of five sections", "Sublocaties.kvi", KviTekst(5, "junk"),
+       [](TServerConnectie& c) { return c.DownloadObjectInfo(otSublocatie, 0, false); }, true},
+      {"garbage Kelvaro.kms", "Kelvaro.kms", "[MsgGroup=0-NL]\r\n99=Message: 0, 99 /tmp/x\r\n",
+       [](TServerConnectie& c) { return c.DownloadMessagesIfNeeded(); }, true},
+      {"map of another size", "map.png", "", [](TServerConnectie& c) {
+         bool ok = true;
+         std::thread t([&] { ok = c.DownloadKaartIfNeeded(); });
+         t.join();
+         return ok;
+       }, false},
+  };
+  MaakPng(DataBestand("ander.png"), 610, 600, 9);
+  gevallen[3].serverInhoud = LeesAlles(DataBestand("ander.png"));
+  fs::remove(DataBestand("ander.png"));
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.naam);
+    Lokaal(g.bestand, "oud " + std::string(g.bestand));
+    SchrijfAlles(root / g.bestand, g.serverInhoud);  // served, but not what was signed
+    CommunicationMonitor().Start();
+    TServerConnectie c;
+    EXPECT_FALSE(g.download(c));
+    EXPECT_NE(c.LaatsteFout().find("does not match the signed list"), std::string::npos) << c.LaatsteFout();
+    EXPECT_EQ(CommunicationMonitor().HasErrorsOfType(ciException), g.metItem);
+    EXPECT_EQ(LeesAlles(DataBestand(g.bestand)), "oud " + std::string(g.bestand));
+    EXPECT_NEAR(BestandsDatum(DataBestand(g.bestand)), kOudeDatum, 1e-5);
+    GeenRestanten();
+  }
+
+  // A chart archive swapped for one whose images are text: the old archive stays, and the
+  // download says that it was not renewed and why.
+  Lokaal("NL_Wad_O.zip", "oud archief", EncodeDate(2020, 1, 1));
+  MaakZip(root / "NL_Wad_O.zip", {{"NL_Wad_O.png", "dit is tekst"}, {"NL_Wad_O+1.png", "ook tekst"}});
+  TServerConnectie c;
+  EXPECT_TRUE(c.DownloadStroomkaartIfNeeded(0));  // the old archive stays usable
+  EXPECT_NE(c.OudeKopie().find("does not match the signed list"), std::string::npos) << c.OudeKopie();
+  EXPECT_EQ(LeesAlles(DataBestand("NL_Wad_O.zip")), "oud archief");
+
+  // A file the signed list does not name is never taken.
+  InfoGlobals().ZetBestandsLijst({});
+  Lokaal("Bruggen.kvi", KviTekst(5, "oud"));
+  EXPECT_FALSE(c.DownloadKviBestandenIfNeeded({otBrug}));
+  EXPECT_NE(c.LaatsteFout().find("Bruggen.kvi is not in the signed list"), std::string::npos) << c.LaatsteFout();
+  EXPECT_EQ(server->RequestCount("/Bruggen.kvi"), 0);
+}
+
+// A write error (here the file size limit, standing for a full disk) is reported with the
+// system's reason, not as a connection problem; the old files stay.
+TEST_F(ServerTest, AWriteErrorSaysWhatWentWrong) {
+  Lokaal("EEMSHVN.kvnt", "oud getij");
+  omgeving->fLastTidalInfo = kOudeDatum;
+  struct rlimit oud {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oud), 0);
+  auto oudSignaal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit klein = oud;
+  klein.rlim_cur = 200000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &klein), 0);
+  TServerConnectie c;
+  const bool ok = c.DownloadGetijBestandIfNeeded();
+  ::setrlimit(RLIMIT_FSIZE, &oud);
+  std::signal(SIGXFSZ, oudSignaal);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(c.LaatsteFout().find(std::strerror(EFBIG)), std::string::npos) << c.LaatsteFout();
+  EXPECT_EQ(LeesAlles(DataBestand("EEMSHVN.kvnt")), "oud getij");
   GeenRestanten();
 }
 
@@ -277,6 +380,7 @@ TEST_F(ServerTest, ATricklingServerIsCutOffByTheTotalLimit) {
   ZetHttpInstellingen(h);
   Lokaal("Stations.kvi", KviTekst(5, "oud"));
   SchrijfAlles(root / "Stations.kvi", KviTekst(2000, "groot"));
+  Herlijst();
   server->SetFault("/Stations.kvi", MaakFault("rate=25"));
   CommunicationMonitor().Start();
   TServerConnectie c;
@@ -305,6 +409,7 @@ TEST_F(ServerTest, ReplacingAFileNeverLeavesTheDirectoryWithoutIt) {
   TServerConnectie c;
   for (int i = 0; i < 40; ++i) {
     SchrijfAlles(root / "Stations.kvi", KviTekst(5 + i % 3, "server" + std::to_string(i)));
+    Herlijst();
     EXPECT_TRUE(c.DownloadObjectInfo(otStation, 0, true));
   }
   klaar = true;
@@ -363,6 +468,7 @@ TEST_F(ServerTest, TideDataArchiveIsUnpackedOrRefusedAsAWhole) {
   // A zip-slip archive: refused, counted as a failed download, old files intact.
   MaakZip(root / "getijdata.kvz", {{"EEMSHVN.kvnt", "kwaad"}, {"../ontsnapt.kvnt", "x"},
                                    {"ruis.bin", RuisBytes(1100000, 5)}});
+  Herlijst();
   CommunicationMonitor().Start();
   TServerConnectie c;
   EXPECT_FALSE(c.DownloadGetijBestandIfNeeded());
@@ -374,12 +480,14 @@ TEST_F(ServerTest, TideDataArchiveIsUnpackedOrRefusedAsAWhole) {
 
   // Too small: refused before it replaces anything.
   MaakZip(root / "getijdata.kvz", {{"EEMSHVN.kvnt", "klein"}});
+  Herlijst();
   EXPECT_FALSE(c.DownloadGetijBestandIfNeeded());
   EXPECT_EQ(LeesAlles(DataBestand("EEMSHVN.kvnt")), "oud getij");
 
   // A good archive: every file in place, LastTidalInfo set, the archive deleted.
   MaakZip(root / "getijdata.kvz", {{"EEMSHVN.kvnt", "nieuw getij"}, {"LAUWOG.kvnt", "lauwog"},
                                    {"ruis.bin", RuisBytes(1100000, 4)}});
+  Herlijst();
   EXPECT_TRUE(c.DownloadGetijBestandIfNeeded());
   EXPECT_EQ(LeesAlles(DataBestand("EEMSHVN.kvnt")), "nieuw getij");
   EXPECT_EQ(LeesAlles(DataBestand("LAUWOG.kvnt")), "lauwog");
@@ -409,6 +517,7 @@ TEST_F(ServerTest, ActualLevelsAreUnpackedCheckedAndConverted) {
   // Damaged JSON: the previous file is put back, an error report goes out, result true.
   Lokaal("actuals.json", R"({"oud":1})", kOudeDatum);
   MaakZip(root / "actuals.json.zip", {{"actuals.json", R"({"stations":[)"}});
+  Herlijst();
   EXPECT_TRUE(c.DownloadActualsInfoIfNeeded(false));
   EXPECT_EQ(LeesAlles(DataBestand("actuals.json")), R"({"oud":1})");
   bool gemeld = false;
@@ -421,6 +530,7 @@ TEST_F(ServerTest, ActualLevelsAreUnpackedCheckedAndConverted) {
 
   // A link where actuals.json should be: refused, a failed download, old file intact.
   MaakZip(root / "actuals.json.zip", {{"actuals.json", "/etc/passwd", true}});
+  Herlijst();
   CommunicationMonitor().Start();
   EXPECT_FALSE(c.DownloadActualsInfoIfNeeded(false));
   EXPECT_EQ(LaatsteItem().Status(), ciException);
@@ -429,6 +539,7 @@ TEST_F(ServerTest, ActualLevelsAreUnpackedCheckedAndConverted) {
 
   // Conversion fails: the previous file is converted instead.
   MaakZip(root / "actuals.json.zip", {{"actuals.json", R"({"nieuw":2})"}});
+  Herlijst();
   omgeving->ConversieGoed = false;
   omgeving->Conversies = 0;
   EXPECT_TRUE(c.DownloadActualsInfoIfNeeded(false));

@@ -67,10 +67,16 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
     if ((f = LeesPeriode(o.posities, 2, van, tot)).code) return meld(f);
     if (!(tot > van)) return meld({kGebruik, "the end must lie after the start"});
     if (tot - van > 30 + 1e-9) return meld({kGebruik, "a graph shows at most 30 days"});
-    if (o.uitBestand.empty()) return meld({kGebruik, "graph needs --out FILE (.png, .svg or .pdf)"});
+    if (o.uitBestand.empty()) return meld({kGebruik, "graph needs --out FILE (.png, .svg, .pdf or .json)"});
     const std::string ext = Kleine(o.uitBestand.size() >= 4 ? o.uitBestand.substr(o.uitBestand.size() - 4) : "");
-    if (ext != ".png" && ext != ".svg" && ext != ".pdf")
-      return meld({kGebruik, "the file name must end in .png, .svg or .pdf: " + o.uitBestand});
+    const std::string ext5 = Kleine(o.uitBestand.size() >= 5 ? o.uitBestand.substr(o.uitBestand.size() - 5) : "");
+    if (ext != ".png" && ext != ".svg" && ext != ".pdf" && ext5 != ".json")
+      return meld({kGebruik, "the file name must end in .png, .svg, .pdf or .json: " + o.uitBestand});
+  } else if (cmd == "route") {
+    if ((f = VerwachtArgumenten(o, 3, "route LOC1,LOC2,... FROM TO --speed KN [--legs NM,...] [--stay LOC=MIN]")).code)
+      return meld(f);
+    if ((f = LeesPeriode(o.posities, 2, van, tot)).code) return meld(f);
+    if ((f = RouteVooraf(o)).code) return meld(f);
   } else if (cmd == "chart") {
     if ((f = VerwachtArgumenten(o, 1, "chart AREA [--at TIME] [--info-url URL]")).code) return meld(f);
     if (LeesKaartGebied(o.posities[1]) < 0) return meld({kGebruik, "unknown chart area: " + o.posities[1]});
@@ -102,6 +108,11 @@ int Voer(const std::vector<std::string>& args, std::ostream& uit, std::ostream& 
   TSessie sessie(o);
   if ((f = sessie.Open()).code) return meld(f);
   if (cmd == "locations") return Locaties(sessie, o, uit);
+  if (cmd == "route") {
+    if ((f = Route(sessie, o, van, tot, uit)).code) return meld(f);
+    if (IsBeeindigd()) return meld({kFout, "stopped after an error in the tide data"});
+    return kOk;
+  }
   if ((f = sessie.Kies(o.posities[1])).code) return meld(f);
   int r = kOk;
   if (cmd == "info") r = Info(sessie, o, uit);

@@ -14,6 +14,7 @@
 #include "core/svc_utilities.h"
 #include "texts/svc_MultiLangText.h"
 #include "sync/obj_Stroomkaarten.h"
+#include "sync/svc_DataSlot.h"
 #include "sync/svc_StartDownloads.h"
 
 namespace kelvaro::cli {
@@ -27,7 +28,9 @@ bool HaalInfoBestand(const std::string& optie, std::ostream& fout) {
   bool ingebouwd = false;
   if (KiesCliBron(optie, ingebouwd, fout).empty()) return false;
   InstalleerInfoKoppeling();
-  std::thread([] { DownloadInfoBestand(); }).join();
+  // The info file is written under the writer lock of the data directory.
+  TSchrijfSlot slot(TSchrijfSlot::kStartWacht);
+  if (slot.Genomen()) std::thread([] { DownloadInfoBestand(); }).join();
   return InfoBestandGereed();
 }
 

@@ -12,8 +12,6 @@
 
 namespace kelvaro::cli {
 
-TDateTime OpMinuut(TDateTime t) { return std::round(t * 1440.0) / 1440.0; }
-
 std::string IsoUtc(TDateTime t) { return UtcIsoTekst(OpMinuut(t)); }
 
 std::string IsoLokaal(TDateTime utc) {
@@ -25,7 +23,7 @@ std::string IsoLokaal(TDateTime utc) {
   return FormatDatumTijd("yyyy-mm-dd", lok) + "T" + FormatDatumTijd("hh:nn", lok) + buf;
 }
 
-std::string LokaleTekst(TDateTime utc) { return FormatDatumTijd("dd-mm-yyyy hh:nn", UtcNaarLokaal(OpMinuut(utc))); }
+std::string LokaleTekst(TDateTime utc) { return FormatDatumTijd("dd-mm-yyyy hh:nn", LokaalOpMinuut(utc)); }
 
 const char* SoortNaam(TKvObjectType s) {
   switch (s) {

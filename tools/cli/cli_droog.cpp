@@ -122,10 +122,9 @@ TFout GrafiekDroog(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, s
   else g.SetAnalyseTime(op);
   const TGrafiekInvoer in = VerzamelInvoer(s.Loc(), ts.StartTime(), ts.TimeSpan(), NuUtc(), k, TGrafiekStijl{},
                                            TaalIndex(), g.WaterLevelCm());
-  ZorgVoorQtGui();
-  TQtTekstMaat maat;
-  const TScene scene = g.Bouw(in, static_cast<float>(o.breedte), static_cast<float>(o.hoogte), maat);
-  return SchrijfGrafiek(scene, o, uit);
+  return SchrijfGrafiekMetKop(
+      s, o, ts.StartTime(), ts.StartTime() + ts.TimeSpan(), Teksten().WatDroogvallen,
+      [&](float W, float H, const ITekstMaat& maat) { return g.Bouw(in, W, H, maat); }, uit);
 #else
   (void)s; (void)o; (void)van; (void)tot; (void)uit;
   return {kFout, "this kelvaro-cli was built without Qt Gui and Svg: no graph command"};

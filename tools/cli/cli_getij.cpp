@@ -95,42 +95,35 @@ int Crossings(TSessie& s, const TOpties& o, int niveau, TDateTime van, TDateTime
   return kOk;
 }
 
-// `now` at an instant the tide data does not cover: every value unknown.
-int NuBuitenData(TLocatieInfo& l, const TOpties& o, TDateTime t, std::ostream& uit) {
-  if (o.formaat == TFormaat::Json) {
-    uit << "{\n  \"time\": \"" << IsoUtc(t) << "\",\n  \"level\": null,\n  \"TijdTovHoogwaterStr\": null,\n"
-        << "  \"Verval\": null,\n  \"RelVervalStr\": null,\n  \"DagenNaSpringtijStr\": null\n}\n";
-    return kOk;
-  }
-  uit << l.LocatieNaam() << "  " << LokaleTekst(t) << "\n";
-  uit << KiesTekst("Waterstand", "Water level", "Wasserstand") << ": -- cm " << l.RefNiveauNaam() << "\n";
-  uit << "--\n";
-  uit << KiesTekst("Verval", "Range", "Tidenhub") << ": -- cm\n";
-  uit << "--\n";
-  return kOk;
-}
-
+// `now`: outside the tide data no level is known; where the data's extremes do not enclose
+// the instant (past the last one, before the first) the time relative to HW, the range
+// and the spring/neap text are not known either. Unknown values are null in JSON, "--" in
+// text.
 int Nu(TSessie& s, const TOpties& o, TDateTime t, std::ostream& uit) {
   TLocatieInfo& l = s.Loc();
-  if (!(t >= l.TijdBegin() && t < l.TijdEind())) return NuBuitenData(l, o, t, uit);
-  const int niveau = l.Waterstand(t, o.grafiek);
-  const std::string rel = l.TijdTovHoogwaterStr(t);
-  const int verval = l.Verval(t);
-  const std::string relVerval = l.RelVervalStr(t);
-  const std::string spring = l.DagenNaSpringtijStr(t);
+  const bool inData = t >= l.TijdBegin() && t < l.TijdEind();
+  const bool tij = inData && l.TijBekend(t);
+  const int niveau = inData ? l.Waterstand(t, o.grafiek) : kOnbekendNiveau;
+  const std::string rel = tij ? l.TijdTovHoogwaterStr(t) : "";
+  const int verval = tij ? l.Verval(t) : kOnbekendNiveau;
+  const std::string relVerval = tij ? l.RelVervalStr(t) : "";
+  const std::string spring = tij ? l.DagenNaSpringtijStr(t) : "";
+  auto json = [](const std::string& v) { return v.empty() ? std::string("null") : JsonTekst(v); };
+  auto tekst = [](const std::string& v) { return v.empty() ? std::string("--") : v; };
   if (o.formaat == TFormaat::Json) {
     uit << "{\n  \"time\": \"" << IsoUtc(t) << "\",\n  \"level\": " << JsonNiveau(niveau)
-        << ",\n  \"TijdTovHoogwaterStr\": " << JsonTekst(rel) << ",\n  \"Verval\": " << verval
-        << ",\n  \"RelVervalStr\": " << JsonTekst(relVerval) << ",\n  \"DagenNaSpringtijStr\": " << JsonTekst(spring)
+        << ",\n  \"TijdTovHoogwaterStr\": " << json(rel) << ",\n  \"Verval\": " << JsonNiveau(verval)
+        << ",\n  \"RelVervalStr\": " << json(relVerval) << ",\n  \"DagenNaSpringtijStr\": " << json(spring)
         << "\n}\n";
     return kOk;
   }
   uit << l.LocatieNaam() << "  " << LokaleTekst(t) << "\n";
   uit << KiesTekst("Waterstand", "Water level", "Wasserstand") << ": " << TekstNiveau(niveau) << " cm "
       << l.RefNiveauNaam() << "\n";
-  uit << rel << "\n";
-  uit << KiesTekst("Verval", "Range", "Tidenhub") << ": " << verval << " cm " << relVerval << "\n";
-  uit << spring << "\n";
+  uit << tekst(rel) << "\n";
+  uit << KiesTekst("Verval", "Range", "Tidenhub") << ": " << TekstNiveau(verval) << " cm"
+      << (relVerval.empty() ? "" : " " + relVerval) << "\n";
+  uit << tekst(spring) << "\n";
   return kOk;
 }
 
@@ -142,7 +135,7 @@ int Tabel(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostre
     case TFormaat::Csv: {
       uit << "date,time,utc,kind,level_cm,reference\r\n";
       for (const TExtreemInfo& e : lijst) {
-        const TDateTime lok = UtcNaarLokaal(OpMinuut(e.Tijdstip));
+        const TDateTime lok = LokaalOpMinuut(e.Tijdstip);
         uit << FormatDatumTijd("yyyy-mm-dd", lok) << "," << FormatDatumTijd("hh:nn", lok) << "," << IsoUtc(e.Tijdstip)
             << "," << (e.SoortExtreem == seHW ? "HW" : "LW") << "," << JsonNiveau(e.Waterstand) << "," << ref
             << "\r\n";
@@ -192,7 +185,7 @@ int Tabel(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostre
       uit << l.LocatieNaam() << " (" << ref << ")\n";
       std::string dag;
       for (const TExtreemInfo& e : lijst) {
-        const TDateTime lok = UtcNaarLokaal(OpMinuut(e.Tijdstip));
+        const TDateTime lok = LokaalOpMinuut(e.Tijdstip);
         const std::string d = FormatDatumTijd("dd-mm-yyyy", lok);
         uit << (d == dag ? std::string(10, ' ') : d) << "  " << FormatDatumTijd("hh:nn", lok) << "  " << std::left
             << std::setw(2) << ExtreemNaam(e.SoortExtreem) << " " << std::right << std::setw(5)

@@ -12,8 +12,11 @@
 #include "core/types.h"
 #include "model/obj_LocatieInfo.h"
 #ifdef KELVARO_MET_GRAFIEK
+#include <functional>
+
 #include "graphs/graph_input.h"
 #include "graphs/scene.h"
+#include "graphs/tekst_maat.h"
 #endif
 
 namespace kelvaro::cli {
@@ -47,6 +50,9 @@ struct TOpties {
   std::string uitBestand;  // graph --out
   int droogDuur = -1;      // drying --duration, minutes (-1: time mode)
   int getijLater = 0;      // drying --tide-delay, minutes
+  double snelheid = -1;               // route --speed, kn (-1: not given)
+  std::string legs;                  // route --legs "NM,NM,..." (an empty entry: computed)
+  std::vector<std::string> verblijven;  // route --stay LOC=MIN, in order given
   std::vector<std::string> posities;
 };
 
@@ -101,7 +107,6 @@ class TSessie {
 
 // ---- output codecs (cli_codecs.cpp; JsonTekst, IcalTekst and IcalRegel in cli.h)
 
-TDateTime OpMinuut(TDateTime t);
 std::string IsoUtc(TDateTime t);
 // Local time with its offset: "2027-01-01T04:04+01:00".
 std::string IsoLokaal(TDateTime utc);
@@ -130,6 +135,10 @@ int Crossings(TSessie& s, const TOpties& o, int niveau, TDateTime van, TDateTime
               std::ostream& fout);
 int Nu(TSessie& s, const TOpties& o, TDateTime t, std::ostream& uit);
 int Tabel(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
+// cli_route.cpp: the route plan (route LOC1,LOC2,... FROM TO --speed KN). Checks of the
+// question that need no files come first (RouteVooraf); unknown waypoints are usage errors.
+TFout RouteVooraf(const TOpties& o);
+TFout Route(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::ostream& uit);
 // cli_sync.cpp
 int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout);
 // cli_droog.cpp: the drying-out analysis at `op` (an instant, or the reference instant of
@@ -145,6 +154,12 @@ TFout Grafiek(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, std::o
 TGrafiekKeuzes GrafiekKeuzes(const TOpties& o);
 // Writes the scene to --out and prints the file name (json: with the size).
 TFout SchrijfGrafiek(const TScene& scene, const TOpties& o, std::ostream& uit);
+// A graph of --size W×H with the header of a saved graph (what, location, period, datum,
+// kind of levels, demo line) and without the zoom buttons; bouw draws the graph itself
+// in the room the header leaves.
+TFout SchrijfGrafiekMetKop(TSessie& s, const TOpties& o, TDateTime van, TDateTime tot, const std::string& wat,
+                           const std::function<TScene(float W, float H, const ITekstMaat& maat)>& bouw,
+                           std::ostream& uit);
 #endif
 
 }  // namespace kelvaro::cli

@@ -21,10 +21,11 @@ const char* const kGebruikTekst =
     "  now LOC [--at TIME]\n"
     "  table LOC FROM TO [--format csv|ical|text|json]\n"
     "  sync [--info-url URL]\n"
-    "  graph LOC FROM TO --out FILE.png|.svg|.pdf [--size WxH] [--kind curve|drying|bridge|depth]\n"
+    "  graph LOC FROM TO --out FILE.png|.svg|.pdf|.json [--size WxH] [--kind curve|drying|bridge|depth]\n"
     "        [--at TIME] [--tide-delay MIN]   (--kind drying)\n"
     "  drying LOC [--at TIME] [--duration MIN] [--tide-delay MIN]\n"
     "  chart AREA [--at TIME] [--info-url URL]   (AREA: 0-9 or a folder name such as NL_Wad_W)\n"
+    "  route LOC1,LOC2,... FROM TO --speed KN [--legs NM,NM,...] [--stay LOC=MIN]\n"
     "options: --data-dir DIR  --lang NL|EN|DE  --datum nap|chart\n"
     "         --graph astro|verhoogd|actueel|combi  --surge CM  --draught CM  --keel CM\n"
     "         --mast CM  --mast-clearance CM  --format text|json\n"
@@ -63,7 +64,8 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
   static const char* const metWaarde[] = {"--data-dir", "--lang", "--datum", "--graph", "--surge", "--draught",
                                           "--keel", "--mast", "--mast-clearance", "--format", "--kind",
                                           "--near", "--filter", "--step", "--at", "--info-url",
-                                          "--size", "--out", "--duration", "--tide-delay"};
+                                          "--size", "--out", "--duration", "--tide-delay",
+                                          "--speed", "--legs", "--stay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     if (a.size() < 2 || a.rfind("--", 0) != 0) {
@@ -152,6 +154,13 @@ TFout LeesOpties(const std::vector<std::string>& args, TOpties& o) {
       if (!LeesGeheel(waarde, 0, 1439, o.droogDuur)) return slecht();
     } else if (a == "--tide-delay") {
       if (!LeesGeheel(waarde, -720, 720, o.getijLater)) return slecht();
+    } else if (a == "--speed") {
+      if (!LeesDecimaal(waarde, o.snelheid)) return slecht();
+    } else if (a == "--legs") {
+      o.legs = waarde;
+    } else if (a == "--stay") {
+      if (waarde.find('=') == std::string::npos) return slecht();
+      o.verblijven.push_back(waarde);
     } else if (a == "--out") {
       if (waarde.empty()) return slecht();
       o.uitBestand = waarde;

@@ -26,21 +26,36 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
     ~TSluitSettings() { VernietigUISettings(); }
   } sluitSettings;
   const TStartUitkomst reeks = VoerStartReeksUit(TStarter::Hulpmiddel);
-  if (!reeks.infoGereed) {
-    fout << "kelvaro-cli: no usable info file from " << infoUrl << "\n";
+  if (!reeks.slotFout.empty()) {
+    fout << "kelvaro-cli: " << reeks.slotFout << "\n";
     return kFout;
   }
-  const bool infoGehaald = reeks.infoGehaald;
+  if (!reeks.infoGereed) {
+    fout << "kelvaro-cli: no usable info file from " << infoUrl
+         << (reeks.infoFout.empty() ? "" : " (" + reeks.infoFout + ")") << "\n";
+    return kFout;
+  }
   const std::vector<TStartStap>& stappen = reeks.stappen;
   const std::string& ontbrekend = reeks.ontbrekend;
+  // Every step that did not do its work fails the run, the info file's among them: the data
+  // directory may then hold files older than the server's.
+  std::string mislukt = reeks.infoGehaald ? "" : "kelvaro_info.kvi (" + reeks.infoFout + ")";
+  for (const auto& s : stappen)
+    if (!s.gelukt) mislukt += (mislukt.empty() ? "" : ", ") + s.naam + (s.fout.empty() ? "" : " (" + s.fout + ")");
+  const bool ok = mislukt.empty() && ontbrekend.empty();
 
   const bool json = o.formaat == TFormaat::Json;
   if (json) {
-    uit << "{\"source\":\"" << bron << "\",\n \"info\":{\"url\":" << JsonTekst(infoUrl) << ",\"fetched\":" << (infoGehaald ? "true" : "false")
-        << "},\n \"steps\":[";
-    for (std::size_t i = 0; i < stappen.size(); ++i)
+    uit << "{\"ok\":" << (ok ? "true" : "false") << ",\"source\":\"" << bron << "\",\n \"info\":{\"url\":" << JsonTekst(infoUrl)
+        << ",\"fetched\":" << (reeks.infoGehaald ? "true" : "false");
+    if (!reeks.infoGehaald) uit << ",\"error\":" << JsonTekst(reeks.infoFout);
+    uit << "},\n \"steps\":[";
+    for (std::size_t i = 0; i < stappen.size(); ++i) {
       uit << (i ? "," : "") << "\n  {\"file\":" << JsonTekst(stappen[i].naam)
-          << ",\"ok\":" << (stappen[i].gelukt ? "true" : "false") << "}";
+          << ",\"ok\":" << (stappen[i].gelukt ? "true" : "false");
+      if (!stappen[i].gelukt) uit << ",\"error\":" << JsonTekst(stappen[i].fout);
+      uit << "}";
+    }
     uit << "],\n \"missing\":" << JsonTekst(ontbrekend) << ",\n \"data_dir\":" << JsonTekst(DataDirectory())
         << "}\n";
   } else {
@@ -48,22 +63,16 @@ int Sync(const TOpties& o, std::ostream& uit, std::ostream& fout) {
         << (ingebouwd ? "built-in (computed here; no data server configured, so no actual levels or meteo)"
                       : "data server " + infoUrl)
         << "\n";
-    uit << "kelvaro_info.kvi: " << (infoGehaald ? "fetched" : "kept (not fetched)") << "\n";
-    for (const auto& s : stappen) uit << s.naam << ": " << (s.gelukt ? "ok" : "FAILED") << "\n";
+    uit << "kelvaro_info.kvi: "
+        << (reeks.infoGehaald ? "fetched" : "FAILED (" + reeks.infoFout + "); the info file kept is used") << "\n";
+    for (const auto& s : stappen)
+      uit << s.naam << ": " << (s.gelukt ? "ok" : "FAILED" + (s.fout.empty() ? "" : " (" + s.fout + ")")) << "\n";
     uit << "data directory: " << DataDirectory() << "\n";
   }
-  if (!ontbrekend.empty()) {
+  if (!ontbrekend.empty())
     fout << "kelvaro-cli: missing files: " << ontbrekend.substr(0, ontbrekend.size() - 2) << "\n";
-    return kFout;
-  }
-  std::string mislukt;
-  for (const auto& s : stappen)
-    if (!s.gelukt) mislukt += (mislukt.empty() ? "" : ", ") + s.naam;
-  if (!mislukt.empty()) {
-    fout << "kelvaro-cli: failed: " << mislukt << "\n";
-    return kFout;
-  }
-  return kOk;
+  if (!mislukt.empty()) fout << "kelvaro-cli: failed: " << mislukt << "\n";
+  return ok ? kOk : kFout;
 }
 
 }  // namespace kelvaro::cli

@@ -1,13 +1,16 @@
 #include "dataserver.h"
+#include "request_plan.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -56,16 +60,6 @@ std::string NowStamp() {
   return buf;
 }
 
-// A name taken from a request must stay a plain name inside the served tree.
-bool SafeRelative(const std::string& rel) {
-  if (rel.empty()) return false;
-  for (unsigned char c : rel)
-    if (c < 0x20 || c == 0x7f || c == '\\') return false;
-  for (const auto& part : Split(rel, '/'))
-    if (part == ".." || part == ".") return false;
-  return rel[0] != '/';
-}
-
 bool ReadFile(const fs::path& p, std::string& out) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return false;
@@ -99,13 +93,22 @@ std::string AddressText(const sockaddr_storage& a, int& port) {
 }
 
 // One connection's socket as the library's stream, with time limits on every wait that also
-// end when the server is stopping.
+// end when the server is stopping. Bytes already taken from the socket (the request head
+// the waiter collected) are read first; what the library leaves of them stays for the next
+// request of the connection.
 class GuardedStream : public httplib::Stream {
  public:
-  GuardedStream(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
-  bool is_readable() const override { return Wait(POLLIN, 5000); }
+  GuardedStream(int fd, const std::atomic<bool>& stopping, std::string ahead = {})
+      : fd_(fd), stopping_(stopping), ahead_(std::move(ahead)) {}
+  bool is_readable() const override { return pos_ < ahead_.size() || Wait(POLLIN, 5000); }
   bool is_writable() const override { return Wait(POLLOUT, 5000); }
   ssize_t read(char* ptr, size_t size) override {
+    if (pos_ < ahead_.size()) {
+      const size_t n = std::min(size, ahead_.size() - pos_);
+      std::memcpy(ptr, ahead_.data() + pos_, n);
+      pos_ += n;
+      return static_cast<ssize_t>(n);
+    }
     if (!is_readable()) return -1;
     for (;;) {
       const ssize_t n = ::recv(fd_, ptr, size, 0);
@@ -132,6 +135,8 @@ class GuardedStream : public httplib::Stream {
     if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0) ip = AddressText(a, port);
   }
   socket_t socket() const override { return fd_; }
+  // The bytes taken from the socket that the library has not read.
+  std::string Rest() const { return ahead_.substr(std::min(pos_, ahead_.size())); }
 
  private:
   bool Wait(short what, int ms) const {
@@ -145,89 +150,218 @@ class GuardedStream : public httplib::Stream {
   }
   int fd_;
   const std::atomic<bool>& stopping_;
+  std::string ahead_;
+  size_t pos_ = 0;
 };
 
-// Plain HTTP with guarded connections: the request header must be complete within a time
-// limit, one client address can keep only a few connections waiting for their header, and
-// a stopping server ends every connection at once instead of serving what is queued.
-class GuardedServer : public httplib::Server {
+// The library listens with a backlog of 5: a burst of connections then overflows the
+// kernel's accept queue, and the client's connect waits for its SYN to be sent again (1 s,
+// 3 s, 7 s, ... 31 s). Listening again on the bound socket raises the backlog.
+template <class Base>
+class WideBacklog : public Base {
+ public:
+  using Base::Base;
+  void RaiseBacklog() {
+    const socket_t fd = this->svr_sock_;
+    if (fd != INVALID_SOCKET) ::listen(fd, SOMAXCONN);
+  }
+};
+
+bool HeadComplete(const std::string& s) { return s.find("\r\n\r\n") != std::string::npos; }
+
+// Plain HTTP with guarded connections. A connection waits for its request head in one
+// waiter thread (a poll over every waiting connection), not in a worker: only a connection
+// whose complete request head has arrived gets a worker, so connections that send half a
+// head, or nothing, cost a descriptor but never keep a complete request waiting. A head must
+// be complete within the time limit (also between the requests of a kept-alive connection).
+// One client address may keep a number of connections waiting; a further one closes that
+// address's longest-waiting connection once that has had half a second to send its head, so
+// a client that holds many half-open connections loses those, not its new requests. A stopping server ends every connection at once.
+class GuardedServer : public WideBacklog<httplib::Server> {
  public:
   GuardedServer(const dataserver::Options& o, const std::atomic<bool>& stopping)
-      : headerMs_(o.headerTimeoutMs), maxWaiting_(o.maxWaitingPerClient), stopping_(stopping) {}
+      : headerMs_(o.headerTimeoutMs),
+        maxWaiting_(std::max(o.maxWaitingPerClient, 1)),
+        stopping_(stopping),
+        workers_(static_cast<size_t>(std::max(o.threads, 1))) {
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    waiter_ = std::thread([this] { WaitForHeads(); });
+  }
+  ~GuardedServer() override {
+    // The owner sets `stopping` before it stops the server.
+    Wake();
+    if (waiter_.joinable()) waiter_.join();
+    workers_.shutdown();
+    if (wake_ >= 0) ::close(wake_);
+  }
 
  private:
-  bool process_and_close_socket(socket_t sock) override {
-    GuardedStream peer(sock, stopping_);
+  struct Connection {
+    int fd = -1;
     std::string ip;
+    std::string head;  // bytes taken from the socket, not yet handed to the library
+    std::chrono::steady_clock::time_point since;
+    size_t requestsLeft = 0;
+  };
+
+  // Called by the library for every accepted connection: hand it to the waiter.
+  bool process_and_close_socket(socket_t sock) override {
+    Connection c;
+    c.fd = sock;
     int port = 0;
-    peer.get_remote_ip_and_port(ip, port);
-    bool ok = true;
-    for (size_t left = keep_alive_max_count_; left > 0 && !stopping_; --left) {
-      if (!WaitForHeader(sock, ip)) break;
-      GuardedStream strm(sock, stopping_);
-      bool closed = false;
-      ok = process_request(strm, left == 1 || stopping_, closed, nullptr);
-      if (!ok || closed) break;
-    }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return ok;
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &len) == 0) c.ip = AddressText(a, port);
+    c.requestsLeft = keep_alive_max_count_;
+    Hand(std::move(c));
+    return true;
   }
 
-  // True when a complete request header ("\r\n\r\n") has arrived in time. While waiting the
-  // connection counts as waiting for its client; a client already at its limit waits only
-  // a short grace.
-  bool WaitForHeader(int sock, const std::string& ip) {
-    bool mayWait;
+  void Hand(Connection c) {
+    c.since = std::chrono::steady_clock::now();
     {
-      std::lock_guard<std::mutex> lock(waitingLock_);
-      mayWait = waiting_[ip] < maxWaiting_;
-      if (mayWait) ++waiting_[ip];
+      std::lock_guard<std::mutex> lock(inboxLock_);
+      // The waiter closes what is in the inbox when it ends; later arrivals close here.
+      if (stopping_) {
+        Close(c.fd);
+        return;
+      }
+      inbox_.push_back(std::move(c));
     }
-    struct Release {
-      GuardedServer* s;
-      const std::string& ip;
-      bool active;
-      ~Release() {
-        if (!active) return;
-        std::lock_guard<std::mutex> lock(s->waitingLock_);
-        if (--s->waiting_[ip] <= 0) s->waiting_.erase(ip);
-      }
-    } release{this, ip, mayWait};
-
-    // A client at its limit still gets a short grace: its request usually follows the connect
-    // at once, and refusing it outright drops normal requests that arrive a moment late.
-    const int wachtMs = mayWait ? headerMs_ : std::min(headerMs_, kGraceMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wachtMs);
-    std::vector<char> buf(CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH);
-    ssize_t seen = -1;
-    for (;;) {
-      if (stopping_) return false;
-      const ssize_t n = ::recv(sock, buf.data(), buf.size(), MSG_PEEK | MSG_DONTWAIT);
-      if (n == 0) return false;  // closed by the client
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-      if (n > 0) {
-        if (std::string_view(buf.data(), static_cast<size_t>(n)).find("\r\n\r\n") != std::string_view::npos)
-          return true;
-        if (static_cast<size_t>(n) == buf.size()) return false;  // header too long
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      if (n > 0 && n == seen) {
-        // Part of a header and nothing new: poll would answer at once, so sleep a little.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      } else {
-        pollfd p{sock, POLLIN, 0};
-        ::poll(&p, 1, 100);
-      }
-      seen = n;
-    }
+    Wake();
   }
 
-  static constexpr int kGraceMs = 200;
+  void Wake() {
+    const uint64_t one = 1;
+    if (wake_ >= 0) (void)!::write(wake_, &one, sizeof one);
+  }
+
+  static void Close(int fd) {
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+  }
+
+  // Serves the requests whose heads have arrived, then hands the connection back to the
+  // waiter for its next request (or closes it).
+  void Serve(Connection c) {
+    while (!stopping_) {
+      GuardedStream strm(c.fd, stopping_, std::move(c.head));
+      bool closed = false;
+      const bool ok = process_request(strm, c.requestsLeft <= 1, closed, nullptr);
+      if (!ok || closed || --c.requestsLeft == 0) break;
+      c.head = strm.Rest();
+      if (!HeadComplete(c.head)) {
+        Hand(std::move(c));
+        return;
+      }
+    }
+    Close(c.fd);
+  }
+
+  void WaitForHeads() {
+    constexpr size_t kMaxHead = CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
+    std::vector<Connection> waiting;
+    std::map<std::string, int> perClient;
+    std::vector<pollfd> fds;
+    std::vector<char> buf(kMaxHead);
+    auto drop = [&](size_t i) {
+      Close(waiting[i].fd);
+      if (--perClient[waiting[i].ip] <= 0) perClient.erase(waiting[i].ip);
+      waiting[i] = std::move(waiting.back());
+      waiting.pop_back();
+    };
+    while (!stopping_) {
+      fds.assign(1, pollfd{wake_, POLLIN, 0});
+      for (const auto& c : waiting) fds.push_back(pollfd{c.fd, POLLIN, 0});
+      ::poll(fds.data(), fds.size(), 100);
+      if (stopping_) break;
+      // Read what arrived, before new connections change the order of `waiting`.
+      const auto now = std::chrono::steady_clock::now();
+      std::vector<size_t> done, gone;
+      for (size_t i = 0; i < waiting.size(); ++i) {
+        Connection& c = waiting[i];
+        if (fds[i + 1].revents) {
+          const ssize_t n = ::recv(c.fd, buf.data(), kMaxHead - c.head.size(), MSG_DONTWAIT);
+          if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            gone.push_back(i);
+            continue;
+          }
+          if (n > 0) c.head.append(buf.data(), static_cast<size_t>(n));
+          if (HeadComplete(c.head)) {
+            done.push_back(i);
+            continue;
+          }
+          if (c.head.size() >= kMaxHead) {  // a head too long for the library
+            gone.push_back(i);
+            continue;
+          }
+        }
+        if (now - c.since >= std::chrono::milliseconds(headerMs_)) gone.push_back(i);
+      }
+      // From the back, so that the indexes stay valid.
+      std::vector<std::pair<size_t, bool>> steps;
+      for (size_t i : done) steps.push_back({i, true});
+      for (size_t i : gone) steps.push_back({i, false});
+      std::sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      for (const auto& [i, serve] : steps) {
+        if (serve) {
+          Connection c = std::move(waiting[i]);
+          if (--perClient[c.ip] <= 0) perClient.erase(c.ip);
+          waiting[i] = std::move(waiting.back());
+          waiting.pop_back();
+          workers_.enqueue([this, p = std::make_shared<Connection>(std::move(c))] {
+            if (stopping_) Close(p->fd);
+            else Serve(std::move(*p));
+          });
+        } else {
+          drop(i);
+        }
+      }
+      // New connections (and kept-alive ones back from a worker).
+      uint64_t count;
+      while (::read(wake_, &count, sizeof count) > 0) {
+      }
+      std::vector<Connection> inbox;
+      {
+        std::lock_guard<std::mutex> lock(inboxLock_);
+        inbox.swap(inbox_);
+      }
+      for (auto& c : inbox) {
+        if (perClient[c.ip] >= maxWaiting_) {
+          // The address's longest-waiting connection goes, unless it is still within the
+          // grace every connection has to send its head: a new request is never closed by
+          // a burst of still newer connections from its own address.
+          size_t oldest = waiting.size();
+          for (size_t i = 0; i < waiting.size(); ++i)
+            if (waiting[i].ip == c.ip && (oldest == waiting.size() || waiting[i].since < waiting[oldest].since))
+              oldest = i;
+          if (oldest < waiting.size() && now - waiting[oldest].since >= std::chrono::milliseconds(kGraceMs))
+            drop(oldest);
+        }
+        ++perClient[c.ip];
+        if (HeadComplete(c.head)) {  // cannot happen for a new connection; harmless otherwise
+          --perClient[c.ip];
+          if (perClient[c.ip] <= 0) perClient.erase(c.ip);
+          workers_.enqueue([this, p = std::make_shared<Connection>(std::move(c))] { Serve(std::move(*p)); });
+          continue;
+        }
+        waiting.push_back(std::move(c));
+      }
+    }
+    for (auto& c : waiting) Close(c.fd);
+    std::lock_guard<std::mutex> lock(inboxLock_);
+    for (auto& c : inbox_) Close(c.fd);
+    inbox_.clear();
+  }
+
+  static constexpr int kGraceMs = 500;
   int headerMs_, maxWaiting_;
   const std::atomic<bool>& stopping_;
-  std::mutex waitingLock_;
-  std::map<std::string, int> waiting_;
+  httplib::ThreadPool workers_;
+  int wake_ = -1;
+  std::mutex inboxLock_;
+  std::vector<Connection> inbox_;
+  std::thread waiter_;
 };
 
 }  // namespace
@@ -282,16 +416,19 @@ struct DataServer::Impl {
     }
   }
 
-  // Resolves a path inside the served tree; empty when it would leave it or is no file.
+  // The file of the served tree for a name (PublishedName); empty when the name leaves the
+  // tree, passes a symbolic link or names no plain file. As the production configuration
+  // serves it: nothing behind a link, no hidden or half-written file.
   fs::path Resolve(const std::string& rel) {
-    if (!SafeRelative(rel)) return {};
+    if (rel.empty() || PublishedName("/" + rel) != rel) return {};
     std::error_code ec;
-    const fs::path p = fs::weakly_canonical(root / rel, ec);
-    if (ec) return {};
-    const auto r = root.native();
-    const auto s = p.native();
-    if (s.size() <= r.size() || s.compare(0, r.size(), r) != 0 || s[r.size()] != '/') return {};
-    if (!fs::is_regular_file(p, ec)) return {};
+    fs::path p = root;
+    const fs::path parts(rel);
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+      p /= *it;
+      const auto want = std::next(it) == parts.end() ? fs::file_type::regular : fs::file_type::directory;
+      if (fs::symlink_status(p, ec).type() != want) return {};
+    }
     return p;
   }
 
@@ -321,12 +458,46 @@ struct DataServer::Impl {
     if (ext == ".html") type = "text/html; charset=utf-8";
     else if (ext == ".png") type = "image/png";
     else if (ext == ".kvi" || ext == ".kms" || ext == ".php") type = "text/plain; charset=utf-8";
+    res.set_header("Accept-Ranges", "bytes");
+
+    // The bytes to send: the whole file, one range of it, or several as multipart/byteranges.
+    const uint64_t size = body->size();
+    const RangePlan plan = PlanRanges(req.get_header_value("Range"), size);
+    if (plan.kind == RangePlan::Kind::NotSatisfiable) {
+      res.status = 416;
+      res.set_header("Content-Range", UnsatisfiedRangeValue(size));
+      res.set_content("range not satisfiable\n", "text/plain");
+      return;
+    }
+    auto send = body;
+    if (plan.kind == RangePlan::Kind::Partial) {
+      res.status = 206;
+      if (plan.parts.size() == 1) {
+        const ByteRange& r = plan.parts.front();
+        res.set_header("Content-Range", ContentRangeValue(r, size));
+        send = std::make_shared<std::string>(body->substr(r.first, r.length));
+      } else {
+        const std::string boundary = "kelvaro-byteranges-" + std::to_string(reinterpret_cast<uintptr_t>(body.get()));
+        send = std::make_shared<std::string>();
+        for (const ByteRange& r : plan.parts) {
+          *send += "--" + boundary + "\r\nContent-Type: " + type + "\r\nContent-Range: " + ContentRangeValue(r, size) +
+                   "\r\n\r\n";
+          send->append(*body, r.first, r.length);
+          *send += "\r\n";
+        }
+        *send += "--" + boundary + "--\r\n";
+        type = "multipart/byteranges; boundary=" + boundary;
+      }
+    }
     const long limit = fault.drop ? 0 : fault.truncate;
     const long rate = fault.rate;
     const std::atomic<bool>* stop = &stopping;
-    res.set_content_provider(body->size(), type,
-        [body, limit, rate, stop](size_t offset, size_t length, httplib::DataSink& sink) {
+    res.set_content_provider(send->size(), type,
+        [send, limit, rate, stop](size_t offset, size_t length, httplib::DataSink& sink) {
           if (*stop) return false;
+          // Never past the bytes of this answer, whatever the library asks for.
+          if (offset >= send->size()) return false;
+          length = std::min(length, send->size() - offset);
           if (limit >= 0) {
             if (offset >= static_cast<size_t>(limit)) return false;  // close mid-body
             length = std::min(length, static_cast<size_t>(limit) - offset);
@@ -338,7 +509,7 @@ struct DataServer::Impl {
             SleepUnlessStopping(1000, *stop);
             if (*stop) return false;
           }
-          sink.write(body->data() + offset, length);
+          sink.write(send->data() + offset, length);
           return true;
         });
   }
@@ -355,10 +526,16 @@ bool DataServer::Start() {
   impl_->root = fs::canonical(opt_.root, ec);
   if (ec || !fs::is_directory(impl_->root)) return false;
   impl_->logFile = opt_.logFile;
-  if (IsTls())
-    impl_->server = std::make_unique<httplib::SSLServer>(opt_.tlsCert.c_str(), opt_.tlsKey.c_str());
-  else
-    impl_->server = std::make_unique<GuardedServer>(opt_, impl_->stopping);
+  std::function<void()> raiseBacklog;
+  if (IsTls()) {
+    auto tls = std::make_unique<WideBacklog<httplib::SSLServer>>(opt_.tlsCert.c_str(), opt_.tlsKey.c_str());
+    raiseBacklog = [p = tls.get()] { p->RaiseBacklog(); };
+    impl_->server = std::move(tls);
+  } else {
+    auto plain = std::make_unique<GuardedServer>(opt_, impl_->stopping);
+    raiseBacklog = [p = plain.get()] { p->RaiseBacklog(); };
+    impl_->server = std::move(plain);
+  }
   auto& srv = *impl_->server;
   if (!srv.is_valid()) return false;
   const size_t threads = static_cast<size_t>(std::max(opt_.threads, 1));
@@ -441,7 +618,24 @@ bool DataServer::Start() {
       res.set_content("injected failure\n", "text/plain");
       return;
     }
-    im->ServeFile(req, res, im->Resolve(req.path.substr(1)), f);
+    im->ServeFile(req, res, im->Resolve(PublishedName(req.path)), f);
+  });
+  // Read-only: every other method is 405, and no request body is kept.
+  const httplib::Server::Handler notAllowed = [count](const httplib::Request& req, httplib::Response& res) {
+    count(req.path);
+    res.status = 405;
+    res.set_header("Allow", "GET, HEAD");
+    res.set_content("method not allowed\n", "text/plain");
+  };
+  srv.Post(".*", notAllowed).Put(".*", notAllowed).Patch(".*", notAllowed).Delete(".*", notAllowed);
+  srv.Options(".*", notAllowed);
+  srv.set_payload_max_length(64 * 1024);
+  // The handlers answer Range headers themselves (bounded by the file): the library's own
+  // range handling (which trusts the ranges against a content provider) must not touch any
+  // answer. The request object is the library's own non-const one, handed on as const.
+  srv.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    const_cast<httplib::Request&>(req).ranges.clear();
+    return httplib::Server::HandlerResponse::Unhandled;
   });
   srv.set_logger([im](const httplib::Request& req, const httplib::Response& res) {
     if (req.path != kLoggingPath && req.path != kErrorPath)
@@ -455,6 +649,7 @@ bool DataServer::Start() {
     if (!srv.bind_to_port(opt_.host, opt_.port)) return false;
     port_ = opt_.port;
   }
+  raiseBacklog();
   impl_->thread = std::thread([&srv] { srv.listen_after_bind(); });
   // A stop() before the listening thread runs would be lost (the server is not running yet)
   // and leave that thread in accept() for good: return only once it listens.

@@ -34,12 +34,13 @@ struct Options {
   std::string tlsCert, tlsKey; // both set: HTTPS
   std::string logFile;         // request log (appended); empty: none
   bool control = false;        // enable /__control/ endpoints (tests only)
-  // Plain HTTP only: a connection must send a complete request header within this time (also
-  // between the requests of a kept-alive connection); at most this many connections of one
-  // client address may wait for their header at once (more get only what they have already
-  // sent: a complete request is served, anything else is closed); worker threads.
+  // Plain HTTP only: a connection must send a complete request head within this time (also
+  // between the requests of a kept-alive connection). Connections wait for their heads in one
+  // waiter thread; only a complete head gets one of the worker threads. One client address
+  // may keep this many connections waiting at once; a further one closes that address's
+  // longest-waiting connection (once that has waited half a second).
   int headerTimeoutMs = 10000;
-  int maxWaitingPerClient = 8;
+  int maxWaitingPerClient = 64;
   int threads = 32;
 };
 

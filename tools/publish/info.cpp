@@ -1,9 +1,12 @@
 #include "info.h"
 
+#include "sync/svc_Ondertekening.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -97,7 +100,8 @@ std::string Getal(double v, int decimalen) {
 
 }  // namespace
 
-std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::string, std::time_t>& datums) {
+std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::string, std::time_t>& datums,
+                            const fs::path& dataMap) {
   TUrls u;
   if (info.DataUrl.empty()) u = MaakUrls(info.BaseUrl);
   else u.Data = info.DataUrl;
@@ -107,7 +111,8 @@ std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::strin
   s += "Version=3.1\n";
   s += std::string("; ") + kDemoNotice + ".\n";
   s += "; Published by kelvaro-publish. Every data file named below lies under [Urls] Data; the\n";
-  s += "; dates under [FileDates] are the files' modification times in local time.\n";
+  s += "; dates under [FileDates] are the files' modification times in local time, each followed by\n";
+  s += "; the file's size and SHA-256. The file is signed (Ed25519) in its last section.\n";
   s += "Demo=1\n";
   s += "\n[KelvaroApp]\n";
   s += "WindowsVersion=" + info.WindowsVersion + "\n";
@@ -131,10 +136,16 @@ std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::strin
   s += "LonMax=" + Getal(info.LonMax, 4) + "\n";
   s += "LonMin=" + Getal(info.LonMin, 4) + "\n";
   s += "\n[FileDates]\n";
-  for (const auto& naam : InfoBestandsNamen()) {
+  auto regels = [&](const std::string& naam) {
     auto it = datums.find(naam);
-    s += naam + "=" + (it != datums.end() && it->second > 0 ? ServerDatumTekst(it->second) : std::string()) + "\n";
-  }
+    const std::string datum = it != datums.end() && it->second > 0 ? ServerDatumTekst(it->second) : std::string();
+    if (!dataMap.empty() && fs::is_regular_file(dataMap / naam)) s += LijstRegels(naam, datum, (dataMap / naam).string());
+    else s += naam + "=" + datum + "\n";
+  };
+  for (const auto& naam : InfoBestandsNamen()) regels(naam);
+  for (const auto& [naam, tijd] : datums)
+    if (std::find(InfoBestandsNamen().begin(), InfoBestandsNamen().end(), naam) == InfoBestandsNamen().end())
+      regels(naam);
   // The program refuses an info file below 800 bytes; pad with a comment when short.
   while (s.size() < 900) s += "; " + std::string(kDemoNotice) + ".\n";
   return s;

@@ -54,8 +54,12 @@ TUrls MaakUrls(const std::string& baseUrl);
 std::string NormaliseerBaseUrl(std::string url);
 
 // The info file text. `datums` maps every name of InfoBestandsNamen to its server date
-// (a missing name is written as an empty value).
-std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::string, std::time_t>& datums);
+// (a missing name is written as an empty value); further names in it (the default settings,
+// the current-chart archives) follow. With `dataMap`, every name gets "<name>.size=" and
+// "<name>.sha256=" lines of its file in that folder beside its date: the list the program
+// checks each download against once the text is signed (OndertekenInfoTekst).
+std::string MaakInfoBestand(const TInfoGegevens& info, const std::map<std::string, std::time_t>& datums,
+                            const fs::path& dataMap = {});
 
 // The default user settings: every key with its default value.
 std::string MaakSettingsBestand();

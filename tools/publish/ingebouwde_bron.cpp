@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +22,8 @@
 #endif
 #include "sync/http_client.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_InfoGlobals.h"
+#include "sync/svc_Ondertekening.h"
 
 namespace kelvaro::publish {
 
@@ -63,11 +66,55 @@ class TBronSlot {
   int fFd = -1;
 };
 
+// The tree is signed with a key of its own, made on first use and kept beside it (readable by
+// its owner only): the program trusts it for this tree alone, whatever keys its build trusts.
+std::string SleutelPad() { return BronMap() + "/bron.key"; }
+
+bool ZorgVoorSleutel(std::string& publiek, std::string& fout) {
+  std::string pem;
+  if (LeesBestand(SleutelPad(), pem, 1 << 16) && !(publiek = PubliekeSleutelVan(pem)).empty()) return true;
+  if (!MaakSleutelPaar(pem, publiek, fout)) return false;
+  std::error_code ec;
+  fs::create_directories(BronMap(), ec);
+  const std::string tijdelijk = SleutelPad() + ".tmp";
+  const int fd = ::open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool goed = fd >= 0 && ::write(fd, pem.data(), pem.size()) == static_cast<ssize_t>(pem.size()) &&
+                    ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!goed || ::rename(tijdelijk.c_str(), SleutelPad().c_str()) != 0) {
+    ::unlink(tijdelijk.c_str());
+    fout = "cannot write " + SleutelPad();
+    return false;
+  }
+  return true;
+}
+
+// The keys the program trusts, with the tree's own.
+std::vector<std::string> BronSleutels() {
+  std::vector<std::string> sleutels = VertrouwdeSleutels();
+  std::string publiek, fout;
+  if (!ZorgVoorSleutel(publiek, fout)) return sleutels;
+  if (std::find(sleutels.begin(), sleutels.end(), publiek) == sleutels.end()) sleutels.push_back(publiek);
+  return sleutels;
+}
+
 void Log(const std::string& tekst) {
   try {
     TLogger::Instance().LogStil(tekst);
   } catch (...) {
   }
+}
+
+// A chart archive made on request is named in the tree's info file, signed anew: the list the
+// downloads check against is taken from it, once its signature verifies.
+bool NeemLijstOver() {
+  const TInfoOordeel oordeel = ControleerInfoBestand(BronMap() + "/kelvaro/3.1/kelvaro_info.kvi", BronSleutels());
+  if (!oordeel.Goed) {
+    Log(oordeel.Fout + " in MaakBronStroomkaart");
+    return false;
+  }
+  InfoGlobals().ZetBestandsLijst(oordeel.Lijst);
+  return true;
 }
 
 }  // namespace
@@ -92,8 +139,11 @@ bool PubliceerBron(const TVoortgang& voortgang, const std::atomic<bool>* afbreke
     fout = "the folder " + BronMap() + " cannot be used";
     return false;
   }
+  std::string publiek;
+  if (!ZorgVoorSleutel(publiek, fout)) return false;
   TPublicatieOpties o;
   o.Uit = BronMap();
+  o.Sleutel = SleutelPad();
   o.Van = std::floor(NuUtc()) - 7;
   o.Tot = o.Van + kPeriodeDagen;
   o.ZonderServer = true;
@@ -103,9 +153,9 @@ bool PubliceerBron(const TVoortgang& voortgang, const std::atomic<bool>* afbreke
   // The mark goes first: a publication cut short leaves no tree that counts as usable.
   std::error_code ec;
   fs::remove(MerkPad(), ec);
-  if (!Publiceer(o, fout)) return false;
-  // Chart archives of an earlier period are made anew when asked for.
+  // Chart archives of an earlier period are made anew when asked for (and so are not listed).
   for (const auto& g : StroomGebieden()) fs::remove(fs::path(BronMap()) / "data" / g.Zipnaam, ec);
+  if (!Publiceer(o, fout)) return false;
   const std::string merk = std::to_string(o.Tot) + "\n" + Vingerafdruk(o.Bronnen) + "\n";
   if (!SchrijfBestandAtomisch(MerkPad(), merk)) {
     fout = "cannot write " + MerkPad();
@@ -129,21 +179,24 @@ bool MaakBronStroomkaart(int gebied) {
   if (gebied < 0 || gebied >= static_cast<int>(StroomGebieden().size())) return false;
   const fs::path zip = fs::path(BronMap()) / "data" / StroomGebieden()[static_cast<size_t>(gebied)].Zipnaam;
   std::error_code ec;
-  if (fs::is_regular_file(zip, ec)) return true;
+  if (fs::is_regular_file(zip, ec)) return NeemLijstOver();
   TBronSlot slot;
-  if (fs::is_regular_file(zip, ec)) return true;  // made meanwhile
+  if (fs::is_regular_file(zip, ec)) return NeemLijstOver();  // made meanwhile
   TPublicatieOpties o;
   o.Uit = BronMap();
+  o.Sleutel = SleutelPad();
+  o.ZonderServer = true;
   o.Van = std::floor(NuUtc()) - 7;
   std::string fout;
   if (!PubliceerStroomkaart(o, gebied, fout)) {
     Log(fout + " in MaakBronStroomkaart");
     return false;
   }
-  return true;
+  return NeemLijstOver();
 }
 
 void GebruikIngebouwdeBron() {
+  ZetVertrouwdeSleutels(BronSleutels());
   ZetStandaardInfoUrl(BronInfoUrl(), "");
   ZetInfoUrl(BronInfoUrl());
   ZetStroomkaartMaker([](int gebied) { MaakBronStroomkaart(gebied); });

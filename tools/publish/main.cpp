@@ -8,7 +8,12 @@
 #include <iostream>
 
 #include "core/svc_tijden.h"
+#include "publish/info.h"
 #include "publish/publiceer.h"
+#include "sync/svc_Ondertekening.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,9 +23,13 @@ using namespace kelvaro::publish;
 void Gebruik() {
   std::cerr << "usage: kelvaro-publish --out DIR [--from YYYY-MM-DD --to YYYY-MM-DD] [--base-url URL]\n"
                "                       [--stations FILE] [--locations DIR] [--coastline FILE] [--message TEXT]\n"
-               "                       [--now YYYY-MM-DDThh:mm] [--actuals-only] [--quiet]\n"
+               "                       [--now YYYY-MM-DDThh:mm] [--actuals-only] [--quiet] [--key FILE]\n"
+               "       kelvaro-publish --new-key DIR\n"
                "  Publishes the Kelvaro demo data set (not for navigation). The period runs from --from up to\n"
-               "  and including --to; default 1 January of this year to 31 December of the next.\n";
+               "  and including --to; default 1 January of this year to 31 December of the next.\n"
+               "  The info file lists every file's size and SHA-256 and is signed with the Ed25519 secret key\n"
+               "  --key FILE (PEM); without --key, with the demo key data/demo-key/kelvaro-demo.key.\n"
+               "  --new-key DIR writes a new key pair: DIR/kelvaro.key (secret, mode 0600) and DIR/kelvaro.pub.\n";
 }
 
 bool LeesDatum(const std::string& s, TDateTime& t) {
@@ -34,6 +43,35 @@ bool LeesDatum(const std::string& s, TDateTime& t) {
 bool LeesMoment(const std::string& s, TDateTime& t) {
   t = IsoNaarUtc(s);
   return t != 0;
+}
+
+// --new-key DIR: a new key pair; an existing key is never overwritten.
+int MaakSleutels(const fs::path& map) {
+  std::error_code ec;
+  fs::create_directories(map, ec);
+  const fs::path geheim = map / "kelvaro.key", publiek = map / "kelvaro.pub";
+  if (fs::exists(geheim, ec) || fs::exists(publiek, ec)) {
+    std::cerr << "kelvaro-publish: " << geheim << " or " << publiek << " exists already; not overwritten\n";
+    return 1;
+  }
+  std::string pem, pub, fout;
+  if (!MaakSleutelPaar(pem, pub, fout)) {
+    std::cerr << "kelvaro-publish: " << fout << "\n";
+    return 1;
+  }
+  // The secret key is readable by its owner only, from its first byte on.
+  const int fd = ::open(geheim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const bool goed = fd >= 0 && ::write(fd, pem.data(), pem.size()) == static_cast<ssize_t>(pem.size()) &&
+                    ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!goed || !SchrijfBestand(publiek, pub + "\n", std::time(nullptr))) {
+    std::cerr << "kelvaro-publish: the key pair cannot be written to " << map << "\n";
+    return 1;
+  }
+  std::cout << "secret key: " << geheim.string() << " (keep it out of the source tree and the served tree)\n"
+            << "public key: " << pub << "\n"
+            << "build the program with: cmake -DKELVARO_PUBLIC_KEYS=" << pub << " -DKELVARO_TRUST_DEMO_KEY=OFF ...\n";
+  return 0;
 }
 
 }  // namespace
@@ -61,6 +99,8 @@ int main(int argc, char** argv) {
     else if (a == "--message") o.Bericht = volgende();
     else if (a == "--actuals-only") o.AlleenActuals = true;
     else if (a == "--quiet") stil = true;
+    else if (a == "--key") o.Sleutel = volgende();
+    else if (a == "--new-key") return MaakSleutels(volgende());
     else if (a == "--now") {
       if (!LeesMoment(volgende(), o.Nu)) {
         std::cerr << "kelvaro-publish: --now wants YYYY-MM-DDThh:mm (UTC)\n";
@@ -79,6 +119,7 @@ int main(int argc, char** argv) {
     Gebruik();
     return 2;
   }
+  if (o.Sleutel.empty()) o.Sleutel = GedeeldeDataMap() + "/demo-key/kelvaro-demo.key";
   if (o.BaseUrl.rfind("http://", 0) != 0 && o.BaseUrl.rfind("https://", 0) != 0) {
     std::cerr << "kelvaro-publish: --base-url must start with http:// or https://\n";
     return 2;

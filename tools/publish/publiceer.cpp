@@ -1,5 +1,7 @@
 #include "publish/publiceer.h"
 
+#include "sync/svc_Ondertekening.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -146,6 +148,55 @@ TBronnen StandaardBronnen() {
   return {(map / "ticon_stations.json").string(), (map / "locations").string(), (map / "coastline.txt").string()};
 }
 
+// Writes the info file, signed, from what lies in Uit/data now: the dates of the files it
+// names and of the default settings and the chart archives present, each with its size and
+// SHA-256. `metActueel`: actual levels are published (a tree for a data server).
+bool SchrijfInfo(const TPublicatieOpties& o, bool metActueel, std::time_t stempel, std::string& fout) {
+  const fs::path data = o.Uit / "data";
+  TInfoGegevens info;
+  info.BaseUrl = NormaliseerBaseUrl(o.BaseUrl);
+  info.Message = o.Bericht;
+  if (o.ZonderServer) info.DataUrl = BestandsUrl(data.string()) + "/";
+  const TGebied kaart = KaartGebied();
+  info.LonMin = kaart.LonMin, info.LonMax = kaart.LonMax, info.LatMin = kaart.LatMin, info.LatMax = kaart.LatMax;
+  std::string png;
+  if (!LeesBestand((data / "map.png").string(), png) || !PngAfmetingen(png, info.PixelsWidth, info.PixelsHeight)) {
+    fout = (data / "map.png").string() + " is missing or no PNG; publish without --actuals-only first";
+    return false;
+  }
+  std::map<std::string, std::time_t> datums;
+  for (const auto& naam : InfoBestandsNamen()) {
+    if (naam == "actuals.json.zip" && !metActueel) continue;  // named without a date: none published
+    const std::time_t t = BestandsTijd(data / naam);
+    if (t == 0) {
+      fout = (data / naam).string() + " is missing";
+      return false;
+    }
+    datums[naam] = t;
+  }
+  // The other files the program fetches from [Urls] Data are listed too.
+  std::vector<std::string> verder = {"Settings.kvi"};
+  for (const auto& g : StroomGebieden()) verder.push_back(g.Zipnaam);
+  for (const auto& naam : verder)
+    if (const std::time_t t = BestandsTijd(data / naam)) datums[naam] = t;
+  std::string sleutel;
+  if (!LeesBestand(o.Sleutel, sleutel, 1 << 16)) {
+    fout = "the signing key " + o.Sleutel + " cannot be read";
+    return false;
+  }
+  const std::string ondertekend = OndertekenInfoTekst(MaakInfoBestand(info, datums, data), sleutel, fout);
+  if (ondertekend.empty()) {
+    fout = o.Sleutel + ": " + fout;
+    return false;
+  }
+  const fs::path infoPad = o.Uit / "kelvaro" / "3.1" / "kelvaro_info.kvi";
+  if (!SchrijfBestand(infoPad, ondertekend, stempel)) {
+    fout = "cannot write " + infoPad.string();
+    return false;
+  }
+  return true;
+}
+
 bool PubliceerStroomkaart(const TPublicatieOpties& o, int gebied, std::string& fout) {
   if (gebied < 0 || gebied >= static_cast<int>(StroomGebieden().size())) {
     fout = "no chart area " + std::to_string(gebied);
@@ -157,11 +208,13 @@ bool PubliceerStroomkaart(const TPublicatieOpties& o, int gebied, std::string& f
   if (!kust.Lees(o.Bronnen.KustBestand, &fout)) return false;
   const TStroomGebied& g = StroomGebieden()[static_cast<size_t>(gebied)];
   std::string f;
-  if (!SchrijfStroomkaart(o, kust, stations, g, std::time(nullptr), f)) {
+  const std::time_t stempel = std::time(nullptr);
+  if (!SchrijfStroomkaart(o, kust, stations, g, stempel, f)) {
     fout = g.Zipnaam + ": " + f;
     return false;
   }
-  return true;
+  // The signed list names the new archive, so a download takes it.
+  return SchrijfInfo(o, !o.ZonderServer, stempel, fout);
 }
 
 bool Publiceer(const TPublicatieOpties& o, std::string& fout) {
@@ -270,33 +323,7 @@ bool Publiceer(const TPublicatieOpties& o, std::string& fout) {
     fs::remove(data / "actuals.json.zip", ec);
   }
 
-  // The info file, from what is on disk now.
-  TInfoGegevens info;
-  info.BaseUrl = NormaliseerBaseUrl(o.BaseUrl);
-  info.Message = o.Bericht;
-  if (o.ZonderServer) info.DataUrl = BestandsUrl(data.string()) + "/";
-  const TGebied kaart = KaartGebied();
-  info.LonMin = kaart.LonMin, info.LonMax = kaart.LonMax, info.LatMin = kaart.LatMin, info.LatMax = kaart.LatMax;
-  std::string png;
-  if (!LeesBestand((data / "map.png").string(), png) || !PngAfmetingen(png, info.PixelsWidth, info.PixelsHeight)) {
-    fout = (data / "map.png").string() + " is missing or no PNG; publish without --actuals-only first";
-    return false;
-  }
-  std::map<std::string, std::time_t> datums;
-  for (const auto& naam : InfoBestandsNamen()) {
-    if (naam == "actuals.json.zip" && !metActueel) continue;  // named without a date: none published
-    const std::time_t t = BestandsTijd(data / naam);
-    if (t == 0) {
-      fout = (data / naam).string() + " is missing";
-      return false;
-    }
-    datums[naam] = t;
-  }
-  const fs::path infoPad = o.Uit / "kelvaro" / "3.1" / "kelvaro_info.kvi";
-  if (!schrijf(infoPad, MaakInfoBestand(info, datums))) return false;
-  // SIGNING: the one place where a publication signs its info file (kelvaro-publish and the
-  // program's own source alike): right after the info file has been written, before anything
-  // reports the publication as done.
+  if (!SchrijfInfo(o, metActueel, stempel, fout)) return false;
   if (o.Voortgang) o.Voortgang(1.0, "info file written; done");
   return true;
 }

@@ -47,6 +47,7 @@ struct TPublicatieOpties {
       "Demogegevens - niet voor navigatie / Demo data - not for navigation / Demodaten - nicht zur Navigation";
   TDateTime Nu = 0;  // publication instant of the actual levels (UTC); 0: now
   bool AlleenActuals = false;
+  std::string Sleutel;  // the secret key (PEM file) that signs the info file
   // A tree read from disk without a data server (the program's own source): the info file
   // names the data folder as a "file://" address and no logging, error-report, meteo or web
   // page address, and there are no actual levels, meteo or web pages.

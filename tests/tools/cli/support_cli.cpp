@@ -2,10 +2,16 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "core/datetime.h"
+#include "model/obj_Extrema.h"
+#include "model/obj_Waterstanden.h"
 
 namespace kelvaro::test {
 
@@ -20,6 +26,16 @@ std::string Citeer(const std::string& a) {
   std::string r = "'";
   for (char c : a) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return r + "'";
+}
+
+bool SchrijfCosinusStation(const std::string& map) {
+  const TDateTime begin = EncodeDate(2027, 1, 1);
+  std::vector<int16_t> standen;
+  for (int i = 0; i <= 7 * 144; ++i) standen.push_back(static_cast<int16_t>(std::lround(100 * std::cos(2 * M_PI * i / 72.0))));
+  std::vector<TExtreemInfo> extrema;
+  for (int k = 0; k <= 28; ++k) extrema.push_back(TExtreemInfo{begin + k * 0.25, k % 2 ? seLW : seHW, k % 2 ? -100 : 100});
+  return TWaterStanden::SchrijfKvnBestand(map + "/TSTA.kvnt", begin, 10, standen) &&
+         TExtrema::SchrijfKvxtBestand(map + "/TSTA.kvxt", extrema);
 }
 
 Uitvoer VoerCli(const std::string& voorArgs, const std::vector<std::string>& args, const std::string& foutPad) {

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <zip.h>
 
 #include "core/datetime.h"
 #include "dataserver.h"
+#include "ondertekening_hulp.h"
 #include "model/obj_Extrema.h"
 #include "support_cli.h"
 
@@ -68,8 +70,11 @@ class CliChart : public ::testing::Test {
     infoUrl = url + "kelvaro/3.1/kelvaro_info.php";
     std::string info = "[ID]\nFileType=kelvaro_info\nVersion=3.1\n[Urls]\nData=" + url + "\n";
     info += "; " + std::string(900, '-') + "\n";  // an info file is at least 800 bytes
-    Schrijf(root + "/kelvaro_info.kvi", info);
+    infoTekst = info;
+    Teken();
   }
+  // The info file with the signed list of what the server holds now.
+  void Teken() { Schrijf(root + "/kelvaro_info.kvi", test::OndertekendeInfo(infoTekst, root)); }
   void TearDown() override {
     server.reset();
     fs::remove_all(basis);
@@ -98,7 +103,7 @@ class CliChart : public ::testing::Test {
   }
 
   const TDateTime kHw = EncodeDate(2027, 6, 1) + 0.5;  // 14:00 summer time
-  std::string basis, data, root, infoUrl;
+  std::string basis, data, root, infoUrl, infoTekst;
   std::unique_ptr<dataserver::DataServer> server;
 };
 
@@ -148,6 +153,7 @@ TEST_F(CliChart, AFailedPreparationKeepsTheChartsAndSaysWhy) {
   std::string zip = LeesAlles(root + "/NL_Wad_W.zip");
   zip[50] = static_cast<char>(zip[50] ^ 0x55);  // in the first entry's data (its header is 44 bytes)
   Schrijf(root + "/NL_Wad_W.zip", zip);
+  Teken();
   u = Voer({"chart", "1", "--at", "2027-06-01T15:00Z"});
   EXPECT_EQ(u.rc, 0) << u.fout;
   EXPECT_NE(u.fout.find("NL_Wad_W.zip: "), std::string::npos) << u.fout;
@@ -158,6 +164,51 @@ TEST_F(CliChart, AFailedPreparationKeepsTheChartsAndSaysWhy) {
   u = Voer({"chart", "10"});
   EXPECT_EQ(u.rc, 2);
   EXPECT_NE(u.fout.find("unknown chart area: 10"), std::string::npos);
+}
+
+// A chart archive the charts cannot be taken from: one that is not what the publisher signed
+// (a swapped archive), one the publisher signed but that holds a link. The charts already
+// there are shown, and the run says that the archive was refused ("prepared":false).
+TEST_F(CliChart, ARefusedChartArchiveSaysSo) {
+  ASSERT_EQ(Voer({"chart", "1", "--at", "2027-06-01T15:00Z"}).rc, 0);
+  auto gisteren = [&] {
+    fs::last_write_time(data + "/NL_Wad_W.zip", fs::file_time_type::clock::now() - std::chrono::hours(30));
+  };
+  struct Geval {
+    const char* naam;
+    std::function<void()> server;
+    const char* reden;
+  } gevallen[] = {
+      {"an archive that is not the signed one",
+       [&] { MaakKaartZip(root + "/NL_Wad_W.zip", "NL_Wad_W", "aanvaller"); }, "does not match the signed list"},
+      {"a signed archive with a link",
+       [&] {
+         int fout = 0;
+         zip_t* za = zip_open((root + "/NL_Wad_W.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fout);
+         ASSERT_NE(za, nullptr);
+         static const char doel[] = "/etc/passwd";
+         zip_source_t* bron = zip_source_buffer(za, doel, sizeof doel - 1, 0);
+         const zip_int64_t i = zip_file_add(za, "NL_Wad_W.png", bron, ZIP_FL_ENC_UTF_8);
+         ASSERT_GE(i, 0);
+         zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
+                                          static_cast<zip_uint32_t>(0120777) << 16);
+         ASSERT_EQ(zip_close(za), 0);
+         Teken();
+       },
+       "NL_Wad_W.zip"},
+  };
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.naam);
+    gisteren();
+    g.server();
+    const Uitvoer u = Voer({"chart", "1", "--at", "2027-06-01T15:00Z", "--format", "json"});
+    EXPECT_EQ(u.rc, 0) << u.fout;
+    EXPECT_NE(u.uit.find("\"image_exists\":true,\"prepared\":false}"), std::string::npos) << u.uit;
+    EXPECT_NE(u.fout.find(g.reden), std::string::npos) << u.fout;
+    EXPECT_NE(u.fout.find("showing the charts already in the data directory"), std::string::npos) << u.fout;
+    EXPECT_EQ(LeesAlles(data + "/NL_Wad_W/NL_Wad_W+3.png"), "server NL_Wad_W+3.png");
+    AllesOpzijnPlek();
+  }
 }
 
 }  // namespace

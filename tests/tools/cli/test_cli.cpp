@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <rapidjson/document.h>
+
 #include "cli.h"
 #include "core/datetime.h"
 #include "model/obj_Extrema.h"
@@ -210,8 +212,8 @@ TEST_F(Cli, TableExports) {
 }
 
 // One clear line on stderr and a non-zero exit, nothing on stdout.
-// graph writes the picture; the PNG's header gives the asked size, the SVG and PDF their
-// signatures. The tide curve (the default kind) draws for every kind of location.
+// graph writes the picture; the PNG's header gives the asked size (the graph's header
+// included), the SVG and PDF their signatures. The tide curve (the default kind) draws for every kind of location.
 TEST_F(Cli, GraphWritesPngSvgAndPdf) {
   struct Geval {
     const char* loc;
@@ -237,7 +239,11 @@ TEST_F(Cli, GraphWritesPngSvgAndPdf) {
       EXPECT_EQ(be32(16), 640u);
       EXPECT_EQ(be32(20), 320u);
     }
-    if (g.kop == "<?xml") EXPECT_NE(inhoud.find("<svg"), std::string::npos);
+    if (g.kop == "<?xml") {
+      EXPECT_NE(inhoud.find("<svg"), std::string::npos);
+      // The header of a saved graph: the period in local time.
+      EXPECT_NE(inhoud.find("2-1-2027 01:00"), std::string::npos);
+    }
     fs::remove(pad);
   }
   struct Fout {
@@ -266,6 +272,39 @@ TEST_F(Cli, GraphWritesPngSvgAndPdf) {
   const Uitvoer u = Voer({"graph", "TSTA", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--out", sMap + "/nope/g.png"});
   EXPECT_EQ(u.rc, 1);
   EXPECT_NE(u.fout.find("cannot write"), std::string::npos) << u.fout;
+}
+
+// graph --out FILE.json writes the laid-out scene: the picture's size, every text with its
+// string and its box inside the picture, the tide lines' points.
+TEST_F(Cli, GraphWritesTheLaidOutSceneAsJson) {
+  for (const char* kind : {"curve", "depth"}) {
+    SCOPED_TRACE(kind);
+    const std::string pad = sMap + "/scene.json";
+    const Uitvoer u = Voer({"graph", "TOND", "2027-01-02T00:00Z", "2027-01-03T00:00Z", "--size", "640x320", "--kind", kind,
+                            "--out", pad});
+    ASSERT_EQ(u.rc, 0) << u.fout;
+    rapidjson::Document d;
+    d.Parse(LeesAlles(pad).c_str());
+    ASSERT_FALSE(d.HasParseError());
+    EXPECT_EQ(d["width"].GetDouble(), 640);
+    EXPECT_EQ(d["height"].GetDouble(), 320);
+    const auto& teksten = d["texts"].GetArray();
+    ASSERT_GT(teksten.Size(), 5u);
+    for (const auto& t : teksten) {
+      EXPECT_FALSE(std::string(t["text"].GetString()).empty());
+      const auto& b = t["box"].GetArray();
+      ASSERT_EQ(b.Size(), 4u);
+      EXPECT_GE(b[0].GetDouble(), 0);
+      EXPECT_GE(b[1].GetDouble(), 0);
+      EXPECT_LE(b[2].GetDouble(), 640);
+      EXPECT_LE(b[3].GetDouble(), 320);
+      EXPECT_LT(b[0].GetDouble(), b[2].GetDouble());
+    }
+    ASSERT_GT(d["polylines"].GetArray().Size(), 0u);
+    EXPECT_GT(d["polylines"][0]["points"].GetArray().Size(), 10u);
+    EXPECT_GT(d["lines"].GetArray().Size(), 0u);
+    fs::remove(pad);
+  }
 }
 
 TEST_F(Cli, ErrorsExitNonZero) {
@@ -487,3 +526,67 @@ TEST(CliHelpers, JsonAndIcalTexts) {
 }
 
 }  // namespace
+
+// A station whose level data run on past its last extreme and start before its first one,
+// as at the end (and start) of a year of tide data: HW +100 cm NAP at 00:00 and 12:00 UTC,
+// LW -100 cm at 06:00 and 18:00, levels 1-1-2027 to 3-1-2027, extremes only from the LW of
+// 1-1 06:00 to the LW of 3-1 06:00.
+class CliDataRand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char sjabloon[] = "/tmp/kelvaro_cli_rand_XXXXXX";
+    sMap = ::mkdtemp(sjabloon);
+    const std::pair<const char*, const char*> bestanden[] = {
+        {"Stations.kvi", "[ID]\nFileType=Stations\n[TRAND]\nNaam=Rand\nLat=53.40\nLon=6.20\nAltRef=-200\nAltRefNaam=LAT\n"},
+        {"Sublocaties.kvi", "[ID]\nFileType=Sublocaties\n"},
+        {"Ondieptes.kvi", "[ID]\nFileType=Ondieptes\n"},
+        {"Bruggen.kvi", "[ID]\nFileType=Bruggen\n"},
+        {"Settings.kvi", "[UserInfo]\nRunStatus=0\n"},
+    };
+    for (const auto& [naam, inhoud] : bestanden) std::ofstream(sMap + "/" + naam, std::ios::binary) << inhoud;
+    const TDateTime begin = EncodeDate(2027, 1, 1);
+    std::vector<int16_t> standen;
+    for (int i = 0; i < 3 * 144; ++i)
+      standen.push_back(static_cast<int16_t>(std::lround(100 * std::cos(2 * M_PI * i / 72.0))));
+    ASSERT_TRUE(TWaterStanden::SchrijfKvnBestand(sMap + "/TRAND.kvnt", begin, 10, standen));
+    std::vector<TExtreemInfo> extrema;
+    for (int k = 1; k <= 9; ++k)
+      extrema.push_back(TExtreemInfo{begin + k * 0.25, k % 2 ? seLW : seHW, k % 2 ? -100 : 100});
+    ASSERT_TRUE(TExtrema::SchrijfKvxtBestand(sMap + "/TRAND.kvxt", extrema));
+  }
+  static void TearDownTestSuite() { fs::remove_all(sMap); }
+  static Uitvoer Voer(const std::vector<std::string>& args) {
+    return test::VoerCli(" --data-dir " + Citeer(sMap) + " --lang NL", args,
+                         sMap + "/../kelvaro_cli_rand_stderr_" + std::to_string(::getpid()));
+  }
+  static std::string sMap;
+};
+std::string CliDataRand::sMap;
+
+// Where the data's extremes enclose the instant the tide state is given; past the last
+// extreme (the next HW lies beyond the data) and before the first (the last HW lies before
+// it) the level is known but the state is not.
+TEST_F(CliDataRand, NowKnowsTheTideStateOnlyBetweenExtremes) {
+  struct Geval {
+    const char* at;
+    const char* json;
+  };
+  const Geval gevallen[] = {
+      {"2027-01-01T03:00Z", "\"level\": 0,\n  \"TijdTovHoogwaterStr\": null,\n  \"Verval\": null,\n"
+                            "  \"RelVervalStr\": null,\n  \"DagenNaSpringtijStr\": null\n"},
+      {"2027-01-01T07:00Z", "\"level\": -87,\n  \"TijdTovHoogwaterStr\": \"5:00h vóór HW\",\n  \"Verval\": 200,\n"},
+      {"2027-01-03T04:00Z", "\"level\": -50,\n  \"TijdTovHoogwaterStr\": \"4:00h na HW\",\n  \"Verval\": 200,\n"},
+      {"2027-01-03T06:00Z", "\"level\": -100,\n  \"TijdTovHoogwaterStr\": null,\n  \"Verval\": null,\n"},
+      {"2027-01-03T20:30Z", "\"level\": -26,\n  \"TijdTovHoogwaterStr\": null,\n  \"Verval\": null,\n"
+                            "  \"RelVervalStr\": null,\n  \"DagenNaSpringtijStr\": null\n"},
+  };
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.at);
+    const Uitvoer u = Voer({"now", "TRAND", "--at", g.at, "--datum", "nap", "--format", "json"});
+    ASSERT_EQ(u.rc, 0) << u.fout;
+    EXPECT_NE(u.uit.find(g.json), std::string::npos) << u.uit;
+  }
+  const Uitvoer u = Voer({"now", "TRAND", "--at", "2027-01-03T20:30Z", "--datum", "nap"});
+  ASSERT_EQ(u.rc, 0) << u.fout;
+  EXPECT_NE(u.uit.find("\nWaterstand: -26 cm NAP\n--\nVerval: -- cm\n--\n"), std::string::npos) << u.uit;
+}

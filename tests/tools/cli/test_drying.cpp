@@ -28,13 +28,7 @@ class CliDroog : public ::testing::Test {
                                              "[TSTA]\nNaam=Teststation\nLat=53.40\nLon=6.20\nArea=NL\nAltRef=-200\nAltRefNaam=LAT\n";
     for (const char* c : {"Sublocaties", "Ondieptes", "Bruggen"})
       std::ofstream(sMap + "/" + c + ".kvi") << "[ID]\nFileType=" << c << "\n";
-    const TDateTime begin = EncodeDate(2027, 1, 1);
-    std::vector<int16_t> standen;
-    for (int i = 0; i <= 7 * 144; ++i) standen.push_back(static_cast<int16_t>(std::lround(100 * std::cos(2 * M_PI * i / 72.0))));
-    ASSERT_TRUE(TWaterStanden::SchrijfKvnBestand(sMap + "/TSTA.kvnt", begin, 10, standen));
-    std::vector<TExtreemInfo> extrema;
-    for (int k = 0; k <= 28; ++k) extrema.push_back(TExtreemInfo{begin + k * 0.25, k % 2 ? seLW : seHW, k % 2 ? -100 : 100});
-    ASSERT_TRUE(TExtrema::SchrijfKvxtBestand(sMap + "/TSTA.kvxt", extrema));
+    ASSERT_TRUE(test::SchrijfCosinusStation(sMap));
   }
   static void TearDownTestSuite() { fs::remove_all(sMap); }
   static test::Uitvoer Voer(const std::vector<std::string>& args) {

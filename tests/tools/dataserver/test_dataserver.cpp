@@ -5,9 +5,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -219,4 +222,202 @@ TEST_F(DataServerTest, HalfSentHeadersDoNotStopNormalRequests) {
   EXPECT_LT(stop, 1.0);
   traag.join();
   for (int fd : fds) ::close(fd);
+}
+
+namespace {
+
+// A file whose every byte tells its position, and a neighbour whose bytes must never appear
+// in an answer about it.
+std::string Pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + i % 23);
+  return s;
+}
+
+}  // namespace
+
+// Every Range form over one kept-alive connection: the answer holds exactly the asked bytes
+// of the file (computed here from the file), never more than the file, and says so in its
+// headers; what cannot be answered is 416.
+TEST_F(DataServerTest, RangesStayInsideTheFile) {
+  const std::string file = Pattern(973);
+  Write(root / "data/Settings.kvi", file);
+  Write(root / "data/Stations.kvi", std::string(100000, '#'));
+  Start();
+  client->set_keep_alive(true);
+  std::string many = "bytes=";
+  for (int i = 0; i < 17; ++i) many += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
+  struct Case {
+    std::string range;
+    int status;
+    long first, last;  // the one part of a 206 answer
+    std::string contentRange;
+  } cases[] = {
+      {"bytes=0-99999", 206, 0, 972, "bytes 0-972/973"},
+      {"bytes=0-99", 206, 0, 99, "bytes 0-99/973"},
+      {"bytes=972-972", 206, 972, 972, "bytes 972-972/973"},
+      {"bytes=900-", 206, 900, 972, "bytes 900-972/973"},
+      {"bytes=-100", 206, 873, 972, "bytes 873-972/973"},
+      {"bytes=-5000", 206, 0, 972, "bytes 0-972/973"},
+      {"bytes=0-1, 5000-6000", 206, 0, 1, "bytes 0-1/973"},
+      {"bytes=973-", 416, 0, 0, "bytes */973"},
+      {"bytes=5000-6000", 416, 0, 0, "bytes */973"},
+      {"bytes=-0", 416, 0, 0, "bytes */973"},
+      {"bytes=5-2", 416, 0, 0, ""},
+      {"bytes=abc", 416, 0, 0, ""},
+      {"bytes=-", 416, 0, 0, "bytes */973"},
+      {"bytes=99999999999999999999-", 416, 0, 0, ""},
+      {"items=0-5", 416, 0, 0, ""},
+      {many, 200, 0, 972, ""},
+      {"bytes=0-972,0-972", 200, 0, 972, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    auto r = client->Get("/data/Settings.kvi", {{"Range", c.range}});
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_EQ(r->get_header_value("Content-Length"), std::to_string(r->body.size()));
+    EXPECT_EQ(r->body.find('#'), std::string::npos);
+    if (!c.contentRange.empty()) {
+      EXPECT_EQ(r->get_header_value("Content-Range"), c.contentRange);
+    }
+    if (c.status != 416) {
+      EXPECT_EQ(r->body, file.substr(c.first, c.last - c.first + 1));
+    }
+    auto h = client->Head("/data/Settings.kvi", {{"Range", c.range}});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->status, c.status);
+    if (c.status != 416) {
+      EXPECT_EQ(h->get_header_value("Content-Length"), std::to_string(c.last - c.first + 1));
+    }
+  }
+
+  // Several ranges: one part each, in the order asked.
+  auto r = client->Get("/data/Settings.kvi", {{"Range", "bytes=0-1,-3,10-12"}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 206);
+  EXPECT_EQ(r->get_header_value("Content-Type").rfind("multipart/byteranges; boundary=", 0), 0u);
+  const auto a = r->body.find("Content-Range: bytes 0-1/973\r\n\r\n" + file.substr(0, 2) + "\r\n");
+  const auto b = r->body.find("Content-Range: bytes 970-972/973\r\n\r\n" + file.substr(970, 3) + "\r\n");
+  const auto c = r->body.find("Content-Range: bytes 10-12/973\r\n\r\n" + file.substr(10, 3) + "\r\n");
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && c != std::string::npos && a < b && b < c)
+      << r->body;
+  EXPECT_EQ(r->body.find('#'), std::string::npos);
+
+  // Answers that are no file ignore a Range header, and the server goes on.
+  for (const std::string& p : {std::string(kLoggingPath) + "?x=1", std::string("/data/missing.kvi")}) {
+    auto g = client->Get(p, {{"Range", "bytes=10-20,5000-6000"}});
+    ASSERT_TRUE(g) << p;
+    EXPECT_NE(g->status, 206) << p;
+  }
+  EXPECT_EQ(client->Get("/data/Settings.kvi")->body, file);
+}
+
+// Only what the publisher writes, as the production configuration serves it.
+TEST_F(DataServerTest, OnlyPublishedFilesAreServed) {
+  Write(root / "data/Stations.kvi", "[ID]\n");
+  Write(root / "data/.hidden", "hidden");
+  Write(root / ".verborgen", "hidden");
+  Write(root / "data/Stations.kvi.tmp4242", "half");
+  Write(root / "data/Stations.kvi.tmp", "half");
+  Write(root / "data/Bruggen.kvi.new", "half");
+  const fs::path secret = root.parent_path() / (root.filename().string() + "-secret.txt");
+  std::error_code ec;
+  fs::create_symlink(secret, root / "data/link.kvi", ec);
+  fs::create_symlink("../data", root / "meteo/data", ec);
+  Start();
+  struct Case {
+    std::string path;
+    int status;
+  } cases[] = {
+      {"/data/Stations.kvi", 200},
+      {"/data/.hidden", 404},
+      {"/.verborgen", 404},
+      {"/data/Stations.kvi.tmp4242", 404},
+      {"/data/Stations.kvi.tmp", 404},
+      {"/data/Bruggen.kvi.new", 404},
+      {"/data/link.kvi", 404},
+      {"/meteo/data/Stations.kvi", 404},
+      {"/data/", 404},
+      {"/data//Stations.kvi", 404},
+      {"/data/%2e%2e/%2e%2e/" + secret.filename().string(), 404},
+      {"/data/%2Ehidden", 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = client->Get(c.path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_EQ(r->body.find("hidden"), std::string::npos);
+    EXPECT_EQ(r->body.find("half"), std::string::npos);
+    EXPECT_EQ(r->body.find("secret"), std::string::npos);
+  }
+  auto post = client->Post("/data/Stations.kvi", "x", "text/plain");
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 405);
+  auto del = client->Delete("/data/Stations.kvi");
+  ASSERT_TRUE(del);
+  EXPECT_EQ(del->status, 405);
+}
+
+// One client address holding 200 connections that never finish their request head (each
+// one the server closes is opened again at once): the same address's complete requests are
+// all answered at once, in parallel and in a row.
+TEST_F(DataServerTest, HalfOpenConnectionsDoNotStarveTheirOwnAddress) {
+  Write(root / "data/Stations.kvi", "[ID]\n");
+  Options o;
+  o.headerTimeoutMs = 3000;
+  Start(o);
+  // The 200 are opened in one burst while the normal requests start.
+  std::vector<pollfd> held;
+  std::atomic<bool> klaar{false};
+  std::atomic<int> heropend{0};
+  std::thread houder([&] {
+    for (int i = 0; i < 200; ++i) held.push_back(pollfd{HalfHeader(server->Port()), POLLIN, 0});
+    while (!klaar) {
+      if (::poll(held.data(), held.size(), 20) <= 0) continue;
+      for (auto& p : held) {
+        char c;
+        if (p.revents && ::recv(p.fd, &c, 1, MSG_DONTWAIT) <= 0) {
+          ::close(p.fd);
+          p.fd = HalfHeader(server->Port());
+          ++heropend;
+        }
+        p.revents = 0;
+      }
+    }
+  });
+  std::atomic<int> good{0}, failed{0};
+  std::atomic<long> slowestMs{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 4; ++t) {
+    clients.emplace_back([&] {
+      for (int i = 0; i < 25; ++i) {
+        httplib::Client c("127.0.0.1", server->Port());
+        c.set_connection_timeout(5, 0);
+        c.set_read_timeout(5, 0);
+        const auto begin = std::chrono::steady_clock::now();
+        auto r = c.Get("/data/Stations.kvi");
+        const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+        if (r && r->status == 200 && r->body == "[ID]\n") ++good;
+        else ++failed;
+        long prev = slowestMs.load();
+        while (ms > prev && !slowestMs.compare_exchange_weak(prev, ms)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      }
+    });
+  }
+  for (auto& t : clients) t.join();
+  klaar = true;
+  houder.join();
+  EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const pollfd& p) { return p.fd < 0; }), 0);
+  std::printf("100 requests beside 200 half-open connections of the same address (%d opened again): "
+              "%d good, slowest %ld ms\n", heropend.load(), good.load(), slowestMs.load());
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(good.load(), 100);
+  // A request that had to wait for a worker, or whose connect was dropped from a full accept
+  // queue (the client sends its SYN again after 1 s), takes a second or more.
+  EXPECT_LT(slowestMs.load(), 1000);
+  for (const auto& p : held) ::close(p.fd);
 }

@@ -3,7 +3,8 @@
 //
 // The data directory is made here with the publisher's code (the catalogues and ten days of
 // astronomical levels and extremes of every station), then each station, derived location,
-// shallow and bridge is selected as the program does and checked over eight days.
+// shallow and bridge is selected as the program does and checked over eight days: every
+// one meets its own table within a minute and a centimetre.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +92,13 @@ TEST_F(DemoCatalogus, KrommeDoorDeEigenHwEnLw) {
       ASSERT_EQ(id, loc.LocatieID());
       const testkromme::TUitkomst u = testkromme::ControleerLocatie(loc, Begin() + 1, Begin() + kDagen - 1);
       EXPECT_GT(u.extremen, 2 * (kDagen - 2)) << id;
+      // Every location has a tide of its own to check (its smallest half-tide range at
+      // least 10 cm), and the worst mismatch of each time-shift location is in the report.
+      EXPECT_GE(u.kleinsteVerval, 10) << id;
+      if (id == "GORINCHM")
+        RecordProperty(id, "range " + std::to_string(u.kleinsteVerval) + " .. " + std::to_string(u.grootsteVerval) + " cm");
+      if (loc.Afleidingsoort() == asTijdSchuif)
+        RecordProperty(id, std::to_string(u.ergsteMinuten) + " min " + std::to_string(u.ergsteCm) + " cm");
       ++perSoort[static_cast<int>(loc.Afleidingsoort())];
       ++locaties;
     }

@@ -309,7 +309,7 @@ TEST_F(Nginx, MeteoPagesChartsAndLoggingThroughTheProgramsDownloads) {
   ZetSyncOmgeving(nullptr);
   Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
   InstalleerInfoKoppeling();
-  ASSERT_TRUE(AnalyzeInfoKvi(InfoBestandsPad()));
+  ASSERT_TRUE(AccepteerInfoBestand(InfoBestandsPad()));  // with its signed list
   const size_t mark = LeesVerzoeken(accessLog).size();
   auto regelsVan = [](const std::string& pad) {
     std::vector<std::string> r;

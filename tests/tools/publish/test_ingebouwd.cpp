@@ -17,6 +17,10 @@
 #include "publish/stroomkaarten.h"
 #include "sync/http_client.h"
 
+#include "sync/svc_InfoGlobals.h"
+
+#include "sync/svc_Ondertekening.h"
+
 namespace kelvaro::publish {
 namespace {
 
@@ -98,10 +102,18 @@ TEST_F(IngebouwdeBron, PublishedWhenMissingOrRunOutKeptOtherwise) {
 }
 
 TEST_F(IngebouwdeBron, ChartArchiveMadeWhenAskedFor) {
+  std::string fout;
+  ASSERT_TRUE(PubliceerBron(nullptr, nullptr, fout)) << fout;
   const fs::path zip = fs::path(BronMap()) / "data" / StroomGebieden()[3].Zipnaam;
   EXPECT_FALSE(fs::exists(zip));
+  TBestandsVermelding vermelding;
+  EXPECT_FALSE(InfoGlobals().LijstVermelding(StroomGebieden()[3].Zipnaam, vermelding));
   ASSERT_TRUE(MaakBronStroomkaart(3));
   EXPECT_GT(fs::file_size(zip), 100000u);
+  // The tree's info file, signed anew, names the archive, and the downloads check against it.
+  ASSERT_TRUE(InfoGlobals().LijstVermelding(StroomGebieden()[3].Zipnaam, vermelding));
+  EXPECT_EQ(vermelding.Grootte, static_cast<int64_t>(fs::file_size(zip)));
+  EXPECT_EQ(vermelding.Sha256, Sha256VanBestand(zip.string()));
   const auto tijd = fs::last_write_time(zip);
   ASSERT_TRUE(MaakBronStroomkaart(3));  // there already: left alone
   EXPECT_EQ(fs::last_write_time(zip), tijd);

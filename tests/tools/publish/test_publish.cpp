@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "publish/info.h"
 #include "publish/tidedata.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_Ondertekening.h"
 
 extern char** environ;
 
@@ -325,6 +327,55 @@ TEST_F(Publicatie, InfoFileIsAcceptedAndMatchesTheFiles) {
   // The actual levels were published at --now (12:00 UTC = 13:00 local); the archive is
   // dated a minute before, so the unpacked file (dated at publication) counts as current.
   EXPECT_NEAR(w.FileDates[otActuals], EncodeDate(2027, 3, 1) + EncodeTime(12, 59), 0.5 * kSeconde);
+}
+
+// The info file is signed with the demo key and lists every file the program fetches from
+// [Urls] Data with its size and SHA-256, as `openssl dgst` computes them.
+TEST_F(Publicatie, InfoFileIsSignedAndListsEveryFilesSizeAndHash) {
+  const TInfoOordeel o = ControleerInfoBestand(InfoPad().string(), {DemoPubliekeSleutel()});
+  ASSERT_TRUE(o.Goed) << o.Fout;
+  std::vector<std::string> namen = VerplichteLijstNamen();
+  namen.push_back("Settings.kvi");
+  for (const auto& zip : StroomkaartArchieven()) namen.push_back(zip);
+  EXPECT_EQ(o.Lijst.size(), namen.size());
+  for (const auto& naam : namen) {
+    SCOPED_TRACE(naam);
+    ASSERT_EQ(o.Lijst.count(naam), 1u);
+    EXPECT_EQ(o.Lijst.at(naam).Grootte, static_cast<int64_t>(fs::file_size(Data() / naam)));
+    const fs::path uit = fRoot / "dgst.txt";
+    ASSERT_EQ(std::system(("openssl dgst -sha256 -r '" + (Data() / naam).string() + "' > '" + uit.string() + "'").c_str()), 0);
+    EXPECT_EQ(o.Lijst.at(naam).Sha256, Lees(uit).substr(0, 64));
+  }
+  // Signed by no other key.
+  std::string geheim, publiek, fout;
+  ASSERT_TRUE(MaakSleutelPaar(geheim, publiek, fout));
+  EXPECT_FALSE(ControleerInfoBestand(InfoPad().string(), {publiek}).Goed);
+}
+
+// --new-key makes a pair (the secret half readable by its owner only, never overwritten);
+// --key signs with it.
+TEST_F(Publicatie, ANewKeySignsTheInfoFile) {
+  const fs::path sleutels = fRoot / "sleutels";
+  const fs::path log = fRoot / "sleutel.log";
+  ASSERT_EQ(Voer({KELVARO_PUBLISH_EXE, "--new-key", sleutels.string()}, log), 0) << Lees(log);
+  EXPECT_EQ(fs::status(sleutels / "kelvaro.key").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string publiek = Lees(sleutels / "kelvaro.pub").substr(0, 44);
+  EXPECT_EQ(PubliekeSleutelVan(Lees(sleutels / "kelvaro.key")), publiek);
+  EXPECT_NE(Voer({KELVARO_PUBLISH_EXE, "--new-key", sleutels.string()}, log), 0) << "an existing key was overwritten";
+
+  const fs::path boom = fRoot / "eigen";
+  fs::create_directories(boom / "data");
+  for (const auto& e : fs::directory_iterator(Data())) fs::copy_file(e.path(), boom / "data" / e.path().filename());
+  ASSERT_EQ(Voer({KELVARO_PUBLISH_EXE, "--out", boom.string(), "--actuals-only", "--now", "2027-03-01T14:30",
+                  "--key", (sleutels / "kelvaro.key").string(), "--quiet"},
+                 log),
+            0)
+      << Lees(log);
+  const std::string info = (boom / "kelvaro" / "3.1" / "kelvaro_info.kvi").string();
+  EXPECT_TRUE(ControleerInfoBestand(info, {publiek}).Goed);
+  EXPECT_FALSE(ControleerInfoBestand(info, {DemoPubliekeSleutel()}).Goed);
+  fs::remove_all(boom);
 }
 
 TEST_F(Publicatie, MapMatchesItsBoundsAndShowsLandAndSea) {

@@ -73,6 +73,25 @@ TEST(StartupProgram, FirstStartRunsASecondPlainStartEndsAStartWithALocationRepla
   ASSERT_TRUE(WachtOp([&] { return Geeindigd(tweede) != -2; }, 20000)) << "a plain second start must end";
   EXPECT_EQ(Geeindigd(eerste), -2) << "the running instance must stay";
 
+  // Another session (its own runtime folder: the single-instance rule does not see the first
+  // program) on the same data directory is refused; the running program stays. (The refusal is
+  // also shown in a dialog, which waits for the user: the test ends it once it has spoken.)
+  const std::string runtime2 = werk / "runtime2";
+  fs::create_directories(runtime2);
+  ::chmod(runtime2.c_str(), 0700);
+  std::vector<std::string> omgeving2 = omgeving;
+  omgeving2[3] = "XDG_RUNTIME_DIR=" + runtime2;
+  TKind andere = StartKind({exe}, werk.Pad(), omgeving2);
+  EXPECT_TRUE(WachtOp([&] { return andere.Fout().find("already runs with the data directory") != std::string::npos ||
+                                   Geeindigd(andere) != -2; }, 20000))
+      << andere.Fout();
+  EXPECT_NE(andere.Fout().find("already runs with the data directory"), std::string::npos) << andere.Fout();
+  if (andere.pid > 0) {
+    ::kill(andere.pid, SIGKILL);
+    andere.Wacht();
+  }
+  EXPECT_EQ(Geeindigd(eerste), -2) << "the running program must stay";
+
   TKind derde = StartKind({exe, "/LOC:HOEKVHLD"}, werk.Pad(), omgeving);
   int rc = -2;
   ASSERT_TRUE(WachtOp([&] { return (rc = Geeindigd(eerste)) != -2; }, 30000)) << "the first instance was not closed";

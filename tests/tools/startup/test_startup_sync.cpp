@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "support_startup.h"
@@ -175,8 +176,9 @@ TEST_F(StartupSync, ServerFaultsLeaveTheOldFilesWhole) {
       // Garbage instead of the archive of actual levels: a failed download; the previous
       // actual levels stay.
       {"/data/actuals.json.zip", "corrupt", {"actuals.json.zip"}, 1, {"actuals.json"}},
-      // The info file refused by the server: the backup is put back and used.
-      {"/kelvaro/3.1/kelvaro_info.php", "status=500", {}, 0, {"kelvaro_info.kvi"}},
+      // The info file refused by the server: the backup is put back and used, and the run
+      // fails (the data may be older than the server's).
+      {"/kelvaro/3.1/kelvaro_info.php", "status=500", {}, 1, {"kelvaro_info.kvi"}},
       // A slow server is only slow.
       {"/data/Kelvaro.kms", "delay=1500", {"Kelvaro.kms"}, 0, {"Kelvaro.kms"}},
       // Garbage of the map's length is no map.
@@ -294,7 +296,12 @@ TEST_F(StartupSync, TideDataArchiveIsAppliedAllOrNothingAndOnlyItsFileKinds) {
   Vernieuw({"getijdata.kvz"});
   TRun r = Sync(data->Pad());
   EXPECT_EQ(r.rc, 1) << r.uit << r.fout;
-  EXPECT_NE(r.uit.find("{\"file\":\"getijdata.kvz\",\"ok\":false}"), std::string::npos) << r.uit;
+  EXPECT_NE(r.uit.find("{\"file\":\"getijdata.kvz\",\"ok\":false,\"error\":"), std::string::npos) << r.uit;
+  // The tide data on disk stay usable: the run goes on with the other files and says that the
+  // tide data were not updated, and why.
+  EXPECT_NE(r.uit.find("{\"file\":\"map.png\",\"ok\":true}"), std::string::npos) << r.uit;
+  EXPECT_NE(r.fout.find("could not be updated"), std::string::npos) << r.fout;
+  EXPECT_EQ(r.fout.find("internet"), std::string::npos) << r.fout;
   EXPECT_EQ(LeesAlles(*data / "EEMSHVN.kvnt"), voor.at("EEMSHVN.kvnt"));
   fs::remove_all(*data / "ZZZ.kvnt");
 
@@ -312,6 +319,87 @@ TEST_F(StartupSync, TideDataArchiveIsAppliedAllOrNothingAndOnlyItsFileKinds) {
   OngewijzigdBehalve(voor, data->Pad());
   fs::remove(archief);
   fs::copy_file(bewaard, archief);
+}
+
+// An info file that is not what the publisher signed, or one of an older publisher without
+// signature and hashes, is refused like a broken one: the run fails and says why, the info
+// file kept from before stays in use and no data file changes.
+TEST_F(StartupSync, ATamperedOrUnsignedInfoFileIsRefusedAndSaysWhy) {
+  const std::string pad = served + "/kelvaro/3.1/kelvaro_info.kvi";
+  const std::string echt = LeesAlles(pad);
+  std::string getamperd = echt;
+  getamperd.replace(getamperd.find("[Urls]"), 6, "[Urlz]");
+  std::string ouder;
+  {
+    // What an older publisher wrote: no size and hash lines, no signature.
+    std::istringstream in(echt);
+    std::string regel;
+    while (std::getline(in, regel)) {
+      if (regel.rfind("[Signature]", 0) == 0) break;
+      if (regel.find(".size=") == std::string::npos && regel.find(".sha256=") == std::string::npos) ouder += regel + "\n";
+    }
+  }
+  struct Geval {
+    const char* naam;
+    std::string inhoud;
+    const char* reden;
+  } gevallen[] = {
+      {"a changed section name", getamperd, "signature of kelvaro_info.kvi does not match a trusted key"},
+      {"an older publisher's info file", ouder, "older data server"},
+  };
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.naam);
+    TMap map("kelvaro-startup-info");
+    KopieerMap(compleet, map.Pad());
+    const auto voor = Inhoud(map.Pad());
+    Vernieuw({"Stations.kvi"});  // a newer catalogue announced (in the refused file)
+    SchrijfAlles(pad + ".new", g.inhoud);
+    fs::rename(pad + ".new", pad);
+    const TRun r = Sync(map.Pad());
+    EXPECT_EQ(r.rc, 1) << r.uit << r.fout;
+    EXPECT_NE(r.uit.find("\"ok\":false"), std::string::npos) << r.uit;
+    EXPECT_NE(r.uit.find("\"fetched\":false,\"error\":"), std::string::npos) << r.uit;
+    EXPECT_NE(r.uit.find(g.reden), std::string::npos) << r.uit;
+    EXPECT_NE(r.fout.find("failed: kelvaro_info.kvi"), std::string::npos) << r.fout;
+    OngewijzigdBehalve(voor, map.Pad());
+    EXPECT_EQ(LeesAlles(map / "kelvaro_info.kvi"), voor.at("kelvaro_info.kvi"));
+    SchrijfInfo(publicatie, served, server->Basis());
+  }
+}
+
+// Two syncs at once on one data directory: the second waits for the first (one writer per
+// directory), both end well, and the directory holds the whole, current data set.
+TEST_F(StartupSync, TwoSyncsAtOnceTakeTurns) {
+  TKind a = StartKind(SyncArgs(data->Pad()), werk->Pad());
+  TKind b = StartKind(SyncArgs(data->Pad()), werk->Pad());
+  const int rcA = a.Wacht(), rcB = b.Wacht();
+  EXPECT_EQ(rcA, 0) << a.Uit() << a.Fout();
+  EXPECT_EQ(rcB, 0) << b.Uit() << b.Fout();
+  const auto na = Inhoud(data->Pad());
+  const auto compleetInhoud = Inhoud(compleet);
+  for (const auto& [naam, inhoud] : compleetInhoud) {
+    if (MagVeranderen(naam)) continue;
+    auto it = na.find(naam);
+    ASSERT_TRUE(it != na.end()) << naam << " missing";
+    if (naam.size() > 5 && naam.substr(naam.size() - 5) == ".kvna") continue;  // made anew
+    EXPECT_TRUE(it->second == inhoud) << naam << " differs from a complete sync";
+  }
+  EXPECT_TRUE(Restanten(data->Pad()).empty());
+}
+
+// What a killed run leaves (a temporary settings file, the backup of the actual levels) is
+// cleaned at the next run.
+TEST_F(StartupSync, LeftoversOfAKilledRunAreCleanedAtTheNextRun) {
+  KopieerMap(compleet, data->Pad());
+  const std::string tmp = *data / "Settings.kvi.0123456789abcdef.tmp";
+  SchrijfAlles(tmp, "[UserInfo]\nRunStatus=");
+  fs::last_write_time(tmp, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  SchrijfAlles(*data / "actuals.json.backup", "{}");
+  const TRun r = Sync(data->Pad());
+  EXPECT_EQ(r.rc, 0) << r.uit << r.fout;
+  EXPECT_FALSE(fs::exists(tmp));
+  EXPECT_FALSE(fs::exists(*data / "actuals.json.backup"));
+  EXPECT_EQ(LeesAlles(*data / "actuals.json"), LeesAlles(compleet + "/actuals.json"));
 }
 
 // Killed at moments spread over a full re-download: after each kill every file under its

@@ -1,0 +1,292 @@
+#include "graphs/tekst_plaatsing.h"
+
+// GCC 12's false "may be used uninitialized" on moving items into the variant (see obj_Graph.cpp).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace kelvaro {
+
+namespace {
+
+constexpr float kRuimte = 1;        // free pixels kept between two texts
+constexpr float kAchterRand = 2;    // the background reaches this far around the text
+constexpr float kAchterOpaciteit = 0.85f;
+
+std::vector<std::string> Regels(const std::string& s) {
+  std::vector<std::string> uit;
+  std::size_t van = 0;
+  for (;;) {
+    const std::size_t nl = s.find('\n', van);
+    uit.push_back(s.substr(van, nl == std::string::npos ? std::string::npos : nl - van));
+    if (nl == std::string::npos) return uit;
+    van = nl + 1;
+  }
+}
+
+// Word wrap as the painter does it: words joined while the line fits the width.
+std::vector<std::string> Omgebroken(const std::string& regel, float breedte, const TTekst& t, const ITekstMaat& maat) {
+  std::vector<std::string> uit;
+  std::string huidig;
+  std::size_t van = 0;
+  while (van <= regel.size()) {
+    std::size_t sp = regel.find(' ', van);
+    if (sp == std::string::npos) sp = regel.size();
+    const std::string woord = regel.substr(van, sp - van);
+    const std::string kandidaat = huidig.empty() ? woord : huidig + " " + woord;
+    if (!huidig.empty() && maat.Breedte(kandidaat, t.Grootte, t.Vet) > breedte) {
+      uit.push_back(huidig);
+      huidig = woord;
+    } else {
+      huidig = kandidaat;
+    }
+    van = sp + 1;
+  }
+  uit.push_back(huidig);
+  return uit;
+}
+
+// The lines the text is painted in: its own lines, each wrapped to its box when it wraps.
+std::vector<std::string> PaintRegels(const TTekst& t, const ITekstMaat& maat) {
+  std::vector<std::string> uit;
+  for (const std::string& r : Regels(t.Tekst)) {
+    if (t.Omloop && t.Rect.Width() > 0 && maat.Breedte(r, t.Grootte, t.Vet) > t.Rect.Width()) {
+      for (std::string& d : Omgebroken(r, t.Rect.Width(), t, maat)) uit.push_back(std::move(d));
+    } else {
+      uit.push_back(r);
+    }
+  }
+  return uit;
+}
+
+TRectF VakVanRegels(const TTekst& t, const std::vector<std::string>& regels, const ITekstMaat& maat) {
+  float w = 0;
+  for (const std::string& r : regels) w = std::max(w, maat.Breedte(r, t.Grootte, t.Vet));
+  if (t.Cursief) w += t.Grootte * 0.15f;  // the slant reaches past the advance
+  const float h = static_cast<float>(regels.size()) * maat.Hoogte(t.Grootte);
+  const TRectF& r = t.Rect;
+  const float l = t.Hor == huLinks ? r.Left : t.Hor == huRechts ? r.Right - w : (r.Left + r.Right) / 2 - w / 2;
+  const float top = t.Ver == vuBoven ? r.Top : t.Ver == vuOnder ? r.Bottom - h : (r.Top + r.Bottom) / 2 - h / 2;
+  return TRectF{l, top, l + w, top + h};
+}
+
+TRectF Verschoven(const TRectF& r, float dx, float dy) { return TRectF{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
+
+TRectF Vereniging(const TRectF& a, const TRectF& b) {
+  return TRectF{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// One thing to place: a text, or the texts of one group, with their boxes.
+struct TEenheid {
+  std::vector<std::pair<std::size_t, std::size_t>> Leden;  // (layer, item)
+  TRectF Vak;
+  TPlaatsing Plaatsing = plVast;
+  uint8_t Uitwijk = uwBeide;
+  int16_t Rang = 0;
+  std::size_t Volgorde = 0;
+  float Dx = 0, Dy = 0;
+  bool Weg = false;
+};
+
+// Does a tide line (a polyline of the "series" layer, points in time order) run through r?
+bool LijnDoor(const std::vector<const TPolylijn*>& lijnen, const TRectF& r) {
+  for (const TPolylijn* l : lijnen) {
+    const auto& p = l->Punten;
+    if (p.size() < 2) continue;
+    const float marge = l->Dikte / 2;
+    auto it = std::lower_bound(p.begin(), p.end(), r.Left - 1, [](const TPointF& a, float x) { return a.X < x; });
+    std::size_t i = it == p.begin() ? 1 : static_cast<std::size_t>(it - p.begin());
+    for (; i < p.size(); ++i) {
+      const TPointF& a = p[i - 1];
+      const TPointF& b = p[i];
+      if (a.X > r.Right + 1) break;
+      const float x1 = std::max(std::min(a.X, b.X), r.Left), x2 = std::min(std::max(a.X, b.X), r.Right);
+      if (x1 > x2) continue;
+      auto yOp = [&](float x) { return b.X == a.X ? a.Y : a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X); };
+      const float y1 = b.X == a.X ? std::min(a.Y, b.Y) : std::min(yOp(x1), yOp(x2));
+      const float y2 = b.X == a.X ? std::max(a.Y, b.Y) : std::max(yOp(x1), yOp(x2));
+      if (y2 + marge >= r.Top && y1 - marge <= r.Bottom) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TRectF TekstVak(const TTekst& t, const ITekstMaat& maat) { return VakVanRegels(t, PaintRegels(t, maat), maat); }
+
+bool Overlappen(const TRectF& a, const TRectF& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRectF>& gereserveerd) {
+  const float W = scene.Breedte, H = scene.Hoogte;
+  std::vector<TLaag*> lagen;
+  for (TLaag& l : scene.Lagen) lagen.push_back(&l);
+
+  // Every text gets its own box; explicit line breaks replace the painter's word wrap, so
+  // that a box exactly as wide as its text never wraps its last word.
+  std::vector<TEenheid> eenheden;
+  std::map<std::pair<std::size_t, uint16_t>, std::size_t> groepen;
+  std::vector<const TPolylijn*> lijnen;
+  for (std::size_t li = 0; li < lagen.size(); ++li) {
+    for (std::size_t ii = 0; ii < lagen[li]->Items.size(); ++ii) {
+      TSceneItem& item = lagen[li]->Items[ii];
+      if (const TPolylijn* p = std::get_if<TPolylijn>(&item); p && lagen[li]->Naam == "series") lijnen.push_back(p);
+      TTekst* t = std::get_if<TTekst>(&item);
+      if (!t || t->Tekst.empty()) continue;
+      const std::vector<std::string> regels = PaintRegels(*t, maat);
+      const TRectF vak = VakVanRegels(*t, regels, maat);
+      std::string tekst;
+      for (std::size_t k = 0; k < regels.size(); ++k) tekst += (k ? "\n" : "") + regels[k];
+      t->Tekst = tekst;
+      t->Omloop = false;
+      t->Rect = vak;
+      if (t->Groep != 0) {
+        const auto sleutel = std::make_pair(li, t->Groep);
+        if (auto g = groepen.find(sleutel); g != groepen.end()) {
+          TEenheid& e = eenheden[g->second];
+          e.Leden.emplace_back(li, ii);
+          e.Vak = Vereniging(e.Vak, vak);
+          continue;
+        }
+        groepen[sleutel] = eenheden.size();
+      }
+      TEenheid e;
+      e.Leden.emplace_back(li, ii);
+      e.Vak = vak;
+      e.Plaatsing = t->Plaatsing;
+      e.Uitwijk = t->Uitwijk;
+      e.Rang = t->Rang;
+      e.Volgorde = eenheden.size();
+      eenheden.push_back(e);
+    }
+  }
+  std::vector<TEenheid*> volgorde;
+  for (TEenheid& e : eenheden) volgorde.push_back(&e);
+  std::stable_sort(volgorde.begin(), volgorde.end(), [](const TEenheid* a, const TEenheid* b) {
+    if (a->Plaatsing == plVast || b->Plaatsing == plVast) return a->Plaatsing == plVast && b->Plaatsing != plVast;
+    return a->Rang < b->Rang;
+  });
+
+  std::vector<TRectF> bezet = gereserveerd;
+  auto vrij = [&](const TRectF& r) {
+    const TRectF ruim{r.Left - kRuimte, r.Top - kRuimte, r.Right + kRuimte, r.Bottom + kRuimte};
+    for (const TRectF& b : bezet)
+      if (Overlappen(ruim, b)) return false;
+    return true;
+  };
+  auto binnen = [&](const TRectF& r) { return r.Left >= 0 && r.Top >= 0 && r.Right <= W && r.Bottom <= H; };
+  // Shifted inside the picture (a box larger than the picture stays outside).
+  auto naarBinnen = [&](TRectF r) {
+    if (r.Width() <= W) {
+      if (r.Left < 0) r = Verschoven(r, -r.Left, 0);
+      if (r.Right > W) r = Verschoven(r, W - r.Right, 0);
+    }
+    if (r.Height() <= H) {
+      if (r.Top < 0) r = Verschoven(r, 0, -r.Top);
+      if (r.Bottom > H) r = Verschoven(r, 0, H - r.Bottom);
+    }
+    return r;
+  };
+
+  for (TEenheid* e : volgorde) {
+    const TRectF gewenst = e->Vak;
+    if (e->Plaatsing == plVast) {
+      bezet.push_back(gewenst);
+      continue;
+    }
+    TRectF plek = naarBinnen(gewenst);
+    bool gevonden = binnen(plek) && vrij(plek);
+    if (!gevonden && binnen(plek) && e->Uitwijk != uwGeen) {
+      // Places beside the texts in the way, nearest first: left or right of them, above
+      // or below them, as far as the text may move.
+      const float w = plek.Width(), h = plek.Height();
+      const float maxDx = std::max(2 * w, 40.f), maxDy = 3 * h + 8;
+      std::vector<TRectF> kandidaten;
+      for (const TRectF& b : bezet) {
+        if (std::fabs((b.Left + b.Right) / 2 - (plek.Left + plek.Right) / 2) > maxDx + w + b.Width() ||
+            std::fabs((b.Top + b.Bottom) / 2 - (plek.Top + plek.Bottom) / 2) > maxDy + h + b.Height())
+          continue;
+        if (e->Uitwijk & uwHorizontaal) {
+          kandidaten.push_back(Verschoven(plek, b.Left - kRuimte - 0.01f - plek.Right, 0));
+          kandidaten.push_back(Verschoven(plek, b.Right + kRuimte + 0.01f - plek.Left, 0));
+        }
+        if (e->Uitwijk & uwVerticaal) {
+          kandidaten.push_back(Verschoven(plek, 0, b.Top - kRuimte - 0.01f - plek.Bottom));
+          kandidaten.push_back(Verschoven(plek, 0, b.Bottom + kRuimte + 0.01f - plek.Top));
+        }
+      }
+      const TRectF start = plek;
+      auto afstand = [&](const TRectF& r) { return std::fabs(r.Left - start.Left) + std::fabs(r.Top - start.Top); };
+      std::sort(kandidaten.begin(), kandidaten.end(),
+                [&](const TRectF& a, const TRectF& b) { return afstand(a) < afstand(b); });
+      for (const TRectF& k : kandidaten) {
+        if (std::fabs(k.Left - start.Left) > maxDx || std::fabs(k.Top - start.Top) > maxDy) continue;
+        if (binnen(k) && vrij(k)) {
+          plek = k;
+          gevonden = true;
+          break;
+        }
+      }
+    }
+    if (!gevonden) {
+      // No room: left out rather than written over another text.
+      e->Weg = true;
+      continue;
+    }
+    e->Dx = plek.Left - gewenst.Left;
+    e->Dy = plek.Top - gewenst.Top;
+    bezet.push_back(plek);
+  }
+
+  // Apply: moved boxes, texts left out, backgrounds where a tide line runs through a text
+  // (in a layer of their own just before the text's layer: "<layer>-bg").
+  std::vector<std::pair<std::size_t, std::vector<TSceneItem>>> achtergronden;
+  std::map<std::pair<std::size_t, std::size_t>, const TEenheid*> vanItem;
+  for (const TEenheid& e : eenheden)
+    for (const auto& lid : e.Leden) vanItem[lid] = &e;
+  for (std::size_t li = 0; li < lagen.size(); ++li) {
+    std::vector<TSceneItem>& items = lagen[li]->Items;
+    bool raakt = false;
+    for (std::size_t ii = 0; ii < items.size() && !raakt; ++ii) raakt = vanItem.count({li, ii}) > 0;
+    if (!raakt) continue;
+    std::vector<TSceneItem> nieuw, achter;
+    nieuw.reserve(items.size());
+    for (std::size_t ii = 0; ii < items.size(); ++ii) {
+      const auto gevonden = vanItem.find({li, ii});
+      if (gevonden == vanItem.end()) {
+        nieuw.push_back(std::move(items[ii]));
+        continue;
+      }
+      const TEenheid& e = *gevonden->second;
+      if (e.Weg) continue;
+      TTekst t = std::get<TTekst>(items[ii]);
+      t.Rect = Verschoven(t.Rect, e.Dx, e.Dy);
+      if (e.Plaatsing != plVast && (t.Achtergrond || LijnDoor(lijnen, t.Rect))) {
+        TVlak vlak;
+        vlak.Rect = TRectF{t.Rect.Left - kAchterRand, t.Rect.Top, t.Rect.Right + kAchterRand, t.Rect.Bottom};
+        vlak.Kleur = scene.Achtergrond;
+        vlak.Opaciteit = kAchterOpaciteit;
+        vlak.Straal = 3;
+        vlak.Hoeken = hkAlle;
+        achter.push_back(vlak);
+      }
+      nieuw.push_back(std::move(t));
+    }
+    items = std::move(nieuw);
+    if (!achter.empty()) achtergronden.emplace_back(li, std::move(achter));
+  }
+  for (auto it = achtergronden.rbegin(); it != achtergronden.rend(); ++it) {
+    const auto plek = scene.Lagen.begin() + static_cast<std::ptrdiff_t>(it->first);
+    const std::string naam = plek->Naam + "-bg";
+    scene.Lagen.insert(plek, TLaag{naam, std::move(it->second)});
+  }
+}
+
+}  // namespace kelvaro

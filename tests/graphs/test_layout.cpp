@@ -1,0 +1,125 @@
+// The layout of every graph kind over the fixture's station, a derived location, a
+// shallow and a bridge, in Dutch, English and German, at 400 × 300, 800 × 400 and
+// 1920 × 600, over 1, 7 and 30 days: no text box leaves the picture, no two text boxes
+// overlap, and each box is the text's own measured box.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "core/svc_utilities.h"
+#include "graphs/obj_BridgePassingGraph.h"
+#include "graphs/obj_DepthGraph.h"
+#include "graphs/obj_DryingOutGraph.h"
+#include "graphs/obj_TidalCurveGraph.h"
+#include "graphs/obj_TimeScale.h"
+#include "graphs/tekst_plaatsing.h"
+#include "model/obj_LocatieInfo.h"
+#include "model/support_locations_fixture.h"
+#include "texts/svc_MultiLangText.h"
+
+namespace kelvaro {
+namespace {
+
+struct TMaat {
+  float W, H;
+};
+
+// What is wrong with the texts of a scene; empty when nothing.
+std::string Fouten(const TScene& s, const ITekstMaat& maat) {
+  std::ostringstream u;
+  std::vector<TTekst> teksten;
+  for (const TLaag& l : s.Lagen)
+    for (const TSceneItem& i : l.Items)
+      if (const TTekst* t = std::get_if<TTekst>(&i); t && !t->Tekst.empty()) teksten.push_back(*t);
+  constexpr float e = 0.01f;
+  for (const TTekst& t : teksten) {
+    const TRectF& r = t.Rect;
+    if (r.Left < -e || r.Top < -e || r.Right > s.Breedte + e || r.Bottom > s.Hoogte + e)
+      u << "outside: \"" << t.Tekst << "\" [" << r.Left << "," << r.Top << " " << r.Right << "," << r.Bottom << "]\n";
+    const TRectF v = TekstVak(t, maat);
+    if (std::fabs(v.Left - r.Left) > 0.5f || std::fabs(v.Right - r.Right) > 0.5f || std::fabs(v.Top - r.Top) > 0.5f ||
+        std::fabs(v.Bottom - r.Bottom) > 0.5f)
+      u << "box is not the text's own: \"" << t.Tekst << "\"\n";
+  }
+  for (std::size_t i = 0; i < teksten.size(); ++i)
+    for (std::size_t j = i + 1; j < teksten.size(); ++j)
+      if (Overlappen(teksten[i].Rect, teksten[j].Rect))
+        u << "overlap: \"" << teksten[i].Tekst << "\" and \"" << teksten[j].Tekst << "\"\n";
+  return u.str();
+}
+
+class Layout : public ::testing::Test {
+ protected:
+  void SetUp() override { omgeving.SchrijfStandaard(); }
+  void TearDown() override { ZetTaalIndexVoorTest(kTaalEN); }
+  testloc::TLocatieOmgeving omgeving;
+  TVasteTekstMaat maat;
+};
+
+TEST_F(Layout, NoTextLeavesThePictureOrLiesOnAnother) {
+  const char* locaties[] = {"ALPHA", "HWLW", "ONDIEP", "BRUG"};
+  const TMaat maten[] = {{400, 300}, {800, 400}, {1920, 600}};
+  const double spans[] = {1, 7, 30};
+  const int talen[] = {kTaalNL, kTaalEN, kTaalDE};
+  TGrafiekKeuzes k;
+  k.SoortGrafiek = sgAstro;
+  k.Draught = 150;
+  k.KeelClearance = 30;
+  k.MastHeight = 1000;
+  k.MastClearance = 50;
+  const TDateTime begin = testloc::Begin();
+  int scenes = 0;
+  for (const char* id : locaties) {
+    TLocatieInfo loc(false, true);
+    loc.SetLocatieID(id);
+    TTimeScale ts;
+    ts.SetMinDate(begin - 40);
+    ts.SetMaxDate(begin + 40);
+    TDryingOutGraph droog(&loc, &ts, nullptr, {});
+    droog.SetKeuzes(k);
+    droog.SetKlok([begin] { return begin + 1.3; });
+    TTidalCurveGraph kromme;
+    TBridgePassingGraph brug;
+    TDepthGraph diepte;
+    std::vector<TGraph*> grafieken = {&kromme, &droog};
+    if (loc.LocatieType() == otBrug) grafieken.push_back(&brug);
+    if (loc.LocatieType() == otOndiepte) grafieken.push_back(&diepte);
+    for (double span : spans) {
+      // Windows that start inside the data and run on past it for 30 days.
+      ts.SetTimeSpan(span);
+      ts.SetMidScale(begin + 0.6 + span / 2);
+      droog.SetAnalyseTime(begin + 1.2);
+      for (int taal : talen) {
+        ZetTaalIndexVoorTest(taal);
+        for (TGraph* g : grafieken) {
+          const TGrafiekInvoer in = g->Verzamel(loc, ts.StartTime(), ts.TimeSpan(), begin + 1.3, k, TGrafiekStijl{}, taal);
+          for (const TMaat& m : maten) {
+            const TScene s = g->Bouw(in, m.W, m.H, maat);
+            ++scenes;
+            // What a sailor must read is never given up for room: the level line's caption,
+            // and over one day every HW/LW name and time and the bottom's caption.
+            const std::string naam = std::string(id) + " " + std::to_string(span) + " " + std::to_string(taal) + " " +
+                                     std::to_string(static_cast<int>(m.W));
+            auto aantal = [&](const char* laag) {
+              std::size_t n = 0;
+              if (const TLaag* l = s.ZoekLaag(laag))
+                for (const TSceneItem& i : l->Items) n += std::holds_alternative<TTekst>(i);
+              return n;
+            };
+            if (g == &kromme) EXPECT_GE(aantal("levelline"), 1u) << naam;
+            if (g == &kromme && span == 1) EXPECT_EQ(aantal("hwlw"), 2 * in.Extremen.size()) << naam;
+            if (g == &diepte && span == 1) EXPECT_EQ(aantal("bottom"), 1u) << naam;
+            EXPECT_EQ(Fouten(s, maat), "") << id << " " << (g == &kromme ? "curve" : g == &droog ? "drying" : g == &brug ? "bridge" : "depth")
+                                           << " " << span << " days, language " << taal << ", " << m.W << "x" << m.H;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(scenes, (2 * 4 + 2) * 3 * 3 * 3);
+}
+
+}  // namespace
+}  // namespace kelvaro
