@@ -648,7 +648,7 @@ int16_t TLocatieInfo::StationPlusHoogte(TDateTime u, const TExtreemInfo& a, cons
   if (std::isnan(w)) return kOnbekendNiveau;
   const int32_t ha = HoogteVerschilVan(a);
   const int32_t hb = HoogteVerschilVan(b);
-  const double bereik = double{b.Waterstand} - a.Waterstand;
+  const double bereik = static_cast<double>(b.Waterstand) - a.Waterstand;
   double f;
   if (a.SoortExtreem != b.SoortExtreem && std::fabs(bereik) >= 1 && 1 + (hb - ha) / bereik > 0.05) {
     f = std::clamp((w - a.Waterstand) / bereik, 0.0, 1.0);
