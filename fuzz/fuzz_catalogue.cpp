@@ -44,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.ObjectLijstOpAfstand(TLatLon{53.0f, 5.0f}, opAfstand);
   st.ObjectLijstOpAfstand(TLatLon{-90.0f, 180.0f}, opAfstand);
   st.ObjectLijstAlphabetisch(opNaam);
-  if (opAfstand.size() != 2 * st.ObjectenInfo().size() || opNaam.size() != st.ObjectenInfo().size()) std::abort();
+  // The lists hold every entry with a usable position (one without is left out of them).
+  std::size_t metPositie = 0;
+  for (const TObjectInfo& o : st.ObjectenInfo()) metPositie += o.PositieBekend ? 1 : 0;
+  if (opAfstand.size() != 2 * metPositie || opNaam.size() != metPositie) std::abort();
   for (std::size_t i = 1; i < opAfstand.size(); ++i)
     if (opAfstand[i - 1].Afstand > opAfstand[i].Afstand) std::abort();
   for (const TObjectInfo& o : st.ObjectenInfo()) {
