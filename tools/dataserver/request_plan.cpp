@@ -60,10 +60,10 @@ RangePlan PlanRanges(std::string_view header, uint64_t size) {
   bool tooMuch = false;
   for (;;) {
     const std::size_t comma = list.find(',');
-    const std::string_view spec = Trim(list.substr(0, comma));
-    const std::size_t dash = spec.find('-');
+    const std::string_view stuk = Trim(list.substr(0, comma));
+    const std::size_t dash = stuk.find('-');
     if (dash == std::string_view::npos) return refused;
-    const std::string_view a = spec.substr(0, dash), b = spec.substr(dash + 1);
+    const std::string_view a = stuk.substr(0, dash), b = stuk.substr(dash + 1);
     uint64_t first = 0, last = 0;
     ByteRange part;
     bool satisfiable = false;
