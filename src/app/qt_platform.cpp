@@ -10,6 +10,7 @@
 
 #include "core/platform_console.h"
 #include "core/svc_Logging.h"
+#include "core/svc_uitkomst.h"
 
 namespace kelvaro {
 
@@ -70,6 +71,8 @@ void TQtMessageDialog::EndProgram() {
 void InstalleerQtPlatform() {
   Platform::SetUiThread(std::make_shared<TQtUiThread>());
   Platform::SetMessageDialog(std::make_shared<TQtMessageDialog>());
+  // What the layers below the screens report, the user sees as the catalogue's message.
+  ZetUitkomstOntvanger(ToonUitkomst);
   if (!Platform::Clock()) Platform::SetClock(std::make_shared<SysteemKlok>());
   if (!Platform::Service()) Platform::SetService(std::make_shared<TVarnoxPlatformLinuxService>());
 }

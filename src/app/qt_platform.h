@@ -26,8 +26,9 @@ class TQtMessageDialog : public IMessageDialog {
   void EndProgram() override;
 };
 
-// Installs the Qt UI thread and dialogs in the platform registry (and the system clock
-// and the platform service when none is installed yet).
+// Installs the Qt UI thread and dialogs in the platform registry, ToonUitkomst as the
+// receiver of outcomes (and the system clock and the platform service when none is
+// installed yet).
 void InstalleerQtPlatform();
 
 }  // namespace kelvaro

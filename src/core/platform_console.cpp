@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "core/svc_uitkomst.h"
+
 namespace kelvaro {
 
 // ---------------------------------------------------------------------------------------
@@ -34,6 +36,8 @@ void TConsoleUiThread::RunOnUiThreadAndWait(const std::function<void()>& stap) {
     try {
       stap();
     } catch (...) {
+      // Not handled here: whatever the step throws is carried to the waiting caller and
+      // thrown there again, so every kind must be caught.
       fout = std::current_exception();
     }
   };
@@ -179,6 +183,7 @@ void RegistreerConsolePlatform(bool directeUiThread) {
   Platform::SetUiThread(std::make_shared<TConsoleUiThread>(directeUiThread));
   Platform::SetMessageDialog(std::make_shared<TConsoleMessageDialog>());
   Platform::SetClock(std::make_shared<SysteemKlok>());
+  ZetUitkomstOntvanger(ToonUitkomst);
 }
 
 }  // namespace kelvaro

@@ -96,8 +96,8 @@ class TVasteKlok : public IClock {
 // The system's local offset (minutes, local minus UTC) at a UTC instant.
 int SysteemOffsetMinuten(TDateTime utc);
 
-// Registers the console UI thread (this thread), the console message dialog and the
-// system clock: the usual set-up of a command-line tool.
+// Registers the console UI thread (this thread), the console message dialog, the system
+// clock and ToonUitkomst as the receiver of outcomes: the usual set-up of a command-line tool.
 void RegistreerConsolePlatform(bool directeUiThread = true);
 
 }  // namespace kelvaro

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "core/file_utils.h"
+#include "core/svc_uitkomst.h"
 #include "core/ini_file.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
@@ -143,7 +144,7 @@ bool LeesInfo(const std::string& FileName, bool stil) {
       if (stil) return false;
       VerwijderBestand(RedirectPad());
       ZetInfoUrlStandaard();
-      GiveMessage(melding::VerkeerdSoortBestand, msInformative, "kelvaro_info.kvi");
+      MeldUitkomst({melding::VerkeerdSoortBestand, msInformative, "kelvaro_info.kvi"});
       return false;
     }
     TInfoWaarden w = InfoWaarden();
@@ -152,7 +153,7 @@ bool LeesInfo(const std::string& FileName, bool stil) {
       if (stil) return false;
       VerwijderBestand(RedirectPad());
       ZetInfoUrlStandaard();
-      GiveMessage(melding::OnbekendeVersie, msInformative, "kelvaro_info.kvi");
+      MeldUitkomst({melding::OnbekendeVersie, msInformative, "kelvaro_info.kvi"});
       return false;
     }
     w.Demo = ini.ReadString("ID", "Demo", "0") == "1";
@@ -184,10 +185,7 @@ bool LeesInfo(const std::string& FileName, bool stil) {
     return true;
   } catch (const std::exception& e) {
     // A read error is a refusal, never an accepted file.
-    try {
-      TLogger::Instance().Log(std::string(e.what()) + " in AnalyzeInfoKvi");
-    } catch (...) {
-    }
+    TLogger::Instance().LogStil(std::string(e.what()) + " in AnalyzeInfoKvi");
     return false;
   }
 }
@@ -269,7 +267,7 @@ bool TestSchrijfbaarheid() {
   const std::string pad = DataPath() + "Test.dat";
   const unsigned char geschreven[4] = {23, 34, 45, 56};
   auto faal = [](const char* tekst) {
-    GiveMessage(melding::ServerBericht, msTermination, tekst);
+    MeldUitkomst({melding::ServerBericht, msTermination, tekst});
     return false;
   };
   {

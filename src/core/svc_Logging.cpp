@@ -43,7 +43,9 @@ void TLogger::Log(const std::string& aText) {
 void TLogger::LogStil(const std::string& aText) noexcept {
   try {
     Log(aText);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The log is where failures are reported: one that cannot be written has nowhere to
+    // go. Its line stays in memory and is written with the next line that can be.
   }
 }
 

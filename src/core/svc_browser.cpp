@@ -1,7 +1,7 @@
 #include "core/svc_browser.h"
 
 #include "core/platform.h"
-#include "core/svc_meldingen.h"
+#include "core/svc_uitkomst.h"
 
 namespace kelvaro {
 
@@ -9,7 +9,7 @@ bool NetwerkBeschikbaar() { return true; }
 
 void OpenUrl(const std::string& url) {
   if (!NetwerkBeschikbaar()) {
-    GiveMessage(melding::GeenVerbinding, msInformative);
+    MeldUitkomst({melding::GeenVerbinding, msInformative, ""});
     return;
   }
   if (IVarnoxPlatformService* s = Platform::Service()) s->LaunchBrowser(url);

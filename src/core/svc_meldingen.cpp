@@ -8,6 +8,7 @@
 #include "core/ini_file.h"
 #include "core/platform.h"
 #include "core/svc_opdrachtregel.h"
+#include "core/svc_uitkomst.h"
 #include "core/tekst_intern.h"
 
 namespace kelvaro {
@@ -221,6 +222,10 @@ void GiveMessage(int MsgGroup, int MsgCode, TMessageSeverity MessageSeverity, co
 
 void GiveTextMessage(const std::string& text, TMessageSeverity severity) {
   GiveMessage(melding::Tekst, severity, text, "", "");
+}
+
+void ToonUitkomst(const TUitkomst& uitkomst) {
+  GiveMessage(uitkomst.Reden, uitkomst.Ernst, uitkomst.Onderwerp, uitkomst.Tweede);
 }
 
 bool SchrijfMeldingHtml(int MsgGroup, int MsgCode, const std::string& s1, const std::string& s2,

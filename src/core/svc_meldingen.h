@@ -9,6 +9,8 @@
 
 namespace kelvaro {
 
+struct TUitkomst;
+
 // Pushes a text on the program context (installed by the settings layer). Without a hook
 // nothing is pushed.
 void ZetProgramContextHook(std::function<void(const std::string&)> hook);
@@ -49,6 +51,19 @@ constexpr TMelding KaartWordtOpgehaald{9, 20};   // the current chart is being f
 constexpr TMelding AndereKaartBinnen{9, 21};     // another current chart has arrived
 }  // namespace melding
 
+// The text of a catalogue message, placeholders filled and "//" turned into line breaks.
+std::string MeldingTekst(int MsgGroup, int MsgCode, const std::string& s1 = "",
+                         const std::string& s2 = "", const std::string& s3 = "");
+inline std::string MeldingTekst(TMelding m, const std::string& s1 = "", const std::string& s2 = "",
+                                const std::string& s3 = "") {
+  return MeldingTekst(m.Groep, m.Code, s1, s2, s3);
+}
+
+// Showing messages. The libraries below the screens (model, settings, sync) are built with
+// KELVARO_GEEN_MELDINGEN: there the declarations below do not exist, so a reader that
+// tries to show a message does not build. They report a TUitkomst (core/svc_uitkomst.h)
+// instead, and the program's edge shows it.
+#ifndef KELVARO_GEEN_MELDINGEN
 // Shows catalogue message (group, code). Safe from any thread: on a worker thread error
 // and termination messages are shown on the UI thread (the caller waits), informative
 // and warning messages are dropped. A termination message ends the program after the
@@ -61,16 +76,14 @@ inline void GiveMessage(TMelding m, TMessageSeverity MessageSeverity, const std:
   GiveMessage(m.Groep, m.Code, MessageSeverity, s1, s2, s3);
 }
 void GiveTextMessage(const std::string& text, TMessageSeverity severity);
-// The text of a catalogue message, placeholders filled and "//" turned into line breaks.
-std::string MeldingTekst(int MsgGroup, int MsgCode, const std::string& s1 = "",
-                         const std::string& s2 = "", const std::string& s3 = "");
-inline std::string MeldingTekst(TMelding m, const std::string& s1 = "", const std::string& s2 = "",
-                                const std::string& s3 = "") {
-  return MeldingTekst(m.Groep, m.Code, s1, s2, s3);
-}
 // Shows the text in the platform's message dialog (modal for a termination, which then
 // ends the program). Without a registered dialog the text goes to stderr.
 void ToonMelding(const std::string& tekst, TMessageSeverity severity);
+// The usual receiver of outcomes (ZetUitkomstOntvanger): shows the outcome as its catalogue
+// message with its gravity (GiveMessage).
+void ToonUitkomst(const TUitkomst& uitkomst);
+#endif  // KELVARO_GEEN_MELDINGEN
+
 // Writes MessageHtmlPad anew with MeldingTekst, line breaks as "<br/>".
 bool SchrijfMeldingHtml(int MsgGroup, int MsgCode, const std::string& s1 = "",
                         const std::string& s2 = "", const std::string& s3 = "");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/platform.h"
+#include "core/svc_uitkomst.h"
 #include "core/svc_utilities.h"
 
 namespace kelvaro {
@@ -59,11 +60,12 @@ class TTijdelijkeDataDir {
 
 // The usual set-up of a fuzz harness or benchmark program: one private data directory, made
 // at the first call (later calls return it, whatever their arguments) and removed at exit,
-// with the silent message dialog installed.
+// with the silent message dialog installed and outcomes shown in it.
 inline const std::string& HarnasDataDir(const std::string& naam, bool inGeheugen = false) {
   static const TTijdelijkeDataDir map(naam, inGeheugen);
   [[maybe_unused]] static const bool stil = [] {
     Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
+    ZetUitkomstOntvanger(ToonUitkomst);
     return true;
   }();
   return map.Pad();

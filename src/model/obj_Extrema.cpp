@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/file_utils.h"
+#include "core/svc_uitkomst.h"
 #include "core/svc_utilities.h"
 #include "model/kv_files.h"
 #include "model/obj_Waterstanden.h"
@@ -58,7 +59,7 @@ bool TExtrema::LeesKvx(const std::string& StationID) {
   const std::string map = DataDirectory();
   const std::string pad = DataPath() + StationID + ".kvxt";
   if (!MapBestaat(map)) {
-    GiveMessage(melding::DataMapOntbreekt, msTermination, pad);
+    MeldUitkomst({melding::DataMapOntbreekt, msTermination, pad});
     return false;
   }
   std::vector<TExtreemInfo> extrema;
@@ -77,8 +78,8 @@ bool TExtrema::LeesKvx(const std::string& StationID) {
       // every time.
       VerwijderBestand(pad);
       KvWisLastTidalInfo();
-      GiveMessage(uitkomst == TLeesUitkomst::Beschadigd ? melding::BestandBeschadigd : melding::BestandNietTeOpenen,
-                msTermination, pad);
+      MeldUitkomst({uitkomst == TLeesUitkomst::Beschadigd ? melding::BestandBeschadigd : melding::BestandNietTeOpenen,
+                    msTermination, pad});
       return false;
   }
   return false;

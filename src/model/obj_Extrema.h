@@ -44,9 +44,9 @@ class TExtrema {
   int16_t GemLW() const { return fGemLW; }
 
   // --- reading and building -------------------------------------------------------------
-  // Reads <StationID>.kvxt from the data directory. Missing: false, no message. Wrong
-  // version, damaged or empty: termination message 2/3; unreadable: 2/1; no data
-  // directory: 2/8.
+  // Reads <StationID>.kvxt from the data directory. Missing: false, no outcome. Wrong
+  // version, damaged or empty: outcome 2/3 (termination); unreadable: 2/1; no data
+  // directory: 2/8. Outcomes go to MeldUitkomst (core/svc_uitkomst.h).
   bool LeesKvx(const std::string& StationID);
   // Replaces the list by the extremes found in the level series.
   void BepaalExtrema(const TWaterStanden& Standen);

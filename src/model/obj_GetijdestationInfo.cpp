@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/file_utils.h"
+#include "core/svc_uitkomst.h"
 #include "model/kv_services.h"
 #include "model/svc_ModelVoorkeuren.h"
 #include "texts/svc_MultiLangText.h"
@@ -61,7 +62,7 @@ void TGetijdestation::SetGetijdestationID(const std::string& waarde) {
     // incomplete: forget its date so that the next start fetches it again instead of
     // stopping here at every start.
     if (fStation->IdExists(value)) KvWisLastTidalInfo();
-    GiveMessage(melding::BestandOntbreekt, msTermination, value);
+    MeldUitkomst({melding::BestandOntbreekt, msTermination, value});
     value = "EEMSHVN";
     fStation->SetID(value);
     kvx = fAstroExtrema->LeesKvx(value);

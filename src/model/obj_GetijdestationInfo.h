@@ -44,8 +44,8 @@ class TGetijdestation {
   // ---- The station in use ----------------------------------------------------------
   std::string GetijdestationID() const;
   // Selects a station and reads its files (nothing happens for the current ID, compared
-  // with case). A station without level and extremes files gives message 2/0
-  // (termination) and "EEMSHVN" instead.
+  // with case). A station without level and extremes files gives outcome 2/0
+  // (termination, MeldUitkomst) and "EEMSHVN" instead.
   void SetGetijdestationID(const std::string& value);
   std::string Getijdestation() const;               // the station's name
   void SetGetijdestation(const std::string& naam);  // select by name

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/svc_Logging.h"
+#include "core/svc_uitkomst.h"
 #include "core/svc_utilities.h"
 
 namespace kelvaro {
@@ -233,7 +234,7 @@ void TKelvaroObject::LeesObjectenBestand() {
   switch (r) {
     case TKviBestand::TLeesResultaat::Ontbreekt:
       fFileDate.store(0);
-      GiveMessage(melding::BestandOntbreekt, msTermination, pad);
+      MeldUitkomst({melding::BestandOntbreekt, msTermination, pad});
       return;
     case TKviBestand::TLeesResultaat::LeesFout:
     case TKviBestand::TLeesResultaat::TeGroot:
@@ -241,10 +242,10 @@ void TKelvaroObject::LeesObjectenBestand() {
       // Unusable: no entries, and a file date of 0 so that the updater fetches it again.
       fObjectBestand = std::move(bestand);
       fFileDate.store(0);
-      GiveMessage(melding::BestandNietInOrde, msWarning, ObjectBestandsNaam(fKvObjectType));
+      MeldUitkomst({melding::BestandNietInOrde, msWarning, ObjectBestandsNaam(fKvObjectType)});
       return;
     case TKviBestand::TLeesResultaat::Herkodeerd:
-      GiveMessage(melding::OnjuistFormaat, msInformative, pad);
+      MeldUitkomst({melding::OnjuistFormaat, msInformative, pad});
       break;
     case TKviBestand::TLeesResultaat::Gelezen:
       break;
@@ -253,7 +254,7 @@ void TKelvaroObject::LeesObjectenBestand() {
   const TKviBestand& ini = *fObjectBestand;
 
   if (TKviBestand::KleineLetters(ini.LeesString("ID", "FileType", "")) != TKviBestand::KleineLetters(typeNaam))
-    GiveMessage(melding::BestandNietInOrde, msWarning, ObjectBestandsNaam(fKvObjectType));
+    MeldUitkomst({melding::BestandNietInOrde, msWarning, ObjectBestandsNaam(fKvObjectType)});
 
   fFileDate.store(BestandsDatum(pad));
 

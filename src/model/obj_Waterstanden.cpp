@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "core/file_utils.h"
+#include "core/svc_uitkomst.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
 #include "model/kv_files.h"
@@ -219,8 +220,8 @@ bool TWaterStanden::LeesKvn(const std::string& StationID, TSoortNiveau Soortnive
   // settings is cleared.
   VerwijderBestand(pad);
   if (Soortniveau == snAstro) KvWisLastTidalInfo();
-  GiveMessage(uitkomst == TLeesUitkomst::Beschadigd ? melding::BestandBeschadigd : melding::BestandNietTeOpenen,
-                msTermination, pad);
+  MeldUitkomst({uitkomst == TLeesUitkomst::Beschadigd ? melding::BestandBeschadigd : melding::BestandNietTeOpenen,
+                msTermination, pad});
   return false;
 }
 
@@ -381,10 +382,10 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
     } catch (const OnbruikbareData&) {
       // Nothing is written for this station: the samples received cannot be trusted, and
       // a half-merged series must not replace the file.
-      GiveMessage(melding::ActueleNietVerwerkt, msInformative, StationID + ".kvna");
+      MeldUitkomst({melding::ActueleNietVerwerkt, msInformative, StationID + ".kvna"});
       return false;
     } catch (const std::length_error&) {
-      GiveMessage(melding::ActueleNietVerwerkt, msInformative, StationID + ".kvna");
+      MeldUitkomst({melding::ActueleNietVerwerkt, msInformative, StationID + ".kvna"});
       return false;
     }
     const bool kort = 4320.0 / fInterval > Aantalstanden();

@@ -42,8 +42,8 @@ class TWaterStanden {
 
   // --- the level file in the data directory ---------------------------------------------
   // Reads <StationID>.kvnt (snAstro) or .kvna. A missing file gives false silently. A
-  // damaged or unreadable file is deleted and reported with a termination message
-  // (2/3 bad content, 2/1 not an archive); for an astronomical file the date of the tide
+  // damaged or unreadable file is deleted and reported as a termination outcome
+  // (MeldUitkomst: 2/3 bad content, 2/1 not an archive); for an astronomical file the date of the tide
   // data in use is cleared as well, so that the next start fetches the tide data again.
   bool LeesKvn(const std::string& StationID, TSoortNiveau Soortniveau);
   // Writes the samples from Vanaf to TotMet as <StationID>.<kvnt|kvna>; when FileDatum

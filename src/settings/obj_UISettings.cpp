@@ -9,6 +9,7 @@
 #include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "core/svc_Logging.h"
+#include "core/svc_uitkomst.h"
 #include "model/svc_ModelVoorkeuren.h"
 #include "texts/svc_MultiLangText.h"
 
@@ -163,19 +164,16 @@ class TUISettings::BestandSleutel {
       fS.fNogSchrijven = false;
       try {
         fS.WriteIniFileLocked();
-      } catch (...) {
+      } catch (const std::exception& e) {
+        // A destructor does not throw: the settings stay in memory, written at the next change.
+        TLogger::Instance().LogStil(std::string(e.what()) + " in TUISettings.WriteIniFile");
       }
     }
     std::vector<std::function<void()>> stappen;
     stappen.swap(fS.fNaOntgrendelen);
     fS.fSchrijver.store(std::thread::id{});
     fS.fBestand.unlock();
-    for (auto& stap : stappen) {
-      try {
-        stap();
-      } catch (...) {
-      }
-    }
+    VoerStappenUit(stappen);
   }
   BestandSleutel(const BestandSleutel&) = delete;
   BestandSleutel& operator=(const BestandSleutel&) = delete;
@@ -187,6 +185,19 @@ class TUISettings::BestandSleutel {
 
 void TUISettings::NaOntgrendelen(std::function<void()> stap) { fNaOntgrendelen.push_back(std::move(stap)); }
 
+void TUISettings::VoerStappenUit(std::vector<std::function<void()>>& stappen) {
+  for (auto& stap : stappen) {
+    try {
+      stap();
+    } catch (...) {
+      // The boundary of steps that call out of this object (a receiver of outcomes, the
+      // language switch, an error report): one that fails leaves the others and the
+      // settings as they are, and never leaves a destructor.
+      TLogger::Instance().LogStil("Step after the settings file failed in TUISettings");
+    }
+  }
+}
+
 void TUISettings::VoerUitgesteldeMeldingenUit() {
   std::vector<std::function<void()>> stappen;
   {
@@ -194,12 +205,7 @@ void TUISettings::VoerUitgesteldeMeldingenUit() {
     stappen.swap(fUitgesteld);
     fMeldingenUitstellen = false;
   }
-  for (auto& stap : stappen) {
-    try {
-      stap();
-    } catch (...) {
-    }
-  }
+  VoerStappenUit(stappen);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -299,7 +305,7 @@ void TUISettings::OpenIniFileLocked() {
                  inhoud.find('\0') == std::string::npos && fIni->LaadTekst(inhoud, &utf8, true);
       if (leesbaar && !utf8) {
         // Read with the default (Windows-1252) encoding instead.
-        NaOntgrendelen([] { GiveMessage(melding::OnjuistFormaat, msInformative, "Settings.kvi"); });
+        NaOntgrendelen([] { MeldUitkomst({melding::OnjuistFormaat, msInformative, "Settings.kvi"}); });
       }
       // The write below rewrites the file: when it was not UTF-8, or held text but no
       // section at all, the user's bytes are kept next to it first.
@@ -316,8 +322,6 @@ void TUISettings::OpenIniFileLocked() {
   } catch (const std::exception& e) {
     TLogger::Instance().LogStil(std::string("Settings.kvi niet te lezen: ") + e.what());
     leesbaar = false;
-  } catch (...) {
-    leesbaar = false;
   }
   // Unreadable: keep the user's file aside, go on with the values read so far.
   fIni.reset();
@@ -326,7 +330,7 @@ void TUISettings::OpenIniFileLocked() {
   } else if (MapBestaat(pad)) {
     fGeblokkeerd = true;
   }
-  NaOntgrendelen([] { GiveMessage(melding::OnjuistFormaat, msInformative, "Settings.kvi"); });
+  NaOntgrendelen([] { MeldUitkomst({melding::OnjuistFormaat, msInformative, "Settings.kvi"}); });
   fIni = std::make_unique<TIniBestand>();
   WriteIniFileLocked();  // the file being gone, this writes nothing and drops the object
 }

@@ -197,6 +197,8 @@ class TUISettings {
   void WriteIniFileLocked();
   void BewaarOnleesbaarBestand(const std::string& pad);
   void NaOntgrendelen(std::function<void()> stap);
+  // Runs the steps in order; one that throws is logged and the rest still run.
+  static void VoerStappenUit(std::vector<std::function<void()>>& stappen);
   void ZetKleuren();
 
   // The key table of Settings.kvi: section, key, how its text is read and written, the

@@ -142,10 +142,13 @@ bool TBackGroundThread::CheckForUpdates() {
     } catch (const std::exception& e) {
       TLogger::Instance().LogStil(std::string(e.what()) + " in TBackGroundThread.CheckForUpdates");
     } catch (...) {
+      // The boundary of the update run (a caller's DataRun included) on the updater thread.
       TLogger::Instance().LogStil("Unknown error in TBackGroundThread.CheckForUpdates");
     }
     fConnectie = nullptr;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // Making the connection failed (no memory, no HTTP client).
+    TLogger::Instance().LogStil(std::string(e.what()) + " in TBackGroundThread.CheckForUpdates");
     fConnectie = nullptr;
   }
   fIsUpdating.store(false);

@@ -264,6 +264,7 @@ void TStroomkaarten::TGedeeld::Werk(const std::shared_ptr<TGedeeld>& g) {
       Log(std::string(e.what()) + " in TStroomkaarten.Bereid");
       Meld(g, id, false, e.what());
     } catch (...) {
+      // The worker's outer boundary: the request fails, the worker serves the next one.
       Log("Unknown error in TStroomkaarten.Bereid");
       Meld(g, id, false, "Unknown error");
     }
@@ -325,6 +326,7 @@ void TStroomkaarten::TGedeeld::Meld(const std::shared_ptr<TGedeeld>& g, int id, 
     } catch (const std::exception& e) {
       Log(std::string(e.what()) + " in the current chart callback");
     } catch (...) {
+      // The boundary of the caller's callback: whatever it throws must not end the worker.
       Log("Unknown error in the current chart callback");
     }
     --tInCallback;

@@ -22,6 +22,7 @@
 #include "core/platform.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
+#include "core/svc_uitkomst.h"
 #include "sync/svc_FoutLog.h"
 #include "core/svc_utilities.h"
 #include "core/svc_versie.h"
@@ -159,12 +160,12 @@ int VersieNummer(const std::string& s) {
 void MeldNieuweVersie() {
   std::string melding = InfoGlobals().InfoMessage();
   if (!melding.empty()) {
-    GiveMessage(melding::ServerBericht, msInformative, melding);
+    MeldUitkomst({melding::ServerBericht, msInformative, melding});
     return;
   }
   std::string nieuw = InfoGlobals().NewProgVersion();
   if (IsNieuwereVersie(nieuw, ProgramVersie())) {
-    GiveMessage(melding::NieuweVersie, msInformative, nieuw);
+    MeldUitkomst({melding::NieuweVersie, msInformative, nieuw});
   }
 }
 
@@ -182,7 +183,8 @@ bool ValideerKviBestand(const std::string& file) {
     bool soortGoed = file.find("Settings.kvi") != std::string::npos ||
                      !ini.ReadString("ID", "Filetype", "").empty();
     return soortGoed && ini.ReadSections().size() >= 5;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + " in ValideerKviBestand voor " + file);
     return false;
   }
 }
@@ -395,10 +397,6 @@ bool TServerConnectie::Overdracht(const std::string& url, const std::string& Fil
     VerwijderBestand(temp);
     Log(std::string(e.what()) + " in FileRequest voor " + FileName);
     return faal(ciException, e.what());
-  } catch (...) {
-    VerwijderBestand(temp);
-    Log("Unknown error in FileRequest voor " + FileName);
-    return faal(ciException, "Unknown error");
   }
 }
 
@@ -416,7 +414,8 @@ std::string TServerConnectie::StringRequest(const std::string& url) {
     tekst.erase(std::remove_if(tekst.begin(), tekst.end(), [](char c) { return c == '\r' || c == '\n'; }),
                 tekst.end());
     return tekst;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    Log(std::string(e.what()) + " in StringRequest");
     return "";
   }
 }

@@ -1,5 +1,7 @@
 #include "sync/svc_FoutLog.h"
 
+#include <exception>
+
 #include "core/svc_Logging.h"
 
 namespace kelvaro {
@@ -15,8 +17,9 @@ std::string KaleFunctieNaam(std::string_view volledig) {
 void LogFout(const std::string& wat, const char* functie) {
   try {
     TLogger::Instance().LogStil(wat + " in " + KaleFunctieNaam(functie ? functie : "?"));
-  } catch (...) {
-    // an unwritable log never ends a download step
+  } catch (const std::exception&) {
+    // Only building the line can throw (no memory): a line that cannot be logged never
+    // ends a download step. LogStil itself does not throw.
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/ini_file.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
+#include "core/svc_uitkomst.h"
 #include "core/svc_utilities.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
@@ -146,12 +147,12 @@ std::vector<TStartStap> GlobalDataMaakBestanden() {
   if (!stap("getijdata.kvz", verbinding.DownloadGetijBestandIfNeeded())) {
     const std::string reden = stappen.back().fout;
     if (!GetijDataAanwezig()) {
-      GiveMessage(melding::Tekst, msTermination, VulMeldingIn(Teksten().GetijNietOpgehaald, reden, "", ""));
+      MeldUitkomst({melding::Tekst, msTermination, VulMeldingIn(Teksten().GetijNietOpgehaald, reden, "", "")});
       return stappen;
     }
     // The tide data on disk stay usable: the start goes on with them, and the user learns
     // that (and why) they were not renewed.
-    GiveMessage(melding::Tekst, msError, VulMeldingIn(Teksten().GetijUpdateMislukt, reden, "", ""));
+    MeldUitkomst({melding::Tekst, msError, VulMeldingIn(Teksten().GetijUpdateMislukt, reden, "", "")});
   }
   stap("Stations.kvi, Sublocaties.kvi, Ondieptes.kvi, Bruggen.kvi",
        verbinding.DownloadKviBestandenIfNeeded({otStation, otSublocatie, otOndiepte, otBrug}));

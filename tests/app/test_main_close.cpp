@@ -18,6 +18,7 @@
 #include "core/platform_console.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 #include "dataserver.h"
 #include "screens/form_Main.h"
 #include "screens/svc_GlobalDataObjects.h"
@@ -70,6 +71,7 @@ TEST(MainWindowClose, ClosingDuringTransfersEndsCleanlyAndLosesNothing) {
   InstalleerInfoKoppeling();
   auto dialoog = std::make_shared<TRecordingMessageDialog>();
   Platform::SetMessageDialog(dialoog);
+  ZetUitkomstOntvanger(ToonUitkomst);
 
   std::string fout;
   const std::string pub = GepubliceerdeBoom(fout);
@@ -165,6 +167,7 @@ TEST(MainWindowClose, ClosingDuringTransfersEndsCleanlyAndLosesNothing) {
   server.Stop();
   ZetDataDirectory("");
   Platform::SetMessageDialog(nullptr);
+  ZetUitkomstOntvanger(nullptr);
   Platform::SetUiThread(nullptr);
 }
 

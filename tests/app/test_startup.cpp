@@ -22,6 +22,7 @@
 #include "core/platform_console.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 #include "dataserver.h"
 #include "screens/form_Main.h"
 #include "screens/svc_GlobalDataObjects.h"
@@ -54,6 +55,7 @@ class QtOmgeving : public ::testing::Environment {
   }
   void TearDown() override {
     Platform::SetMessageDialog(nullptr);
+    ZetUitkomstOntvanger(nullptr);
     Platform::SetUiThread(nullptr);
     app.reset();
   }
@@ -110,6 +112,7 @@ class StartUp : public ::testing::Test {
     ZetStandaardInfoUrl(InfoAdres(), basis);
     ZetInfoUrl(InfoAdres());
     Platform::SetMessageDialog(std::make_shared<TRecordingMessageDialog>());
+    ZetUitkomstOntvanger(ToonUitkomst);
     std::atomic<bool> klaar{false};
     std::thread t([&] {
       DownloadInfoBestand();
@@ -141,6 +144,7 @@ class StartUp : public ::testing::Test {
     ZetTaal("NL");  // a fresh program's language; an earlier settings file may have changed it
     dialoog = std::make_shared<TRecordingMessageDialog>();
     Platform::SetMessageDialog(dialoog);
+    ZetUitkomstOntvanger(ToonUitkomst);
     server->ClearFaults();
   }
   void TearDown() override {

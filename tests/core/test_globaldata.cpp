@@ -8,6 +8,7 @@
 #include "core/platform_console.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 
 namespace fs = std::filesystem;
 using namespace kelvaro;
@@ -41,6 +42,7 @@ class GlobalData : public ::testing::Test {
     ZetDataDirectory(map.string());
     dialoog = std::make_shared<TRecordingMessageDialog>();
     Platform::SetMessageDialog(dialoog);
+    ZetUitkomstOntvanger(ToonUitkomst);
     Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
     ZetInfoWaarden({});
     ZetStandaardInfoUrl("http://default/kelvaro/3.1/kelvaro_info.php", "http://127.0.0.1:9999/");
@@ -48,6 +50,7 @@ class GlobalData : public ::testing::Test {
   }
   void TearDown() override {
     Platform::SetMessageDialog(nullptr);
+    ZetUitkomstOntvanger(nullptr);
     ZetDataDirectory("");
     fs::remove_all(map);
   }

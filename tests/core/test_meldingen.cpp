@@ -8,6 +8,7 @@
 
 #include "core/platform.h"
 #include "core/platform_console.h"
+#include "core/svc_uitkomst.h"
 #include "core/svc_utilities.h"
 #include "tijdelijke_map.h"
 
@@ -25,8 +26,10 @@ class Meldingen : public ::testing::Test {
     ZetProgramParameters(std::vector<std::string>{});
     ZetProgramContextHook(nullptr);
     ZetReportErrorSender(nullptr);
+    ZetUitkomstOntvanger(nullptr);
   }
   void TearDown() override {
+    ZetUitkomstOntvanger(nullptr);
     Platform::SetMessageDialog(nullptr);
     Platform::SetUiThread(nullptr);
     Platform::SetService(nullptr);
@@ -244,4 +247,39 @@ TEST_F(Meldingen, OpenUrlAndModelGoThroughThePlatformService) {
   OpenUrl("https://example.org");
   EXPECT_EQ(s->geopend, (std::vector<std::string>{"https://example.org"}));
   EXPECT_EQ(ApparaatModel(), "model-x");
+}
+
+TEST_F(Meldingen, AnOutcomeGoesToTheEdgesReceiverAndWithoutOneToStderrOnly) {
+  map.Schrijf("Kelvaro.kms", "[MsgGroup=2-NL]\n3=Bestand %s is stuk\n[MsgGroup=4-NL]\n10=Let op bij %s: %s\n");
+  const TUitkomst stuk{melding::BestandBeschadigd, msTermination, "A.kvnt"};
+
+  // No receiver: a line with text and gravity; nothing shown, nothing ended.
+  testing::internal::CaptureStderr();
+  MeldUitkomst(stuk);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[afbreken] Bestand A.kvnt is stuk\n");
+  EXPECT_TRUE(dialoog->Meldingen().empty());
+  EXPECT_EQ(dialoog->AantalEindes(), 0);
+
+  // The edge's own receiver sees the outcome as reported.
+  std::vector<TUitkomst> ontvangen;
+  ZetUitkomstOntvanger([&](const TUitkomst& u) { ontvangen.push_back(u); });
+  MeldUitkomst({melding::LetOpBij, msInformative, "Zwarte Haan", "droog"});
+  ASSERT_EQ(ontvangen.size(), 1u);
+  EXPECT_EQ(ontvangen[0].Reden.Groep, 4);
+  EXPECT_EQ(ontvangen[0].Reden.Code, 10);
+  EXPECT_EQ(ontvangen[0].Tweede, "droog");
+  EXPECT_TRUE(dialoog->Meldingen().empty());
+
+  // ToonUitkomst shows it as the catalogue's message: a termination ends the program.
+  ZetUitkomstOntvanger(ToonUitkomst);
+  MeldUitkomst({melding::LetOpBij, msInformative, "Zwarte Haan", "droog"});
+  MeldUitkomst(stuk);
+  const auto m = dialoog->Meldingen();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].tekst, "Let op bij Zwarte Haan: droog");
+  EXPECT_EQ(m[0].ernst, msInformative);
+  EXPECT_FALSE(m[0].modaal);
+  EXPECT_EQ(m[1].tekst, "Bestand A.kvnt is stuk");
+  EXPECT_EQ(m[1].ernst, msTermination);
+  EXPECT_EQ(dialoog->AantalEindes(), 1);
 }

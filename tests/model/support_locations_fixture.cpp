@@ -8,6 +8,7 @@
 
 #include "core/platform.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_Waterstanden.h"
 
@@ -33,6 +34,7 @@ TLocatieOmgeving::TLocatieOmgeving() {
   Platform::SetUiThread(std::make_shared<TConsoleUiThread>());
   fDialoog = std::make_shared<TRecordingMessageDialog>();
   Platform::SetMessageDialog(fDialoog);
+  ZetUitkomstOntvanger(ToonUitkomst);
   std::string kms;
   for (const char* taal : {"NL", "EN", "DE"}) {
     for (int groep : {2, 4}) {
@@ -46,6 +48,7 @@ TLocatieOmgeving::TLocatieOmgeving() {
 
 TLocatieOmgeving::~TLocatieOmgeving() {
   Platform::SetMessageDialog(nullptr);
+  ZetUitkomstOntvanger(nullptr);
   Platform::SetUiThread(nullptr);
   ZetDataDirectory("");
   std::error_code ec;

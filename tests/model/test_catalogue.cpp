@@ -12,6 +12,7 @@
 #include "core/platform_console.h"
 #include "core/svc_Logging.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_Station.h"
 
@@ -30,6 +31,7 @@ class Catalogus : public ::testing::Test {
     ZetDataDirectory(fMap);
     fDialoog = std::make_shared<TRecordingMessageDialog>();
     Platform::SetMessageDialog(fDialoog);
+    ZetUitkomstOntvanger(ToonUitkomst);
     Platform::SetUiThread(std::make_shared<TConsoleUiThread>(true));
     ZetHuidigeTaalIndex(0);
     Schrijf("Kelvaro.kms",
@@ -37,6 +39,7 @@ class Catalogus : public ::testing::Test {
   }
   void TearDown() override {
     Platform::SetMessageDialog(nullptr);
+    ZetUitkomstOntvanger(nullptr);
     Platform::SetUiThread(nullptr);
     ZetDataDirectory("");
     fs::remove_all(fMap);

@@ -15,6 +15,7 @@
 #include "core/platform.h"
 #include "core/platform_console.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 
 namespace kelvaro::testseries {
 
@@ -29,6 +30,7 @@ class SeriesTest : public ::testing::Test {
     Platform::SetUiThread(fUi);
     fDialoog = std::make_shared<TRecordingMessageDialog>();
     Platform::SetMessageDialog(fDialoog);
+    ZetUitkomstOntvanger(ToonUitkomst);
     std::string kms;
     for (const char* taal : {"NL", "EN", "DE"}) {
       for (int groep : {2, 4}) {
@@ -42,6 +44,7 @@ class SeriesTest : public ::testing::Test {
   }
   void TearDown() override {
     Platform::SetMessageDialog(nullptr);
+    ZetUitkomstOntvanger(nullptr);
     Platform::SetUiThread(nullptr);
     ZetDataDirectory("");
     std::error_code ec;

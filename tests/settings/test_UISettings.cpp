@@ -12,6 +12,7 @@
 
 #include "core/platform.h"
 #include "core/platform_console.h"
+#include "core/svc_uitkomst.h"
 #include "settings/obj_UISettings.h"
 #include "settings/support_settings.h"
 #include "texts/svc_MultiLangText.h"
@@ -35,6 +36,7 @@ class UISettingsTest : public DataMapTest {
     DataMapTest::SetUp();
     fDialoog = std::make_shared<TRecordingMessageDialog>();
     Platform::SetMessageDialog(fDialoog);
+    ZetUitkomstOntvanger(ToonUitkomst);
     ZetTaalIndexVoorTest(kTaalNL);
     ZetRunStatus(0);
     ZetReportErrorSender([this](const std::string& fout, const std::string& context) {
@@ -46,6 +48,7 @@ class UISettingsTest : public DataMapTest {
     ZetReportErrorSender(nullptr);
     ZetWisDataBestandenHook(nullptr);
     Platform::SetMessageDialog(nullptr);
+    ZetUitkomstOntvanger(nullptr);
     ZetTaalIndexVoorTest(kTaalNL);
     DataMapTest::TearDown();
   }

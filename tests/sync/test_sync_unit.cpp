@@ -18,6 +18,7 @@
 #include "core/platform_console.h"
 #include "core/svc_utilities.h"
 #include "core/svc_Logging.h"
+#include "core/svc_uitkomst.h"
 #include "support_sync.h"
 #include "sync/svc_FoutLog.h"
 #include "wacht_tot.h"
@@ -104,6 +105,7 @@ TEST_F(SyncTest, MeldNieuweVersieShowsTheInfoMessageOrANewerVersion) {
                "[MsgGroup=0-DE]\r\n99=Bericht: %s\r\n10=Nieuwe versie %s\r\n");
   auto dialoog = std::make_shared<TRecordingMessageDialog>();
   Platform::SetMessageDialog(dialoog);
+  ZetUitkomstOntvanger(ToonUitkomst);
   Platform::SetUiThread(std::make_shared<TConsoleUiThread>());
 
   InfoGlobals().ZetInfoMessage("Let op");
@@ -120,6 +122,7 @@ TEST_F(SyncTest, MeldNieuweVersieShowsTheInfoMessageOrANewerVersion) {
   EXPECT_EQ(meldingen[1].tekst, "Nieuwe versie 999.0.0");
   EXPECT_EQ(meldingen[1].ernst, msInformative);
   Platform::SetMessageDialog(nullptr);
+  ZetUitkomstOntvanger(nullptr);
   Platform::SetUiThread(nullptr);
 }
 

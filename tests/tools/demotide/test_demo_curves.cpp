@@ -17,6 +17,7 @@
 #include "core/platform.h"
 #include "core/platform_console.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 #include "model/obj_Extrema.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/obj_Waterstanden.h"
@@ -66,9 +67,11 @@ class DemoCatalogus : public ::testing::Test {
     Platform::SetUiThread(std::make_shared<TConsoleUiThread>());
     fDialoog = std::make_shared<TRecordingMessageDialog>();
     Platform::SetMessageDialog(fDialoog);
+    ZetUitkomstOntvanger(ToonUitkomst);
   }
   void TearDown() override {
     Platform::SetMessageDialog(nullptr);
+    ZetUitkomstOntvanger(nullptr);
     Platform::SetUiThread(nullptr);
     ZetDataDirectory("");
   }

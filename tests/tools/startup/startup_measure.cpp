@@ -22,6 +22,7 @@
 #include "core/platform_console.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_utilities.h"
+#include "core/svc_uitkomst.h"
 #include "dataserver.h"
 #include "screens/form_Main.h"
 #include "settings/obj_UISettings.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InstalleerQtPlatform();
   Platform::SetMessageDialog(std::make_shared<TRecordingMessageDialog>());
+  ZetUitkomstOntvanger(ToonUitkomst);
   InstalleerInfoKoppeling();
   ZetWisDataBestandenHook([] { WisDataBestanden(); });
 
