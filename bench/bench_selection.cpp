@@ -69,6 +69,7 @@ struct TOmgeving {
   std::unique_ptr<TLocatieInfo> loc;
   TOmgeving() {
     Platform::SetMessageDialog(std::make_shared<TStilleMessageDialog>());
+    ZetUitkomstOntvanger(ToonUitkomst);
     const std::string m = dir.Pad() + "/";
     Schrijf(m + "Stations.kvi", Catalogus("Stations", "S", 2000, 1));
     Schrijf(m + "Sublocaties.kvi", Catalogus("Sublocaties", "A", 3000, 2));

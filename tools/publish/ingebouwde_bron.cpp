@@ -98,12 +98,7 @@ std::vector<std::string> BronSleutels() {
   return sleutels;
 }
 
-void Log(const std::string& tekst) {
-  try {
-    TLogger::Instance().LogStil(tekst);
-  } catch (...) {
-  }
-}
+void Log(const std::string& tekst) { TLogger::Instance().LogStil(tekst); }
 
 // A chart archive made on request is named in the tree's info file, signed anew: the list the
 // downloads check against is taken from it, once its signature verifies.
