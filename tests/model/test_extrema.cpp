@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
+#include "core/svc_uitkomst.h"
 #include "core/svc_utilities.h"
 #include "model/kv_files.h"
 #include "model/obj_Extrema.h"
@@ -151,6 +153,42 @@ TEST_F(SeriesTest, BeschadigdeKvxtGeeftDeJuisteMelding) {
   Schrijf("STAART.kvxt", goed + "rest");
   EXPECT_TRUE(x.LeesKvx("STAART"));
   EXPECT_EQ(x.AantalExtrema(), 5);
+  EXPECT_TRUE(Meldingen().empty());
+}
+
+// The readers only report what they found: with the edge's own receiver installed nothing is
+// shown, and the receiver gets the reason, its gravity and the file.
+TEST_F(SeriesTest, ReadersReportTheirOutcomeAndShowNothing) {
+  std::vector<TUitkomst> ontvangen;
+  ZetUitkomstOntvanger([&](const TUitkomst& u) { ontvangen.push_back(u); });
+  struct Geval {
+    const char* naam;
+    std::string bestand;
+    std::function<bool()> lees;
+    TMelding reden;
+  } gevallen[] = {
+      {"KAPOT.kvxt", "geen extremen", [] { return TExtrema().LeesKvx("KAPOT"); }, melding::BestandBeschadigd},
+      {"KAPOT.kvnt", "geen archief", [] { return TWaterStanden(snAstro).LeesKvn("KAPOT", snAstro); },
+       melding::BestandNietTeOpenen},
+      {"KAPOT.kvna", "geen archief", [] { return TWaterStanden(snActuals).LeesKvn("KAPOT", snActuals); },
+       melding::BestandNietTeOpenen},
+  };
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.naam);
+    ontvangen.clear();
+    Schrijf(g.naam, g.bestand);
+    EXPECT_FALSE(g.lees());
+    ASSERT_EQ(ontvangen.size(), 1u);
+    EXPECT_EQ(ontvangen[0].Reden.Groep, g.reden.Groep);
+    EXPECT_EQ(ontvangen[0].Reden.Code, g.reden.Code);
+    EXPECT_EQ(ontvangen[0].Ernst, msTermination);
+    EXPECT_EQ(ontvangen[0].Onderwerp, Pad(g.naam));
+  }
+  // Missing files are no outcome at all.
+  ontvangen.clear();
+  EXPECT_FALSE(TExtrema().LeesKvx("NERGENS"));
+  EXPECT_FALSE(TWaterStanden(snAstro).LeesKvn("NERGENS", snAstro));
+  EXPECT_TRUE(ontvangen.empty());
   EXPECT_TRUE(Meldingen().empty());
 }
 
