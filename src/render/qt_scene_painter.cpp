@@ -6,15 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <vector>
 #include <memory>
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+
+#include "render/raster_doel.h"
 
 namespace kelvaro {
 
@@ -101,8 +105,39 @@ QPen Pen(TAlphaColor kleur, float dikte) {
 // pieces of fewer rows.
 constexpr int kRijenPerVulling = 80;
 
+// The points of a line without those that add nothing visible: points that all lie within
+// `tolerantie` pixels of the straight line from the last point kept to a later one are skipped
+// (every skipped point is checked against the line that replaces it, so the error never adds
+// up).
+QPolygonF Uitgedund(const std::vector<TPointF>& punten, double tolerantie = 0.33) {
+  QPolygonF poly;
+  poly.reserve(static_cast<qsizetype>(punten.size()));
+  const auto punt = [&](std::size_t i) { return QPointF(punten[i].X, punten[i].Y); };
+  const auto afwijking = [](QPointF a, QPointF b, QPointF c) {
+    const QPointF ac = c - a, ab = b - a;
+    const double lengte = std::sqrt(ac.x() * ac.x() + ac.y() * ac.y());
+    return lengte > 0 ? std::fabs(ac.x() * ab.y() - ac.y() * ab.x()) / lengte : std::sqrt(ab.x() * ab.x() + ab.y() * ab.y());
+  };
+  constexpr std::size_t kMaxOverslaan = 32;
+  std::size_t anker = 0;
+  poly << punt(0);
+  for (std::size_t i = 1; i + 1 < punten.size(); ++i) {
+    // May point i be skipped: do i and the points skipped since the anchor lie on the
+    // line from the anchor to point i + 1?
+    bool weg = i - anker < kMaxOverslaan;
+    for (std::size_t k = anker + 1; weg && k <= i; ++k) weg = afwijking(punt(anker), punt(k), punt(i + 1)) < tolerantie;
+    if (!weg) {
+      poly << punt(i);
+      anker = i;
+    }
+  }
+  poly << punt(punten.size() - 1);
+  return poly;
+}
+
 struct TTekenItem {
   QPainter& p;
+  TRasterDoel* doel;  // the target's pixels when they can be written directly
   void operator()(const TLijn& l) const {
     p.setOpacity(l.Opaciteit);
     p.setPen(Pen(l.Kleur, l.Dikte));
@@ -110,37 +145,22 @@ struct TTekenItem {
   }
   void operator()(const TPolylijn& l) const {
     if (l.Punten.size() < 2) return;
-    // Points that all lie within a third of a pixel of the straight line from the last
-    // point kept to a later one add nothing visible and are skipped (every skipped point
-    // is checked against the line that replaces it, so the error never adds up).
-    QPolygonF poly;
-    poly.reserve(static_cast<qsizetype>(l.Punten.size()));
-    const auto punt = [&](std::size_t i) { return QPointF(l.Punten[i].X, l.Punten[i].Y); };
-    const auto afwijking = [](QPointF a, QPointF b, QPointF c) {
-      const QPointF ac = c - a;
-      const double lengte = std::hypot(ac.x(), ac.y());
-      return lengte > 0 ? std::fabs(ac.x() * (b.y() - a.y()) - ac.y() * (b.x() - a.x())) / lengte
-                        : std::hypot(b.x() - a.x(), b.y() - a.y());
-    };
-    constexpr std::size_t kMaxOverslaan = 32;
-    std::size_t anker = 0;
-    poly << punt(0);
-    for (std::size_t i = 1; i + 1 < l.Punten.size(); ++i) {
-      // May point i be skipped: do i and the points skipped since the anchor lie on the
-      // line from the anchor to point i + 1?
-      bool weg = i - anker < kMaxOverslaan;
-      for (std::size_t k = anker + 1; weg && k <= i; ++k) weg = afwijking(punt(anker), punt(k), punt(i + 1)) < 0.33;
-      if (!weg) {
-        poly << punt(i);
-        anker = i;
-      }
+    if (doel) {
+      // Written pixel by pixel the line may keep nearly every point: a twentieth of a pixel
+      // still drops most of a month's samples, and the result stays within a grey level or
+      // two of the stroke of every point.
+      const QPolygonF poly = Uitgedund(l.Punten, 0.05);
+      doel->Polylijn(poly.constData(), static_cast<std::size_t>(poly.size()), l.Dikte, l.Kleur, l.Opaciteit);
+      return;
     }
-    poly << punt(l.Punten.size() - 1);
+    const QPolygonF poly = Uitgedund(l.Punten);
     p.setOpacity(l.Opaciteit);
     p.setBrush(Qt::NoBrush);
-    if (l.Opaciteit >= 1 && (l.Kleur >> 24) == 0xFF) {
-      // Opaque: separate segments with square ends are many times faster to stroke than
-      // one long polyline, and their overlaps cannot be seen.
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    if (raster && l.Opaciteit >= 1 && (l.Kleur >> 24) == 0xFF) {
+      // Opaque on a raster target the pixels cannot take directly: separate segments with
+      // square ends are many times faster to stroke than one long polyline, and their
+      // overlaps cannot be seen. Vector files keep the one polyline.
       QPen pen = Pen(l.Kleur, l.Dikte);
       pen.setCapStyle(Qt::SquareCap);
       p.setPen(pen);
@@ -196,6 +216,7 @@ QFont SceneFont(float grootte, bool vet, bool cursief) {
 // Font metrics are made once per size and weight: a scene measures a hundred texts.
 struct TQtTekstMaat::TCache {
   std::map<std::pair<int, bool>, QFontMetricsF> Metriek;
+  QString Lettertype = QFont().key();  // the application's font when made
   const QFontMetricsF& Van(float grootte, bool vet) {
     const auto sleutel = std::make_pair(std::max(1, static_cast<int>(std::lround(grootte))), vet);
     auto it = Metriek.find(sleutel);
@@ -204,12 +225,43 @@ struct TQtTekstMaat::TCache {
   }
 };
 
+namespace {
+// Widths measured before, by font size, weight and text: a graph measures the same labels
+// (hours, day numbers, captions) on every paint, and shaping a text costs far more than
+// finding it. One per thread; emptied when the application's font changes or it grows large.
+struct TBreedtes {
+  QString Lettertype;
+  std::unordered_map<std::string, float> Van[2];  // by weight; the size leads the key
+  std::size_t Aantal = 0;
+};
+TBreedtes& Breedtes() {
+  thread_local TBreedtes b;
+  return b;
+}
+}  // namespace
+
 TQtTekstMaat::TQtTekstMaat() : fCache(std::make_unique<TCache>()) {}
 TQtTekstMaat::~TQtTekstMaat() = default;
 
 float TQtTekstMaat::Breedte(const std::string& tekst, float grootte, bool vet) const {
-  return static_cast<float>(
+  TBreedtes& b = Breedtes();
+  if (b.Lettertype != fCache->Lettertype || b.Aantal > 20000) {
+    b.Van[0].clear();
+    b.Van[1].clear();
+    b.Aantal = 0;
+    b.Lettertype = fCache->Lettertype;
+  }
+  const int px = std::max(1, static_cast<int>(std::lround(grootte)));
+  std::string sleutel;
+  sleutel.reserve(tekst.size() + 4);
+  sleutel.append(reinterpret_cast<const char*>(&px), sizeof px).append(tekst);
+  auto& kaart = b.Van[vet ? 1 : 0];
+  if (const auto it = kaart.find(sleutel); it != kaart.end()) return it->second;
+  const auto w = static_cast<float>(
       fCache->Van(grootte, vet).horizontalAdvance(QString::fromUtf8(tekst.data(), static_cast<qsizetype>(tekst.size()))));
+  kaart.emplace(std::move(sleutel), w);
+  ++b.Aantal;
+  return w;
 }
 
 float TQtTekstMaat::Hoogte(float grootte) const { return static_cast<float>(fCache->Van(grootte, false).height()); }
@@ -271,7 +323,8 @@ void TekenScene(QPainter& p, const TScene& scene) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setOpacity(1);
   p.fillRect(QRectF(0, 0, scene.Breedte, scene.Hoogte), Kleur(scene.Achtergrond));
-  TTekenItem teken{p};
+  std::optional<TRasterDoel> doel = TRasterDoel::Van(p);
+  TTekenItem teken{p, doel ? &*doel : nullptr};
   QVector<QLineF> reeks;  // consecutive lines of one pen and opacity, drawn in one call
   for (const TLaag& laag : scene.Lagen) {
     const auto& items = laag.Items;
@@ -314,9 +367,11 @@ void TekenScene(QPainter& p, const TScene& scene) {
         QColor kleur = Kleur(l->Kleur);
         kleur.setAlphaF(kleur.alphaF() * std::clamp(static_cast<float>(l->Opaciteit), 0.0f, 1.0f));
         p.setOpacity(1);
-        for (const QRect& r : vlakken)
+        for (const QRect& r : vlakken) {
+          if (doel && doel->VulRect(r, kleur.rgba(), 1)) continue;
           for (int y = r.top(); y <= r.bottom(); y += kRijenPerVulling)
             p.fillRect(QRect(r.left(), y, r.width(), std::min(kRijenPerVulling, r.bottom() + 1 - y)), kleur);
+        }
       } else {
         p.setPen(Pen(l->Kleur, l->Dikte));
         p.drawLines(reeks);

@@ -148,20 +148,9 @@ TEST_F(ScenePainter, FilesAreWrittenAndReadable) {
   }
 }
 
-// A 30-day tide reduced to the first, lowest, highest and last point of each pixel column
-// paints as Qt's own stroke of the unreduced line: edge pixels of the antialiased line
-// differ a little, hardly any pixel differs strongly. At 1920 pixels (two samples a column) and at 800 (five a column).
-TEST_F(ScenePainter, ColumnReducedLinePaintsAsTheFullLine) {
-  for (const int W : {1920, 800}) {
-  SCOPED_TRACE(W);
-  auto scene = [W](std::vector<TPointF> punten) {
-    TScene s;
-    s.Breedte = static_cast<float>(W);
-    s.Hoogte = 600;
-    s.Achtergrond = 0xFFD3D3D3;
-    s.Laag("series").Items.push_back(TPolylijn{std::move(punten), 0xFF0000FF, 3, 1});
-    return s;
-  };
+// A 30-day tide line at 3 pixels, as Qt strokes all its points with antialiasing (FlatCap,
+// RoundJoin): the reference for the painter's own way of painting lines into an image.
+std::vector<TPointF> Maandlijn(int W) {
   std::vector<TPointF> vol;
   const int n = 30 * 144;
   for (int i = 0; i < n; ++i) {
@@ -169,44 +158,160 @@ TEST_F(ScenePainter, ColumnReducedLinePaintsAsTheFullLine) {
     const double y = 300 - 220 * std::cos(2 * M_PI * t / 0.5175) - 40 * std::cos(2 * M_PI * t / 14.77);
     vol.push_back(TPointF{static_cast<float>(4 + i * (W - 4.0) / n), static_cast<float>(y)});
   }
-  std::vector<TPointF> minder = vol;
-  ReduceerPerKolom(minder);
-  if (W == 800) EXPECT_LT(minder.size(), vol.size() * 9 / 10);
-  // The reference: Qt's own stroke of every point.
-  QImage a(W, 600, QImage::Format_ARGB32_Premultiplied);
+  return vol;
+}
+
+QImage QtStreek(const std::vector<TPointF>& punten, QSize maat, uint32_t kleur, float dikte, float opaciteit = 1) {
+  QImage a(maat, QImage::Format_ARGB32_Premultiplied);
   a.fill(QColor::fromRgba(0xFFD3D3D3));
-  {
-    QPainter p(&a);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    QPen pen(QColor::fromRgba(0xFF0000FF));
-    pen.setWidthF(3);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    QPolygonF poly;
-    for (const TPointF& q : vol) poly << QPointF(q.X, q.Y);
-    p.drawPolyline(poly);
-  }
-  const QImage b = SceneNaarImage(scene(minder));
-  if (const char* map = std::getenv("KELVARO_SHOTS")) {
-    a.copy(0, 0, std::min(W, 400), 600).save(QString("%1/band_ref_%2.png").arg(map).arg(W));
-    b.copy(0, 0, std::min(W, 400), 600).save(QString("%1/band_%2.png").arg(map).arg(W));
-  }
-  int verschillend = 0, groot = 0, lijn = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < W; ++x) {
+  QPainter p(&a);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setOpacity(opaciteit);
+  QPen pen(QColor::fromRgba(kleur));
+  pen.setWidthF(dikte);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  QPolygonF poly;
+  for (const TPointF& q : punten) poly << QPointF(q.X, q.Y);
+  p.drawPolyline(poly);
+  return a;
+}
+
+// How far two images differ where the first is not background: the mean of the largest
+// channel difference, and the share of pixels differing by more than 32 and by more than 96.
+struct TVerschil {
+  int lijn = 0;
+  double gemiddeld = 0, boven32 = 0, boven96 = 0;
+};
+TVerschil Verschil(const QImage& a, const QImage& b) {
+  TVerschil v;
+  long som = 0;
+  int n32 = 0, n96 = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (p != 0xFFD3D3D3u) ++lijn;
       const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-      if (d > 8) ++verschillend;
-      if (d > 96) ++groot;
+      if (p == 0xFFD3D3D3u && d == 0) continue;
+      ++v.lijn;
+      som += d;
+      n32 += d > 32;
+      n96 += d > 96;
     }
-  ASSERT_GT(lijn, 10000);
-  // The antialiased edges differ slightly everywhere (separate segments against one
-  // polyline); a pixel that differs strongly would be a point that went missing.
-  (void)verschillend;
-  EXPECT_LT(groot, lijn / 500) << "pixels differing strongly, of " << lijn;
+  if (v.lijn > 0) {
+    v.gemiddeld = static_cast<double>(som) / v.lijn;
+    v.boven32 = static_cast<double>(n32) / v.lijn;
+    v.boven96 = static_cast<double>(n96) / v.lijn;
   }
+  return v;
+}
+
+TScene Lijnscene(QSize maat, std::vector<TPointF> punten, uint32_t kleur, float dikte, float opaciteit = 1) {
+  TScene s;
+  s.Breedte = static_cast<float>(maat.width());
+  s.Hoogte = static_cast<float>(maat.height());
+  s.Achtergrond = 0xFFD3D3D3;
+  s.Laag("series").Items.push_back(TPolylijn{std::move(punten), kleur, dikte, opaciteit});
+  return s;
+}
+
+// A 30-day tide reduced to the first, lowest, highest and last point of each pixel column,
+// painted by the scene painter, against Qt's stroke of every point: at 1920 pixels (two
+// samples a column) and at 800 (five a column), opaque and at half opacity. The mean
+// difference over the line stays within a few grey levels; a pixel differing strongly would
+// be a point gone missing or a line out of place.
+TEST_F(ScenePainter, ColumnReducedLinePaintsAsTheFullLine) {
+  for (const int W : {1920, 800})
+    for (const float opaciteit : {1.0f, 0.5f}) {
+      SCOPED_TRACE(::testing::Message() << W << " px, opacity " << opaciteit);
+      const std::vector<TPointF> vol = Maandlijn(W);
+      std::vector<TPointF> minder = vol;
+      ReduceerPerKolom(minder);
+      if (W == 800) EXPECT_LT(minder.size(), vol.size() * 9 / 10);
+      const QImage a = QtStreek(vol, QSize(W, 600), 0xFF0000FF, 3, opaciteit);
+      const QImage b = SceneNaarImage(Lijnscene(QSize(W, 600), minder, 0xFF0000FF, 3, opaciteit));
+      if (const char* map = std::getenv("KELVARO_SHOTS")) {
+        a.copy(0, 0, std::min(W, 400), 600).save(QString("%1/band_ref_%2.png").arg(map).arg(W));
+        b.copy(0, 0, std::min(W, 400), 600).save(QString("%1/band_%2.png").arg(map).arg(W));
+      }
+      const TVerschil v = Verschil(a, b);
+      ASSERT_GT(v.lijn, 100000);
+      EXPECT_LT(v.gemiddeld, 5.0);
+      EXPECT_LT(v.boven32, 0.015);
+      EXPECT_LT(v.boven96, 0.0005);
+    }
+}
+
+// Where the painter cannot write the image's pixels itself (a clip of its own, a rotation,
+// a vector file) it strokes with Qt; where it can (a moved or scaled painter) the picture is
+// the same, moved or scaled. A clip is kept to, and a thick slanting line looks the same
+// either way.
+TEST_F(ScenePainter, LinesAlikeOnEveryKindOfPainter) {
+  const QSize maat(400, 300);
+  std::vector<TPointF> punten;
+  for (int i = 0; i <= 200; ++i)
+    punten.push_back(TPointF{static_cast<float>(10 + i * 1.9), static_cast<float>(150 - 120 * std::sin(i / 12.0))});
+  TScene s = Lijnscene(maat, punten, 0xFF006400, 3);
+  s.Laag("verticals").Items.push_back(TLijn{{100, 20}, {100, 280}, 0xFF000000, 1, 0.5f});
+  s.Laag("verticals").Items.push_back(TLijn{{200, 20}, {200, 280}, 0xFF000000, 1, 0.5f});
+  const QImage gewoon = SceneNaarImage(s);
+  const QImage qt = QtStreek(punten, maat, 0xFF006400, 3);
+  QImage zonder = gewoon;  // the line alone, for the comparison with Qt's stroke
+  {
+    TScene alleen = s;
+    alleen.Lagen.pop_back();
+    zonder = SceneNaarImage(alleen);
+  }
+  EXPECT_LT(Verschil(qt, zonder).gemiddeld, 3.0);
+  EXPECT_NEAR(gewoon.pixelColor(100, 280 - 2).red(), 0xD3 / 2, 2);  // the vertical at half opacity
+
+  // Moved by whole pixels: the same pixels, moved.
+  QImage verschoven(maat + QSize(20, 10), QImage::Format_ARGB32_Premultiplied);
+  verschoven.fill(Qt::white);
+  {
+    QPainter p(&verschoven);
+    p.translate(20, 10);
+    TekenScene(p, s);
+  }
+  EXPECT_EQ(verschoven.copy(20, 10, maat.width(), maat.height()), gewoon);
+  EXPECT_EQ(verschoven.pixelColor(5, 5), QColor(Qt::white));
+
+  // Scaled by two (a screen of double pixel density): the line twice as thick and long.
+  QImage dubbel(maat * 2, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&dubbel);
+    p.scale(2, 2);
+    TekenScene(p, s);
+  }
+  const QImage klein = dubbel.scaled(maat, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  EXPECT_LT(Verschil(gewoon, klein).gemiddeld, 12.0);
+
+  // A clip of the painter's own: nothing outside it, the same picture inside.
+  QImage geknipt(maat, QImage::Format_ARGB32_Premultiplied);
+  geknipt.fill(Qt::white);
+  {
+    QPainter p(&geknipt);
+    p.setClipRect(QRect(0, 0, 150, 300));
+    TekenScene(p, s);
+  }
+  for (int y = 0; y < maat.height(); y += 3)
+    for (int x = 150; x < maat.width(); x += 3) ASSERT_EQ(geknipt.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+  // Qt strokes a line thinned to a third of a pixel: its edges differ more, never its place.
+  const auto alsQt = [](const TVerschil& v) {
+    EXPECT_LT(v.gemiddeld, 20.0);
+    EXPECT_LT(v.boven96, 0.01);
+  };
+  alsQt(Verschil(gewoon.copy(0, 0, 150, 300), geknipt.copy(0, 0, 150, 300)));
+
+  // Rotated: Qt's own stroke, the line still there.
+  QImage gedraaid(maat, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&gedraaid);
+    p.translate(maat.width(), maat.height());
+    p.rotate(180);
+    TekenScene(p, s);
+  }
+  alsQt(Verschil(gewoon, gedraaid.mirrored(true, true)));
 }
 
 }  // namespace
