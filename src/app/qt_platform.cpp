@@ -39,6 +39,15 @@ void TQtUiThread::RunOnUiThreadAndWait(const std::function<void()>& stap) {
   QMetaObject::invokeMethod(app, [&stap] { stap(); }, Qt::BlockingQueuedConnection);
 }
 
+void TQtUiThread::Post(std::function<void()> stap) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    stap();
+    return;
+  }
+  QMetaObject::invokeMethod(app, std::move(stap), Qt::QueuedConnection);
+}
+
 void TQtUiThread::ProcessMessages() {
   if (IsMainThread()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }

@@ -15,6 +15,7 @@ class TQtUiThread : public IUiThread {
   bool IsMainThread() const override;
   // From a worker: queued to the UI thread, the worker blocks until the step has run.
   void RunOnUiThreadAndWait(const std::function<void()>& stap) override;
+  void Post(std::function<void()> stap) override;
   void ProcessMessages() override;
 };
 

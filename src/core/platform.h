@@ -19,6 +19,9 @@ class IUiThread {
   // Runs the step on the UI thread; the caller waits until it has run. On the UI thread
   // itself the step runs at once.
   virtual void RunOnUiThreadAndWait(const std::function<void()>& stap) = 0;
+  // Queues the step for the UI thread and returns at once (a platform without a queue runs
+  // it as RunOnUiThreadAndWait does).
+  virtual void Post(std::function<void()> stap) { RunOnUiThreadAndWait(stap); }
   virtual void ProcessMessages() = 0;
 };
 

@@ -17,6 +17,12 @@ namespace kelvaro {
 TConsoleUiThread::TConsoleUiThread(bool direct)
     : fUiThread(std::this_thread::get_id()), fDirect(direct) {}
 
+TConsoleUiThread::~TConsoleUiThread() {
+  // Posted steps that never ran (their workers went on without them).
+  for (Opdracht* o : fWachtrij)
+    if (o->eigen) delete o;
+}
+
 bool TConsoleUiThread::IsMainThread() const { return std::this_thread::get_id() == fUiThread; }
 
 void TConsoleUiThread::RunOnUiThreadAndWait(const std::function<void()>& stap) {
@@ -50,6 +56,25 @@ void TConsoleUiThread::RunOnUiThreadAndWait(const std::function<void()>& stap) {
   if (fout) std::rethrow_exception(fout);
 }
 
+void TConsoleUiThread::Post(std::function<void()> stap) {
+  if (!stap) return;
+  if (fDirect || IsMainThread()) {
+    RunOnUiThreadAndWait(stap);
+    return;
+  }
+  auto* opdracht = new Opdracht;
+  opdracht->eigen = true;
+  opdracht->stap = [stap = std::move(stap)] {
+    try {
+      stap();
+    } catch (...) {
+    }
+  };
+  std::lock_guard<std::mutex> lock(fLock);
+  fWachtrij.push_back(opdracht);
+  fCv.notify_all();
+}
+
 void TConsoleUiThread::ProcessMessages() {
   if (!IsMainThread()) return;
   for (;;) {
@@ -61,6 +86,10 @@ void TConsoleUiThread::ProcessMessages() {
       fWachtrij.pop_front();
     }
     o->stap();  // catches its own exceptions
+    if (o->eigen) {
+      delete o;
+      continue;
+    }
     {
       std::lock_guard<std::mutex> lock(fLock);
       o->klaar = true;

@@ -23,8 +23,11 @@ namespace kelvaro {
 class TConsoleUiThread : public IUiThread {
  public:
   explicit TConsoleUiThread(bool direct = false);
+  ~TConsoleUiThread() override;
   bool IsMainThread() const override;
   void RunOnUiThreadAndWait(const std::function<void()>& stap) override;
+  // Queues the step for the next ProcessMessages and returns (direct: runs it at once).
+  void Post(std::function<void()> stap) override;
   // On the UI thread: runs every queued step. Elsewhere: nothing.
   void ProcessMessages() override;
   // Waits until a step is queued or the time has passed, then processes (UI thread only).
@@ -34,6 +37,7 @@ class TConsoleUiThread : public IUiThread {
   struct Opdracht {
     std::function<void()> stap;
     bool klaar = false;
+    bool eigen = false;  // posted: freed once run, nobody waits
   };
   std::thread::id fUiThread;
   bool fDirect;

@@ -8,6 +8,7 @@
 // A bridge without a known height shows "—" and the text that its height is unknown, never
 // a number. The values stay as they are while the current location is no bridge.
 #pragma once
+#include "screens/pagina_tabel.h"
 #include <QWidget>
 
 class QBoxLayout;
@@ -17,9 +18,11 @@ namespace kelvaro {
 
 class TGraphWidget;
 
-class TformBrug : public QWidget {
+class TformBrug : public QWidget, public IIndelingVolger {
   Q_OBJECT
  public:
+  // The main window's layout kind.
+  void VolgIndeling(TSchermIndeling indeling) override { ZetIndeling(indeling); }
   explicit TformBrug(QWidget* parent = nullptr);
   ~TformBrug() override;
 

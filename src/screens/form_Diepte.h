@@ -9,6 +9,7 @@
 // change is written at once). Values the program writes into the controls fire no change
 // handler. The controls stay as they are while the current location is no shallow.
 #pragma once
+#include "screens/pagina_tabel.h"
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -25,9 +26,11 @@ class TDepthGraph;
 class TGraphWidget;
 class TMyDepths;
 
-class TformDiepte : public QWidget {
+class TformDiepte : public QWidget, public IIndelingVolger {
   Q_OBJECT
  public:
+  // The main window's layout kind.
+  void VolgIndeling(TSchermIndeling indeling) override { ZetIndeling(indeling); }
   explicit TformDiepte(QWidget* parent = nullptr);
   ~TformDiepte() override;
 

@@ -7,6 +7,7 @@
 // bottom, 132 high); tall — the panel at the bottom (132 high, its list centred, 346
 // wide); small — no panel, the graph takes the whole screen.
 #pragma once
+#include "screens/pagina_tabel.h"
 #include <QWidget>
 
 class QBoxLayout;
@@ -21,9 +22,11 @@ class TGraphWidget;
 class TLocatieInfo;
 class TTimeScale;
 
-class TformDrooguit : public QWidget {
+class TformDrooguit : public QWidget, public IIndelingVolger {
   Q_OBJECT
  public:
+  // The main window's layout kind.
+  void VolgIndeling(TSchermIndeling indeling) override { ZetIndeling(static_cast<TIndeling>(indeling)); }
   explicit TformDrooguit(QWidget* parent = nullptr);
   ~TformDrooguit() override;
 

@@ -9,6 +9,7 @@
 //   auto* getij = new TformGetijInfo(tabInfoGetij);
 //   getij->KoppelDatePicker(picker);   // the now button moves the level line to now
 #pragma once
+#include "screens/pagina_tabel.h"
 #include <QPointer>
 #include <QWidget>
 
@@ -24,9 +25,11 @@ class TTidalTableView;
 class TformDatePicker;
 
 
-class TformGetijInfo : public QWidget {
+class TformGetijInfo : public QWidget, public IIndelingVolger {
   Q_OBJECT
  public:
+  // The main window's layout kind.
+  void VolgIndeling(TSchermIndeling indeling) override { ZetSchermIndeling(indeling); }
   explicit TformGetijInfo(QWidget* parent = nullptr);
   ~TformGetijInfo() override;
 

@@ -717,7 +717,7 @@ void TformInstellingen::btnBevestigdClick() {
 }
 
 void TformInstellingen::btnUpdateNowClick() {
-  UpdateStatus("start");
+  UpdateStatus(TUpdateStatus::Begonnen());
   if (fAchtergrond) fAchtergrond->DoeUpdatesEenmalig();
 }
 
@@ -727,39 +727,47 @@ void TformInstellingen::ZetUpdateNuKlaar() {
   fLblUpdateNow->setText(Q(Teksten().NuBijwerkenInstellingen));
 }
 
-void TformInstellingen::UpdateStatus(const std::string& status) {
+std::string TformInstellingen::VoortgangTekst(const TUpdateStatus& status) { return "..." + status.Onderdeel + "..."; }
+
+void TformInstellingen::UpdateStatus(const TUpdateStatus& status) {
   const TTeksten& t = Teksten();
-  if (status == "start") {
-    fRunBezig = true;
-    fRunFout = false;
-    fBtnUpdateNow->setEnabled(false);
-    fLblUpdateNow->setEnabled(false);
-    fLblUpdateNow->setText(Q("... " + t.BijwerkenBezig + " ..."));
-    fStatusRij = TStatusRij::Leeg;
-    fLbiUpdateStatus->clear();
-    fRijStatus->show();
-  } else if (status == "end") {
-    ZetUpdateNuKlaar();
-    // Only a run that reported no error counts as complete.
-    fStatusRij = fRunFout ? TStatusRij::NietVoltooid : TStatusRij::Klaar;
-    fLbiUpdateStatus->setText(StatusTekst());
-    fRunBezig = false;
-    UpdateControls();  // the new time of the last update
-  } else if (status == "stop") {
-    ZetUpdateNuKlaar();
-    // An error text already says why; otherwise say that the run did not complete.
-    if (!fRunFout) {
-      fStatusRij = TStatusRij::NietVoltooid;
+  switch (status.Fase) {
+    case TUpdateStatus::TFase::Begonnen:
+      fRunBezig = true;
+      fRunFout = false;
+      fBtnUpdateNow->setEnabled(false);
+      fLblUpdateNow->setEnabled(false);
+      fLblUpdateNow->setText(Q("... " + t.BijwerkenBezig + " ..."));
+      fStatusRij = TStatusRij::Leeg;
+      fLbiUpdateStatus->clear();
+      fRijStatus->show();
+      break;
+    case TUpdateStatus::TFase::Voltooid:
+      ZetUpdateNuKlaar();
+      // Only a run that reported no error counts as complete.
+      fStatusRij = fRunFout ? TStatusRij::NietVoltooid : TStatusRij::Klaar;
       fLbiUpdateStatus->setText(StatusTekst());
-    }
-    fRunBezig = false;
-  } else {
-    // "...Vaarwegen..." is progress; any other text reports a failure.
-    if (status.rfind("...", 0) != 0) fRunFout = true;
-    if (!fRijStatus->isHidden()) {
-      fStatusRij = TStatusRij::Tekst;
-      fStatusVrij = Q(status);
-      fLbiUpdateStatus->setText(fStatusVrij);
+      fRunBezig = false;
+      UpdateControls();  // the new time of the last update
+      break;
+    case TUpdateStatus::TFase::Gestopt:
+      ZetUpdateNuKlaar();
+      // An error text already says why; otherwise say that the run did not complete.
+      if (!fRunFout) {
+        fStatusRij = TStatusRij::NietVoltooid;
+        fLbiUpdateStatus->setText(StatusTekst());
+      }
+      fRunBezig = false;
+      break;
+    case TUpdateStatus::TFase::Bezig:
+    case TUpdateStatus::TFase::Fout: {
+      if (status.Fase == TUpdateStatus::TFase::Fout) fRunFout = true;
+      if (!fRijStatus->isHidden()) {
+        fStatusRij = TStatusRij::Tekst;
+        fStatusVrij = Q(status.Fase == TUpdateStatus::TFase::Fout ? status.Fout : VoortgangTekst(status));
+        fLbiUpdateStatus->setText(fStatusVrij);
+      }
+      break;
     }
   }
 }

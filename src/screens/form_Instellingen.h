@@ -2,7 +2,7 @@
 // settings. Every change is written at once and tells the screens (the settings'
 // subscribers); there is no OK or Cancel. The main window selects the page (ToonPagina),
 // lends the background updater (update now, and the factory reset stops it) and the current
-// chart tasks, and passes the updater's status texts to UpdateStatus.
+// chart tasks, and passes the updater's status to UpdateStatus.
 //
 //   auto* inst = new TformInstellingen(pagina);
 //   inst->ZetAchtergrond(main->BackgroundThread());
@@ -40,6 +40,7 @@ namespace kelvaro {
 class TBackGroundThread;
 class TLocatieInfo;
 class TStroomkaarten;
+struct TUpdateStatus;
 
 // A metre field: two decimals, accepts a decimal comma as well as a point, and records
 // whether the last change came from typing. Any number can be typed; one outside the
@@ -111,8 +112,10 @@ class TformInstellingen : public QWidget {
   QString StatusTekst() const;
   // Loads every control from the settings (fires no change handler).
   void UpdateControls();
-  // "start", "end", "stop" or a free text (progress "...x..." or an error message).
-  void UpdateStatus(const std::string& status);
+  // The updater's status: a run began, a part is being fetched, an error, the run ended.
+  void UpdateStatus(const TUpdateStatus& status);
+  // What the status row says of a part being fetched: "...Vaarwegen...".
+  static std::string VoortgangTekst(const TUpdateStatus& status);
   // Service mode: the settings' mast height is the service value.
   static bool IsServiceModus();
 
@@ -169,7 +172,7 @@ class TformInstellingen : public QWidget {
   bool fAlEenmaalGedrukt = false;
   bool fKnipperAan = false;
   bool fLaden = false;       // UpdateControls is filling the controls
-  bool fRunBezig = false;    // an update run started ("start") and has not ended
+  bool fRunBezig = false;    // an update run began and has not ended
   bool fRunFout = false;     // that run reported an error text
   bool fWasService = false;  // service mode when the controls were last loaded
   // What the status row says: nothing, a completed or an incomplete run, or a free text.

@@ -6,14 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,20 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QDir>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -46,7 +33,6 @@
 #include "core/svc_utilities.h"
 #include "graphs/afdruk_kop.h"
 #include "graphs/getijtabel_afdruk.h"
-#include "graphs/graph_input.h"
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_LocatieInfo.h"
 #include "graphs/obj_DryingOutGraph.h"
@@ -64,6 +50,7 @@
 #include "screens/form_Selectie.h"
 #include "screens/form_Stroomkaart.h"
 #include "screens/graph_widget.h"
+#include "screens/programma_delen.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "sync/obj_BackGroundThread.h"
@@ -127,22 +114,6 @@ QVBoxLayout* LegeLayout(QWidget* w) {
   return l;
 }
 
-const char* PaginaNaam(TPagina p) {
-  switch (p) {
-    case TPagina::Selectie: return "Selectie";
-    case TPagina::GetijInfo: return "GetijInfo";
-    case TPagina::Diepte: return "Diepte";
-    case TPagina::Brug: return "Brug";
-    case TPagina::Drooguit: return "Drooguit";
-    case TPagina::Details: return "Details";
-    case TPagina::Instellingen: return "Instellingen";
-    case TPagina::OverKelvaro: return "OverKelvaro";
-    case TPagina::Stroomkaart: return "Stroomkaart";
-    case TPagina::Mini: return "Mini";
-  }
-  return "";
-}
-
 // Ends a modal run when the watched window closes or hides.
 class TSluitWachter : public QObject {
  public:
@@ -157,75 +128,6 @@ class TSluitWachter : public QObject {
 };
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------
-// Glyph panels
-
-TGlyphPaneel::TGlyphPaneel(Soort soort, QWidget* parent) : QWidget(parent), fSoort(soort) {
-  // Reached by Tab, never focused by a click: a later Return or Space must not toggle it.
-  setFocusPolicy(Qt::TabFocus);
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(36, 36);
-}
-
-void TGlyphPaneel::ZetIndex(int index) {
-  if (index == fIndex) return;
-  fIndex = index;
-  update();
-}
-
-void TGlyphPaneel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(5, 5, -5, -5);
-  if (hasFocus()) {
-    p.setPen(QPen(palette().highlight().color(), 1.5));
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-  }
-  if (fSoort == Ster) {
-    QPainterPath ster;
-    const QPointF m = r.center();
-    const double buiten = r.width() / 2, binnen = buiten * 0.42;
-    for (int i = 0; i < 10; ++i) {
-      const double hoek = -M_PI / 2 + i * M_PI / 5;
-      const double straal = i % 2 ? binnen : buiten;
-      const QPointF q(m.x() + straal * std::cos(hoek), m.y() + straal * std::sin(hoek));
-      if (i == 0) ster.moveTo(q); else ster.lineTo(q);
-    }
-    ster.closeSubpath();
-    p.setPen(QPen(QColor(0xC8, 0x8A, 0x00), 1.6));
-    p.setBrush(fIndex == 1 ? QColor(0xFF, 0xC1, 0x07) : QColor(Qt::transparent));
-    p.drawPath(ster);
-  } else {
-    QPainterPath driehoek;
-    driehoek.moveTo(r.center().x(), r.top());
-    driehoek.lineTo(r.right(), r.bottom());
-    driehoek.lineTo(r.left(), r.bottom());
-    driehoek.closeSubpath();
-    p.setPen(QPen(QColor(0x60, 0x40, 0x00), 1.2));
-    p.setBrush(QColor(0xFF, 0xB3, 0x00));
-    p.drawPath(driehoek);
-    p.setPen(QPen(Qt::black, 2.4, Qt::SolidLine, Qt::RoundCap));
-    const double x = r.center().x();
-    p.drawLine(QPointF(x, r.top() + r.height() * 0.35), QPointF(x, r.top() + r.height() * 0.68));
-    p.drawPoint(QPointF(x, r.top() + r.height() * 0.84));
-  }
-}
-
-void TGlyphPaneel::mouseReleaseEvent(QMouseEvent* e) {
-  if (rect().contains(e->position().toPoint())) emit geklikt();
-}
-
-void TGlyphPaneel::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    emit geklikt();
-    return;
-  }
-  QWidget::keyPressEvent(e);
-}
-
-void TGlyphPaneel::enterEvent(QEnterEvent*) { emit binnen(); }
-void TGlyphPaneel::leaveEvent(QEvent*) { emit buiten(); }
 
 // ---------------------------------------------------------------------------------------
 // Creation
@@ -245,83 +147,42 @@ TformMain::~TformMain() {
   if (!fAfgesloten) Afsluiten();
 }
 
+TPaginaOmgeving TformMain::PaginaOmgeving() {
+  TPaginaOmgeving om;
+  om.DatePicker = fDatePicker;
+  om.Updater = BackgroundThread();
+  om.Pagina = [this](TPagina p) -> QWidget* { return fPaginas[static_cast<int>(p)]; };
+  om.LocatieGekozen = [this] { LocatieGekozen(); };
+  om.ToonInformatie = [this] { ToonInformatie(); };
+  return om;
+}
+
 QWidget* TformMain::MaakPagina(TPagina pagina, QWidget* parent) {
   if (const TPaginaMaker& maker = PaginaMaker()) {
     if (QWidget* w = maker(pagina, parent)) return w;
   }
-  QWidget* w = nullptr;
-  switch (pagina) {
-    case TPagina::GetijInfo: {
-      auto* getij = new TformGetijInfo(parent);
-      if (fDatePicker) getij->KoppelDatePicker(fDatePicker);
-      w = getij;
-      break;
-    }
-    case TPagina::Diepte: w = new TformDiepte(parent); break;
-    case TPagina::Brug: w = new TformBrug(parent); break;
-    case TPagina::Drooguit: w = new TformDrooguit(parent); break;
-    case TPagina::Details: w = new TformDetails(parent); break;
-    case TPagina::Instellingen: {
-      auto* inst = new TformInstellingen(parent);
-      inst->ZetAchtergrond(fBackground.get());
-      if (auto* kaart = qobject_cast<TformStroomkaart*>(fPaginas[int(TPagina::Stroomkaart)].data()))
-        inst->ZetStroomkaarten(&kaart->Stroomkaarten());
-      inst->OnVolgende = [this] { ToonInformatie(); };
-      w = inst;
-      break;
-    }
-    case TPagina::Selectie: {
-      auto* sel = new TformSelectie(parent);
-      sel->ZetSelectAction([this] { LocatieGekozen(); });
-      sel->ZetUpdateVerzoek([this] {
-        if (fBackground) fBackground->DoeUpdatesEenmalig();
-      });
-      w = sel;
-      break;
-    }
-    case TPagina::OverKelvaro: w = new TformAbout(parent); break;
-    case TPagina::Stroomkaart: {
-      auto* kaart = new TformStroomkaart(parent);
-      if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
-        inst->ZetStroomkaarten(&kaart->Stroomkaarten());
-      w = kaart;
-      break;
-    }
-    case TPagina::Mini: break;  // made with its kind when it opens (ToonMiniScherm)
-  }
-  if (!w) {
-    w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("placeholder") + PaginaNaam(pagina));
-  }
+  const TPaginaRij& rij = PaginaRij(pagina);
+  if (rij.Maak) return rij.Maak(PaginaOmgeving(), parent);
+  auto* w = new QWidget(parent);
+  w->setObjectName(QStringLiteral("placeholder") + rij.Naam);
   return w;
 }
 
 void TformMain::VolgIndeling() {
-  const int indeling = static_cast<int>(SchermIndeling());
-  if (auto* getij = qobject_cast<TformGetijInfo*>(fPaginas[int(TPagina::GetijInfo)].data()))
-    getij->ZetSchermIndeling(indeling);
-  if (auto* diepte = qobject_cast<TformDiepte*>(fPaginas[int(TPagina::Diepte)].data())) diepte->ZetIndeling(indeling);
-  if (auto* brug = qobject_cast<TformBrug*>(fPaginas[int(TPagina::Brug)].data())) brug->ZetIndeling(indeling);
-  if (auto* droog = qobject_cast<TformDrooguit*>(fPaginas[int(TPagina::Drooguit)].data()))
-    droog->ZetIndeling(static_cast<TformDrooguit::TIndeling>(indeling));
+  const TSchermIndeling indeling = SchermIndeling();
+  for (const QPointer<QWidget>& w : fPaginas)
+    if (auto* volger = dynamic_cast<IIndelingVolger*>(w.data())) volger->VolgIndeling(indeling);
+}
+
+QWidget* TformMain::Houder(const TPaginaRij& rij) const {
+  if (rij.Houder < 0) return nullptr;
+  return rij.OpInfoTab ? fInfoTabs[rij.Houder] : fHoofdPaginas[rij.Houder];
 }
 
 QWidget* TformMain::ZorgVoorPagina(TPagina pagina) {
   const int i = static_cast<int>(pagina);
   if (fPaginas[i]) return fPaginas[i];
-  QWidget* houder = nullptr;
-  switch (pagina) {
-    case TPagina::Selectie: houder = fHoofdPaginas[int(THoofdPagina::Selectie)]; break;
-    case TPagina::GetijInfo: houder = fInfoTabs[int(TInfoTab::Getij)]; break;
-    case TPagina::Diepte: houder = fInfoTabs[int(TInfoTab::PassageOndiepte)]; break;
-    case TPagina::Brug: houder = fInfoTabs[int(TInfoTab::PassageBrug)]; break;
-    case TPagina::Drooguit: houder = fInfoTabs[int(TInfoTab::Droogvallen)]; break;
-    case TPagina::Details: houder = fInfoTabs[int(TInfoTab::Details)]; break;
-    case TPagina::Instellingen: houder = fHoofdPaginas[int(THoofdPagina::Settings)]; break;
-    case TPagina::OverKelvaro: houder = fHoofdPaginas[int(THoofdPagina::OverKelvaro)]; break;
-    case TPagina::Stroomkaart: houder = fHoofdPaginas[int(THoofdPagina::Stroom)]; break;
-    case TPagina::Mini: houder = nullptr; break;
-  }
+  QWidget* houder = Houder(PaginaRij(pagina));
   QWidget* w = MaakPagina(pagina, houder);
   fPaginas[i] = w;
   VolgIndeling();
@@ -575,10 +436,19 @@ void TformMain::FormCreate() {
   fTimerFavoriet.setInterval(100);
   connect(&fTimerFavoriet, &QTimer::timeout, this, &TformMain::FavorietTik);
 
-  // 2. The global data.
-  GlobalDataCreate();
-  KoppelHuidigeLocatie([] { return HuidigeLocatie(); });
-  HervatWorkers();
+  // 2. The global data, with the updater (started below) and the workers.
+  TBackgroundUi ui;
+  ui.UpdateStatus = [this](const TUpdateStatus& st) { UpdateStatus(st); };
+  ui.SetUpdateTime = [this] { SetUpdateTime(); };
+  ui.ToonInBrowser = [this](const std::string& f) {
+    // Without a meteo address there is no page: its place says why.
+    if (ZonderMeteoDienst()) ToonMeteo();
+    else ToonInBrowser(f);
+  };
+  ui.MeteoZichtbaar = [this] {
+    return !fGesloten && MainPages->currentIndex() == int(THoofdPagina::WebBrowser) && !pnlMeteoGebied->isHidden();
+  };
+  fDelen = std::make_unique<TProgrammaDelen>(fOpties.StartBackground, std::move(ui));
 
   // 4. The start parameters.
   VerwerkStartParameters();
@@ -586,12 +456,8 @@ void TformMain::FormCreate() {
   // 5. The screens made at once; the details tab is active; the date strip at now.
   fDatePicker = new TformDatePicker(*TijdSchaal(), pnlDatePicker);
   pnlDatePicker->layout()->addWidget(fDatePicker);
-  if (auto* getij = qobject_cast<TformGetijInfo*>(fPaginas[int(TPagina::GetijInfo)].data()))
-    getij->KoppelDatePicker(fDatePicker);
-  ZorgVoorPagina(TPagina::Details);
-  ZorgVoorPagina(TPagina::Instellingen);
-  ZorgVoorPagina(TPagina::Selectie);
-  ZorgVoorPagina(TPagina::OverKelvaro);
+  for (const TPaginaRij& rij : PaginaTabel())
+    if (rij.BijStart) ZorgVoorPagina(rij.Pagina);
   InformatiePages->setCurrentIndex(int(TInfoTab::Details));
 
   // 6. Texts; the server's note of a new version.
@@ -606,22 +472,7 @@ void TformMain::FormCreate() {
   if (TLocatieInfo* loc = HuidigeLocatie()) loc->Abonneer(MaakCallback<&TformMain::LocatieVernieuwd>(this));
 
   // 10. The background updater; its steps reach the window on the UI thread only.
-  if (fOpties.StartBackground) {
-    TBackgroundUi ui;
-    ui.UpdateStatus = [this](const std::string& st) { UpdateStatus(st); };
-    ui.SetUpdateTime = [this] { SetUpdateTime(); };
-    ui.ToonInBrowser = [this](const std::string& f) {
-      // Without a meteo address there is no page: its place says why.
-      if (ZonderMeteoDienst()) ToonMeteo();
-      else ToonInBrowser(f);
-    };
-    ui.MeteoZichtbaar = [this] {
-      return !fGesloten && MainPages->currentIndex() == int(THoofdPagina::WebBrowser) && !pnlMeteoGebied->isHidden();
-    };
-    fBackground = std::make_unique<TBackGroundThread>(ui);
-  }
-  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
-    inst->ZetAchtergrond(fBackground.get());
+  fDelen->StartUpdater();
 
   // 12. The stored place, kept on the screen.
   if (s && s->MainformLeft() > 0) {
@@ -729,47 +580,25 @@ void TformMain::ToonLocatieKnop() {
 void TformMain::ZetInformatieTabs() {
   TLocatieInfo* loc = HuidigeLocatie();
   if (!loc) return;
-  auto zet = [this](TInfoTab t, bool zichtbaar) { InformatiePages->setTabVisible(int(t), zichtbaar); };
-  zet(TInfoTab::Getij, true);
-  zet(TInfoTab::Details, true);
-  switch (loc->LocatieType()) {
-    case otStation:
-    case otSublocatie:
-      zet(TInfoTab::PassageOndiepte, false);
-      zet(TInfoTab::PassageBrug, false);
-      zet(TInfoTab::Droogvallen, true);
-      InformatiePages->setCurrentIndex(int(TInfoTab::Getij));
-      break;
-    case otOndiepte:
-      zet(TInfoTab::PassageOndiepte, true);
-      zet(TInfoTab::PassageBrug, false);
-      zet(TInfoTab::Droogvallen, true);
-      InformatiePages->setCurrentIndex(int(TInfoTab::PassageOndiepte));
-      break;
-    case otBrug:
-      zet(TInfoTab::PassageOndiepte, false);
-      zet(TInfoTab::PassageBrug, true);
-      zet(TInfoTab::Droogvallen, false);
-      InformatiePages->setCurrentIndex(int(TInfoTab::PassageBrug));
-      break;
-    default:
-      break;
+  // By the page table; a kind it does not know leaves the tabs shown for some kinds alone.
+  const unsigned soort = 1u << loc->LocatieType();
+  const bool bekend = Soorten({otStation, otSublocatie, otOndiepte, otBrug}) & soort;
+  for (const TPaginaRij& rij : PaginaTabel()) {
+    if (!rij.OpInfoTab || (!bekend && rij.TabZichtbaar != kElkeSoort)) continue;
+    InformatiePages->setTabVisible(rij.Houder, (rij.TabZichtbaar & soort) != 0);
   }
+  for (const TPaginaRij& rij : PaginaTabel())
+    if (rij.OpInfoTab && (rij.TabActief & soort)) InformatiePages->setCurrentIndex(rij.Houder);
   // The page menu's entries follow the tabs: none leads to a tab the location has not.
   for (int i = 0; i < 5; ++i) fPaginaActies[i]->setEnabled(InformatiePages->isTabVisible(i));
 }
 
 void TformMain::InformatiePagesChange(int index) {
   if (fGesloten || index < 0) return;
-  const TInfoTab tab = static_cast<TInfoTab>(index);
-  switch (tab) {
-    case TInfoTab::Getij: ZorgVoorPagina(TPagina::GetijInfo); break;
-    case TInfoTab::PassageOndiepte: ZorgVoorPagina(TPagina::Diepte); break;
-    case TInfoTab::PassageBrug: ZorgVoorPagina(TPagina::Brug); break;
-    case TInfoTab::Droogvallen: ZorgVoorPagina(TPagina::Drooguit); break;
-    case TInfoTab::Details: ZorgVoorPagina(TPagina::Details); break;
-  }
-  pnlDatePicker->setVisible(tab != TInfoTab::Details);
+  const TPaginaRij* rij = RijVanInfoTab(static_cast<TInfoTab>(index));
+  if (!rij) return;
+  ZorgVoorPagina(rij->Pagina);
+  pnlDatePicker->setVisible(rij->DatumStrip);
   ToonLocatieKnop();
 }
 
@@ -1193,7 +1022,7 @@ void TformMain::ZetTeksten() {
 void TformMain::ZetStatusBalk() {
   if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
     fStatusLabel->setText(inst->StatusTekst());
-  else if (fLaatsteStatus == QLatin1String("end"))
+  else if (fLaatsteRunVoltooid)
     fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
   const TUISettings* s = UISettings();
   const QString tip = s && s->LastUpdate() > 0
@@ -1206,22 +1035,27 @@ void TformMain::ZetStatusBalk() {
 // ---------------------------------------------------------------------------------------
 // Updater, meteo and message pages
 
-void TformMain::UpdateStatus(const std::string& status) {
+void TformMain::UpdateStatus(const TUpdateStatus& status) {
   if (fGesloten) return;
-  fLaatsteStatus = Q(status);
-  // The settings screen keeps the status line: "end" says all data are up to date only
-  // for a run that completed. The status bar shows the same text.
+  using F = TUpdateStatus::TFase;
+  if (status.Fase == F::Begonnen || status.Beeindigd()) fLaatsteRunVoltooid = status.Fase == F::Voltooid;
   // A run that ended brings new data: the details say what holds now.
-  if (status == "end" || status == "stop") {
+  if (status.Beeindigd()) {
     if (auto* details = qobject_cast<TformDetails*>(fPaginas[int(TPagina::Details)].data())) details->VulGegevens();
   }
+  // The settings screen keeps the status line (it says all data are up to date only for a
+  // run that completed); the status bar shows the same text.
   if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
     inst->UpdateStatus(status);
     fStatusLabel->setText(inst->StatusTekst());
     return;
   }
-  if (status == "end") fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
-  else if (status != "stop") fStatusLabel->setText(Q(status));
+  switch (status.Fase) {
+    case F::Voltooid: fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt))); break;
+    case F::Bezig: fStatusLabel->setText(Q(TformInstellingen::VoortgangTekst(status))); break;
+    case F::Fout: fStatusLabel->setText(Q(status.Fout)); break;
+    default: break;
+  }
 }
 
 void TformMain::SetUpdateTime() {
@@ -1256,12 +1090,9 @@ void TformMain::ToonMeteo() {
   }
   SchrijfMeldingHtml(melding::WeerWordtOpgehaald.Groep, melding::WeerWordtOpgehaald.Code);
   ToonInBrowser(MessageHtmlPad());
-  std::weak_ptr<bool> leeft = fLeeft;
-  TformMain* zelf = this;
-  TDownloadMeteo::Start([leeft, zelf](const std::string& bestand) {
-    // Runs on the UI thread: the window is alive exactly while the token is.
-    if (auto l = leeft.lock(); l && *l) zelf->ToonInBrowser(bestand);
-  });
+  // The step runs on the UI thread while the window's parts run: closing stops the worker
+  // and its steps before the window goes.
+  TDownloadMeteo::Start([this](const std::string& bestand) { ToonInBrowser(bestand); });
 }
 
 void TformMain::MeteoGebiedGekozen(int index) {
@@ -1319,168 +1150,10 @@ std::vector<TScene> TformMain::GetijTabelPaginas(QDate van, QDate tot, float W, 
   return BouwGetijTabelPaginas(regels, opmaak, W, H, maat);
 }
 
-bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
-  const QRectF vel = printer.pageRect(QPrinter::DevicePixel);
-  if (vel.width() <= 0 || vel.height() <= 0) return false;
-  // Laid out on a page of A4 points; the painter scales it to the printer's pixels.
-  const float W = 595.0f;
-  const float H = static_cast<float>(W * vel.height() / vel.width());
-  const std::vector<TScene> paginas = GetijTabelPaginas(van, tot, W, H);
-  if (paginas.empty()) return false;
-  QPainter p;
-  if (!p.begin(&printer)) return false;
-  for (size_t i = 0; i < paginas.size(); ++i) {
-    if (i > 0) printer.newPage();
-    p.save();
-    p.scale(vel.width() / W, vel.width() / W);
-    TekenScene(p, paginas[i]);
-    p.restore();
-  }
-  return p.end();
-}
-
-void TformMain::DrukGetijTabelVragen() {
-  if (fGesloten || !HuidigeLocatie()) return;
-  const TTeksten& t = Teksten();
-  QDialog vraag(this);
-  vraag.setWindowTitle(Q(t.AfdrukPeriode));
-  auto* vorm = new QFormLayout(&vraag);
-  auto* van = new QDateEdit(QDate::currentDate(), &vraag);
-  auto* tot = new QDateEdit(QDate::currentDate().addDays(6), &vraag);
-  for (QDateEdit* e : {van, tot}) {
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("d-M-yyyy"));
-  }
-  vorm->addRow(Q(t.Van), van);
-  vorm->addRow(Q(t.TotEnMet), tot);
-  auto* knoppen = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &vraag);
-  connect(knoppen, &QDialogButtonBox::accepted, &vraag, &QDialog::accept);
-  connect(knoppen, &QDialogButtonBox::rejected, &vraag, &QDialog::reject);
-  vorm->addRow(knoppen);
-  if (vraag.exec() != QDialog::Accepted || fGesloten) return;
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialoog(&printer, this);
-  if (dialoog.exec() != QDialog::Accepted || fGesloten) return;
-  DrukGetijTabel(printer, van->date(), tot->date());
-}
-
-TGraphWidget* TformMain::ZichtbareGrafiek() const {
-  QWidget* pagina = MainPages->currentWidget();
-  if (HuidigePagina() == THoofdPagina::Informatie) pagina = InformatiePages->currentWidget();
-  if (!pagina) return nullptr;
-  TGraphWidget* beste = nullptr;
-  qint64 oppervlak = 0;
-  for (TGraphWidget* g : pagina->findChildren<TGraphWidget*>()) {
-    if (!g->isVisibleTo(pagina)) continue;
-    const qint64 o = qint64(g->width()) * g->height();
-    if (o > oppervlak) {
-      oppervlak = o;
-      beste = g;
-    }
-  }
-  return beste;
-}
-
-TScene TformMain::GrafiekVoorBestand() const {
-  TGraphWidget* g = ZichtbareGrafiek();
-  if (!g) return {};
-  TScene scene = g->BouwScene(static_cast<float>(std::max(g->width(), 1)), static_cast<float>(std::max(g->height(), 1)));
-  ZonderBediening(scene);
-  TLocatieInfo* loc = HuidigeLocatie();
-  const TTimeScale* ts = TijdSchaal();
-  if (!loc || !ts) return scene;
-  const TTeksten& t = Teksten();
-  const TUISettings* s = UISettings();
-  const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
-  std::string wat = t.WatGetijgrafiek;
-  switch (HuidigeInfoTab()) {
-    case TInfoTab::PassageOndiepte: wat = t.WatDoorvaartOndiepte; break;
-    case TInfoTab::PassageBrug: wat = t.WatDoorvaartBrug; break;
-    case TInfoTab::Droogvallen: wat = t.WatDroogvallen; break;
-    default: break;
-  }
-  const TQtTekstMaat maat;
-  ZetKopBoven(scene,
-              MaakAfdrukKop(*loc, keuzes, wat, ts->StartTime(), ts->StartTime() + ts->TimeSpan(), true, t), maat);
-  return scene;
-}
-
-bool TformMain::BewaarGrafiek(const QString& pad, QString* fout) {
-  if (!ZichtbareGrafiek()) {
-    if (fout) *fout = Q(Teksten().GeenGrafiekZichtbaar);
-    return false;
-  }
-  std::string reden;
-  if (!SchrijfScene(GrafiekVoorBestand(), pad.toStdString(), &reden)) {
-    if (fout) *fout = Q(reden);
-    return false;
-  }
-  return true;
-}
-
-QString TformMain::PadMetFilterExtensie(const QString& pad, const QString& filter) {
-  if (pad.isEmpty() || BestandSoortVan(pad.toStdString()) != TBestandSoort::Onbekend) return pad;
-  // "PNG (*.png)": the extension between "*" and ")".
-  const qsizetype ster = filter.indexOf(QLatin1String("*."));
-  const qsizetype sluit = filter.indexOf(QLatin1Char(')'), ster);
-  QString ext = ster >= 0 && sluit > ster ? filter.mid(ster + 1, sluit - ster - 1) : QStringLiteral(".png");
-  if (BestandSoortVan(("x" + ext).toStdString()) == TBestandSoort::Onbekend) ext = QStringLiteral(".png");
-  QString basis = pad;
-  while (basis.endsWith(QLatin1Char('.'))) basis.chop(1);
-  return basis + ext;
-}
-
-QString TformMain::StandaardGrafiekNaam() const {
-  const TLocatieInfo* loc = HuidigeLocatie();
-  const TTimeScale* ts = TijdSchaal();
-  const TDateTime dag = UtcNaarLokaal(ts ? ts->MidScale() : NuUtc());
-  return Q(StandaardBestandsNaam(loc ? loc->LocatieNaam() : std::string(), dag)) + QStringLiteral(".png");
-}
-
-void TformMain::BewaarGrafiekVragen() {
-  if (fGesloten) return;
-  if (!ZichtbareGrafiek()) {
-    GiveTextMessage(Teksten().GeenGrafiekZichtbaar, msInformative);
-    return;
-  }
-  static QString map = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (map.isEmpty() || !QDir(map).exists()) map = QDir::homePath();
-  QString filter;
-  QString pad = QFileDialog::getSaveFileName(this, Q(Teksten().MenuGrafiekOpslaan),
-                                             QDir(map).filePath(StandaardGrafiekNaam()),
-                                             QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"), &filter);
-  if (pad.isEmpty() || fGesloten) return;
-  pad = PadMetFilterExtensie(pad, filter);
-  map = QFileInfo(pad).absolutePath();
-  QString fout;
-  if (!BewaarGrafiek(pad, &fout))
-    GiveTextMessage(VulMeldingIn(Teksten().OpslaanMislukt, fout.toStdString(), "", ""), msWarning);
-}
-
 // ---------------------------------------------------------------------------------------
 // Closing
 
-void TformMain::StopAchtergrondWerk() {
-  fTimerFavoriet.stop();
-  // The updater: asked to end, its transfer aborted, joined (it may be waiting for a UI
-  // step, which runs meanwhile).
-  if (fBackground) fBackground->Terminate();
-  fBackground.reset();
-  // The meteo worker (and any error report): transfers aborted, waited for while their UI
-  // steps run; the window's token makes a late step do nothing.
-  *fLeeft = false;
-  StopWorkers(std::chrono::milliseconds(0));
-  QElapsedTimer klok;
-  klok.start();
-  while (AantalActieveWorkers() > 0 && klok.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  // The chart tasks belong to the chart screen, which stops and joins them when freed.
-  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
-    inst->ZetStroomkaarten(nullptr);
-  delete fPaginas[int(TPagina::Stroomkaart)].data();
-}
+TBackGroundThread* TformMain::BackgroundThread() const { return fDelen ? fDelen->Updater() : nullptr; }
 
 void TformMain::Afsluiten() {
   if (fAfgesloten) return;
@@ -1493,19 +1166,19 @@ void TformMain::Afsluiten() {
     s->SetMainformLeft(std::max(0, x()));
   }
   hide();
-  StopAchtergrondWerk();
+  fTimerFavoriet.stop();
+  // Every thread beside this one ends first: the updater, the workers (their transfers
+  // aborted, their UI steps no longer run).
+  if (fDelen) fDelen->Stop();
   TaalAbonnementen().Opzeggen(MaakCallback<&TformMain::ZetTeksten>(this));
   if (TLocatieInfo* loc = HuidigeLocatie()) loc->Opzeggen(MaakCallback<&TformMain::LocatieVernieuwd>(this));
-  // The screens go before the global data they watch: the graph screens, the settings, the
-  // date strip, then the rest.
-  for (TPagina p : {TPagina::GetijInfo, TPagina::Diepte, TPagina::Brug, TPagina::Drooguit, TPagina::Instellingen}) {
-    delete fPaginas[int(p)].data();
-  }
+  // The screens go before the global data they watch, in the table's order (the chart
+  // screen joins its tasks), the date strip after them.
+  for (const TPaginaRij& rij : PaginaTabel()) delete fPaginas[int(rij.Pagina)].data();
   delete fDatePicker;
   fDatePicker = nullptr;
-  for (TPagina p : {TPagina::Selectie, TPagina::Details, TPagina::OverKelvaro, TPagina::Mini}) delete fPaginas[int(p)].data();
   fAfgesloten = true;
-  GlobalDataDestroy();
+  fDelen.reset();
 }
 
 void TformMain::closeEvent(QCloseEvent* event) {

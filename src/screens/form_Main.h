@@ -6,8 +6,10 @@
 // message pages, chooses one of four layouts on every resize and saves its position when
 // it closes.
 //
-// The screens are made in one place, MaakPagina; until a screen exists its page holds an
-// empty placeholder widget.
+// The screens are the rows of the page table (pagina_tabel.h), made in one place,
+// MaakPagina; until a screen exists its page holds an empty placeholder widget. What runs
+// beside the screens (global data, updater, workers) has one owner, TProgrammaDelen,
+// stopped first when the window closes. Printing and saving: form_Main_bestand.cpp.
 #pragma once
 #include <QMainWindow>
 #include <QDate>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "graphs/scene.h"
+#include "screens/glyph_paneel.h"
+#include "screens/pagina_tabel.h"
 #include "screens/schermindeling.h"
 
 class QComboBox;
@@ -39,56 +43,10 @@ class QMenu;
 namespace kelvaro {
 
 class TBackGroundThread;
+class TProgrammaDelen;
+struct TUpdateStatus;
 class TformDatePicker;
 class TGraphWidget;
-
-// The screens the window hosts.
-enum class TPagina : int {
-  Selectie,       // location selection
-  GetijInfo,      // tide information (information tab "Getij")
-  Diepte,         // shallow passage (information tab "Passage")
-  Brug,           // bridge passage (information tab "Passage")
-  Drooguit,       // drying-out (information tab "Vast/Los")
-  Details,        // details (information tab "Details")
-  Instellingen,   // settings
-  OverKelvaro,    // About
-  Stroomkaart,    // current charts
-  Mini,           // the one-line mini window (a window of its own, shown modally)
-};
-constexpr int kAantalPaginas = 10;
-
-// The pages of MainPages.
-enum class THoofdPagina : int { Selectie, Informatie, WebBrowser, OverKelvaro, Settings, Stroom, Test };
-// The tabs of InformatiePages.
-enum class TInfoTab : int { Getij, PassageOndiepte, PassageBrug, Droogvallen, Details };
-
-// A glyph panel of the toolbar (favourite star, warning sign), painted as vector shapes so
-// it is sharp at any device pixel ratio.
-class TGlyphPaneel : public QWidget {
-  Q_OBJECT
- public:
-  enum Soort { Ster, Waarschuwing };
-  TGlyphPaneel(Soort soort, QWidget* parent);
-  int Index() const { return fIndex; }  // star: 0 empty, 1 filled
-  void ZetIndex(int index);
-  QSize sizeHint() const override { return {36, 36}; }
-
- signals:
-  void geklikt();
-  void binnen();
-  void buiten();
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-  void keyPressEvent(QKeyEvent*) override;
-  void enterEvent(QEnterEvent*) override;
-  void leaveEvent(QEvent*) override;
-
- private:
-  Soort fSoort;
-  int fIndex = 0;
-};
 
 class TformMain : public QMainWindow {
   Q_OBJECT
@@ -116,7 +74,7 @@ class TformMain : public QMainWindow {
   // "Next" above the settings: in the boat step it confirms the boat, then the information.
   void btnVerderClick();
   // Hands the background updater's status to the settings screen and the status bar.
-  void UpdateStatus(const std::string& status);
+  void UpdateStatus(const TUpdateStatus& status);
   void SetUpdateTime();
   void ToonInBrowser(const std::string& htmlBestand);
   void ToonMeteo();
@@ -150,7 +108,7 @@ class TformMain : public QMainWindow {
   static QRect EersteGeometrie(const QRect& vrij);
 
   // ---- state, for the start screen and tests --------------------------------------------
-  TBackGroundThread* BackgroundThread() const { return fBackground.get(); }
+  TBackGroundThread* BackgroundThread() const;
   TformDatePicker* DatePicker() const { return fDatePicker; }
   THoofdPagina HuidigePagina() const;
   TInfoTab HuidigeInfoTab() const;
@@ -161,7 +119,6 @@ class TformMain : public QMainWindow {
   int GevraagdeSelectieTab() const { return fSelectieTab; }
   QString SubSchermTitel() const;
   QString LocatieTekst() const;  // the location button's caption
-  QString LaatsteStatus() const { return fLaatsteStatus; }
   QWidget* PaginaWidget(TPagina pagina) const { return fPaginas[static_cast<int>(pagina)]; }
   QTextBrowser* WebBrowser() const { return fWebBrowser; }
   QComboBox* MeteoGebied() const { return fCbMeteoGebied; }
@@ -188,6 +145,8 @@ class TformMain : public QMainWindow {
   QWidget* MaakPagina(TPagina pagina, QWidget* parent);
   // Passes the layout kind to the screens made so far.
   void VolgIndeling();
+  TPaginaOmgeving PaginaOmgeving();
+  QWidget* Houder(const TPaginaRij& rij) const;
   // Makes the screen when it does not exist yet and puts it into its page.
   QWidget* ZorgVoorPagina(TPagina pagina);
   void ZetTeksten();
@@ -212,9 +171,6 @@ class TformMain : public QMainWindow {
   void LinkGeklikt(const QUrl& url);
   void DrukGetijTabelVragen();
   void BewaarGrafiekVragen();
-  // Stops and joins what runs beside the UI thread: the updater, the meteo worker and the
-  // chart tasks (the chart screen stops its tasks when it is freed).
-  void StopAchtergrondWerk();
   void Afsluiten();
 
   Opties fOpties;
@@ -267,10 +223,9 @@ class TformMain : public QMainWindow {
   int fSelectieTab = 0;
   int fSettingsPagina = 0;
   QString fSubTitel;
-  QString fLaatsteStatus;
-  std::unique_ptr<TBackGroundThread> fBackground;
-  // Shared with the meteo worker's UI step: false once the window is gone.
-  std::shared_ptr<bool> fLeeft = std::make_shared<bool>(true);
+  bool fLaatsteRunVoltooid = false;  // the status bar without a settings screen
+  // Global data, updater and workers: made first, stopped first when closing, freed last.
+  std::unique_ptr<TProgrammaDelen> fDelen;
 };
 
 }  // namespace kelvaro

@@ -38,9 +38,10 @@ TBackGroundThread::~TBackGroundThread() { Stop(); }
 void TBackGroundThread::Stop() {
   Terminate();
   if (!fThread.joinable()) return;
-  // The thread may be waiting for a UI step: keep running those until it has ended.
+  // The thread may be waiting for a UI step: keep running those until it has ended (once
+  // the UI steps are closed, at the program's end, no step waits).
   IUiThread* ui = Platform::UiThread();
-  if (ui && ui->IsMainThread()) {
+  if (ui && ui->IsMainThread() && UiStappenOpen()) {
     while (!fKlaar.load()) {
       ui->ProcessMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -61,15 +62,10 @@ void TBackGroundThread::DoeUpdatesEenmalig() {
   fDoeUpdatesEenmalig.store(true);
 }
 
-void TBackGroundThread::OpUi(const std::function<void()>& stap) {
-  if (!stap) return;
-  IUiThread* ui = Platform::UiThread();
-  if (ui) ui->RunOnUiThreadAndWait(stap);
-  else stap();
-}
+void TBackGroundThread::OpUi(const std::function<void()>& stap) { OpUiThread(stap); }
 
-void TBackGroundThread::Status(const std::string& tekst) {
-  if (fUi.UpdateStatus) OpUi([this, tekst] { fUi.UpdateStatus(tekst); });
+void TBackGroundThread::Status(const TUpdateStatus& status) {
+  if (fUi.UpdateStatus) OpUi([this, &status] { fUi.UpdateStatus(status); });
 }
 
 void TBackGroundThread::Wacht(std::chrono::milliseconds limiet, const std::function<bool()>& stop) {
@@ -123,8 +119,8 @@ bool TBackGroundThread::CheckForUpdates() {
   TSchrijfSlot slot(TSchrijfSlot::kUpdaterWacht, &fTerminated);
   if (!slot.Genomen()) {
     TLogger::Instance().LogStil(slot.Fout() + " in TBackGroundThread.CheckForUpdates");
-    Status(slot.Fout());
-    Status("stop");
+    Status(TUpdateStatus::Mislukt(slot.Fout()));
+    Status(TUpdateStatus::Gestopt());
     return false;
   }
 
@@ -156,20 +152,20 @@ bool TBackGroundThread::CheckForUpdates() {
 
   const bool afgebroken = fTerminated.load();
   if (CommunicationMonitor().HasErrors()) {
-    Status(MeldingTekst(CommunicationMonitor().HasErrorsOfType(ciHTTPError) ? melding::ServerFout
-                                                                            : melding::GeenVerbinding));
-    Status("stop");
+    Status(TUpdateStatus::Mislukt(MeldingTekst(
+        CommunicationMonitor().HasErrorsOfType(ciHTTPError) ? melding::ServerFout : melding::GeenVerbinding)));
+    Status(TUpdateStatus::Gestopt());
   } else if (!result && !afgebroken) {
     // A run that stopped at a failed step is not a good run, even when that step had no
     // item to mark (the meteo page).
-    Status(MeldingTekst(melding::GeenVerbinding));
-    Status("stop");
+    Status(TUpdateStatus::Mislukt(MeldingTekst(melding::GeenVerbinding)));
+    Status(TUpdateStatus::Gestopt());
   } else if (!result) {
     // Ended from outside before the run completed: the screens must not wait for its end.
-    Status("stop");
+    Status(TUpdateStatus::Gestopt());
   } else {
     SyncOmgeving().ZetLastUpdate(NuLokaal());
-    Status("end");
+    Status(TUpdateStatus::Voltooid());
     if (fUi.SetUpdateTime) OpUi(fUi.SetUpdateTime);
   }
   return result;
@@ -229,21 +225,21 @@ bool TBackGroundThread::CheckForDataUpdates() {
   if (fTerminated.load()) return false;
   if (!catalogus(otSublocatie, false)) return false;
   if (fTerminated.load()) return false;
-  Status("..." + omgeving.TekstVaarwegen() + "...");
+  Status(TUpdateStatus::Bezig(omgeving.TekstVaarwegen(), 1, 4));
   if (!catalogus(otOndiepte, eenmalig)) return false;
   if (fTerminated.load()) return false;
-  Status("..." + omgeving.TekstBruggen() + "...");
+  Status(TUpdateStatus::Bezig(omgeving.TekstBruggen(), 2, 4));
   if (!catalogus(otBrug, false)) return false;
 
   // 9. The astronomical levels.
   if (fTerminated.load()) return false;
-  Status("..." + omgeving.TekstWaterniveaus() + "...");
+  Status(TUpdateStatus::Bezig(omgeving.TekstWaterniveaus(), 3, 4));
   if (InfoGlobals().FileDate(otGetijData) > omgeving.LastTidalInfo()) {
     if (!c.DownloadGetijBestandIfNeeded()) return false;
   }
   // 10. The actual levels.
   if (fTerminated.load()) return false;
-  Status("..." + omgeving.TekstWaterniveaus() + "...");
+  Status(TUpdateStatus::Bezig(omgeving.TekstWaterniveaus(), 4, 4));
   return c.DownloadActualsInfoIfNeeded(true);
 }
 

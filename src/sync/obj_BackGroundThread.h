@@ -16,10 +16,31 @@
 
 namespace kelvaro {
 
+// What an update run reports, in the order it happens: it begins (reported by the screen
+// that asked for it), steps through its parts, may meet an error, and ends completed or
+// not. The texts are the ones the user sees.
+struct TUpdateStatus {
+  enum class TFase { Begonnen, Bezig, Fout, Voltooid, Gestopt };
+  TFase Fase = TFase::Begonnen;
+  std::string Onderdeel;  // Bezig: the part being fetched ("Vaarwegen")
+  int Stap = 0;           // Bezig: 1 .. Stappen
+  int Stappen = 0;
+  std::string Fout;       // Fout: what went wrong
+
+  static TUpdateStatus Begonnen() { return {}; }
+  static TUpdateStatus Bezig(std::string onderdeel, int stap, int stappen) {
+    return {TFase::Bezig, std::move(onderdeel), stap, stappen, {}};
+  }
+  static TUpdateStatus Mislukt(std::string fout) { return {TFase::Fout, {}, 0, 0, std::move(fout)}; }
+  static TUpdateStatus Voltooid() { return {TFase::Voltooid, {}, 0, 0, {}}; }
+  static TUpdateStatus Gestopt() { return {TFase::Gestopt, {}, 0, 0, {}}; }
+  bool Beeindigd() const { return Fase == TFase::Voltooid || Fase == TFase::Gestopt; }
+};
+
 // What the updater shows or asks on the screens; each step runs on the UI thread (the
 // updater waits). Any of them may be empty.
 struct TBackgroundUi {
-  std::function<void(const std::string& status)> UpdateStatus;  // main window's UpdateStatus
+  std::function<void(const TUpdateStatus& status)> UpdateStatus;  // main window's UpdateStatus
   std::function<void(const std::string& bestand)> ToonInBrowser;  // main window's ToonInBrowser
   std::function<bool()> MeteoZichtbaar;  // is the main window's meteo panel visible?
   std::function<void()> SetUpdateTime;   // the fSetUpdateTime callback
@@ -84,7 +105,7 @@ class TBackGroundThread {
   // answers true.
   void Wacht(std::chrono::milliseconds limiet, const std::function<bool()>& stop);
   void OpUi(const std::function<void()>& stap);
-  void Status(const std::string& tekst);
+  void Status(const TUpdateStatus& status);
 
   TBackgroundUi fUi;
   TBackGroundOpties fOpties;

@@ -1,5 +1,7 @@
 #include "sync/obj_Stroomkaarten.h"
 
+#include "sync/svc_BackgroundWeb.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -331,9 +333,7 @@ void TStroomkaarten::TGedeeld::Meld(const std::shared_ptr<TGedeeld>& g, int id, 
     }
     --tInCallback;
   };
-  IUiThread* ui = Platform::UiThread();
-  if (ui) ui->RunOnUiThreadAndWait(stap);
-  else stap();
+  OpUiThread(stap);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -446,7 +446,7 @@ void TStroomkaarten::Stop() {
   // A worker may be waiting for a UI step (a callback that will now do nothing): keep
   // running those until every worker has ended.
   IUiThread* ui = Platform::UiThread();
-  if (ui && ui->IsMainThread()) {
+  if (ui && ui->IsMainThread() && UiStappenOpen()) {
     for (;;) {
       {
         std::lock_guard<std::mutex> l(g.lock);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -45,11 +46,69 @@ void StartWorker(const char* naam, std::function<void()> werk) {
 
 }  // namespace
 
+namespace {
+
+// One UI step asked for by a worker; shared by the worker and the queued call.
+struct TUiStap {
+  std::function<void()> stap;
+  bool gestart = false;    // the UI thread runs it
+  bool klaar = false;      // it has run
+  bool afgezegd = false;   // the worker went on without it: it never runs
+};
+
+std::mutex gUiLock;
+std::condition_variable gUiCv;
+bool gUiDicht = false;
+
+}  // namespace
+
 void OpUiThread(const std::function<void()>& stap) {
   if (!stap) return;
   IUiThread* ui = Platform::UiThread();
-  if (ui) ui->RunOnUiThreadAndWait(stap);
-  else stap();
+  if (!ui || ui->IsMainThread()) {
+    stap();
+    return;
+  }
+  auto s = std::make_shared<TUiStap>();
+  s->stap = stap;
+  {
+    std::lock_guard<std::mutex> l(gUiLock);
+    if (gUiDicht) return;
+  }
+  ui->Post([s] {
+    {
+      std::lock_guard<std::mutex> l(gUiLock);
+      if (gUiDicht || s->afgezegd) return;
+      s->gestart = true;
+    }
+    struct TKlaar {
+      std::shared_ptr<TUiStap> s;
+      ~TKlaar() {
+        {
+          std::lock_guard<std::mutex> l(gUiLock);
+          s->klaar = true;
+        }
+        gUiCv.notify_all();
+      }
+    } klaar{s};
+    s->stap();
+  });
+  std::unique_lock<std::mutex> l(gUiLock);
+  gUiCv.wait(l, [&] { return s->klaar || (gUiDicht && !s->gestart); });
+  if (!s->klaar) s->afgezegd = true;
+}
+
+void SluitUiStappen() {
+  {
+    std::lock_guard<std::mutex> l(gUiLock);
+    gUiDicht = true;
+  }
+  gUiCv.notify_all();
+}
+
+bool UiStappenOpen() {
+  std::lock_guard<std::mutex> l(gUiLock);
+  return !gUiDicht;
 }
 
 void InstalleerReportErrorSender() {
@@ -117,6 +176,10 @@ bool StopWorkers(std::chrono::milliseconds maxWacht) {
   return klaar;
 }
 
-void HervatWorkers() { gStoppen.store(false); }
+void HervatWorkers() {
+  gStoppen.store(false);
+  std::lock_guard<std::mutex> l(gUiLock);
+  gUiDicht = false;
+}
 
 }  // namespace kelvaro

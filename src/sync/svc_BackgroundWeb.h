@@ -41,16 +41,21 @@ class TDownloadMeteo {
   static void Start(std::function<void(const std::string& bestand)> ToonInBrowser);
 };
 
-// Runs the step on the UI thread and waits (directly when no UI thread is registered).
+// Runs the step on the UI thread and waits (directly when no UI thread is registered, or
+// when called there). Once the UI steps are closed (SluitUiStappen) a step is no longer run
+// and a worker waiting for one goes on at once, so the UI thread can join every worker
+// without running events meanwhile.
 void OpUiThread(const std::function<void()>& stap);
+void SluitUiStappen();
+bool UiStappenOpen();
 
 // Workers still running.
 int AantalActieveWorkers();
 // Program end: asks every worker to stop its transfer and waits at most the given time for
 // them to end. True when none is left.
 bool StopWorkers(std::chrono::milliseconds maxWacht);
-// Lets workers run their transfers again after StopWorkers (a new main window in the same
-// process, as in the tests).
+// Lets workers run their transfers and UI steps again after StopWorkers and SluitUiStappen
+// (a new main window in the same process, as in the tests).
 void HervatWorkers();
 
 }  // namespace kelvaro

@@ -95,7 +95,7 @@ class Instellingen : public ::testing::Test {
   // An updater whose run is the given body, its status going to the screen.
   void StartUpdater(std::function<bool()> run) {
     TBackgroundUi ui;
-    ui.UpdateStatus = [this](const std::string& s) { scherm->UpdateStatus(s); };
+    ui.UpdateStatus = [this](const TUpdateStatus& s) { scherm->UpdateStatus(s); };
     TBackGroundOpties o;
     o.DataRun = std::move(run);
     bg = std::make_unique<TBackGroundThread>(ui, o);
@@ -314,14 +314,14 @@ TEST_F(Instellingen, UpdateStatusTellsWhetherTheRunCompleted) {
   EXPECT_EQ(Status(), Teksten().BijwerkenNietVoltooid);
 
   // The status steps in any order: "end" after an error is not a completed run.
-  scherm->UpdateStatus("start");
-  scherm->UpdateStatus("...Bruggen...");
+  scherm->UpdateStatus(TUpdateStatus::Begonnen());
+  scherm->UpdateStatus(TUpdateStatus::Bezig("Bruggen", 2, 4));
   EXPECT_EQ(Status(), "...Bruggen...");
-  scherm->UpdateStatus("stop");
+  scherm->UpdateStatus(TUpdateStatus::Gestopt());
   EXPECT_EQ(Status(), Teksten().BijwerkenNietVoltooid);
-  scherm->UpdateStatus("start");
-  scherm->UpdateStatus("G0C21");
-  scherm->UpdateStatus("end");
+  scherm->UpdateStatus(TUpdateStatus::Begonnen());
+  scherm->UpdateStatus(TUpdateStatus::Mislukt("G0C21"));
+  scherm->UpdateStatus(TUpdateStatus::Voltooid());
   EXPECT_EQ(Status(), Teksten().BijwerkenNietVoltooid);
 }
 
@@ -439,8 +439,8 @@ TEST_F(Instellingen, Screenshots) {
         if (p == TformInstellingen::tabSysteem) UISettings()->SetMastHeight(kServiceMastHoogteCm);
         scherm->ToonPagina(p);
         if (p == TformInstellingen::tabBijwerken) {
-          scherm->UpdateStatus("start");
-          scherm->UpdateStatus("...Bruggen...");
+          scherm->UpdateStatus(TUpdateStatus::Begonnen());
+          scherm->UpdateStatus(TUpdateStatus::Bezig("Bruggen", 2, 4));
         }
         if (p == TformInstellingen::tabSysteem) scherm->btnFactoryResetClick();
         QCoreApplication::processEvents();

@@ -34,6 +34,7 @@
 #include "screens/form_Instellingen.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
+#include "sync/obj_BackGroundThread.h"
 
 namespace kelvaro {
 namespace {
@@ -89,13 +90,13 @@ TEST_F(Gebruik, DetailsShowTheClockOnOpeningEveryMinuteAndAfterAnUpdate) {
 
   // A completed update, also with another page in front: the details are current after it.
   ZetKlok(minuut(11));
-  v.UpdateStatus("start");
-  v.UpdateStatus("end");
+  v.UpdateStatus(TUpdateStatus::Begonnen());
+  v.UpdateStatus(TUpdateStatus::Voltooid());
   EXPECT_EQ(toont(), loc.TijdTovHoogwaterStr(minuut(11)));
   ZetKlok(minuut(17));
   v.MenuKeuze(QStringLiteral("btnOverKelvaro"));
-  v.UpdateStatus("start");
-  v.UpdateStatus("end");
+  v.UpdateStatus(TUpdateStatus::Begonnen());
+  v.UpdateStatus(TUpdateStatus::Voltooid());
   EXPECT_EQ(toont(), loc.TijdTovHoogwaterStr(minuut(17)));
 }
 
@@ -418,8 +419,8 @@ TEST_F(Gebruik, EveryVisibleTextFollowsALanguageSwitchAtOnce) {
     {
       TformMain& v = Open();
       // An update run that did not complete: the status bar says so.
-      v.UpdateStatus("start");
-      v.UpdateStatus("stop");
+      v.UpdateStatus(TUpdateStatus::Begonnen());
+      v.UpdateStatus(TUpdateStatus::Gestopt());
       bekijk(v);  // every screen made, in Dutch
       ZetTaal(taal);
       omgezet = bekijk(v);
@@ -431,8 +432,8 @@ TEST_F(Gebruik, EveryVisibleTextFollowsALanguageSwitchAtOnce) {
     MaakUISettings();
     ZetTaal(taal);
     TformMain& v = Open();
-    v.UpdateStatus("start");
-    v.UpdateStatus("stop");
+    v.UpdateStatus(TUpdateStatus::Begonnen());
+    v.UpdateStatus(TUpdateStatus::Gestopt());
     bekijk(v);
     const auto nieuw = bekijk(v);
     ASSERT_EQ(nieuw.size(), paginas.size());

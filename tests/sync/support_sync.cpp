@@ -120,4 +120,15 @@ void SyncTest::TearDown() {
   data.reset();
 }
 
+std::string StatusRegel(const TUpdateStatus& status) {
+  switch (status.Fase) {
+    case TUpdateStatus::TFase::Begonnen: return "start";
+    case TUpdateStatus::TFase::Voltooid: return "end";
+    case TUpdateStatus::TFase::Gestopt: return "stop";
+    case TUpdateStatus::TFase::Bezig: return "..." + status.Onderdeel + "...";
+    case TUpdateStatus::TFase::Fout: return status.Fout;
+  }
+  return {};
+}
+
 }  // namespace kelvaro::test

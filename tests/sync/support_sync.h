@@ -11,6 +11,7 @@
 
 #include "core/datetime.h"
 #include "core/types.h"
+#include "sync/obj_BackGroundThread.h"
 #include "sync/svc_Ondertekening.h"
 #include "sync/svc_SyncOmgeving.h"
 
@@ -89,6 +90,10 @@ std::string KviTekst(int secties, const std::string& merk = "");
 
 // The signed list a publisher would write for the plain files directly in a folder.
 TBestandsLijst LijstVanMap(const std::string& map);
+
+// The updater's status as one short line, to compare the steps of a run: "start", "end",
+// "stop", "...<part>..." or the error text.
+std::string StatusRegel(const TUpdateStatus& status);
 
 // Installs a fresh fake environment and data directory for one test; restores at the end.
 class SyncTest : public ::testing::Test {

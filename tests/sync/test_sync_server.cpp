@@ -651,9 +651,9 @@ struct TUiLog {
   std::vector<std::string> browser;
   TBackgroundUi Ui() {
     TBackgroundUi ui;
-    ui.UpdateStatus = [this](const std::string& s) {
+    ui.UpdateStatus = [this](const TUpdateStatus& s) {
       std::lock_guard<std::mutex> l(lock);
-      statussen.push_back(s);
+      statussen.push_back(StatusRegel(s));
     };
     ui.SetUpdateTime = [this] {
       std::lock_guard<std::mutex> l(lock);

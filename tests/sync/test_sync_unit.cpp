@@ -503,9 +503,9 @@ TEST_F(SyncTest, FailedPeriodicRunsBackOffAndAOneOffRequestIsStillTakenAtOnce) {
   std::vector<std::string> statussen;
   std::mutex statusLock;
   TBackgroundUi ui;
-  ui.UpdateStatus = [&](const std::string& s) {
+  ui.UpdateStatus = [&](const TUpdateStatus& s) {
     std::lock_guard<std::mutex> l(statusLock);
-    statussen.push_back(s);
+    statussen.push_back(StatusRegel(s));
   };
   {
     TBackGroundThread thread(ui, opties);
