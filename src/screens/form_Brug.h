@@ -10,6 +10,8 @@
 #pragma once
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
+
 class QBoxLayout;
 class QLabel;
 
@@ -41,6 +43,8 @@ class TformBrug : public QWidget {
   QBoxLayout* fHoofd = nullptr;
   QLabel* fBijschrift[4] = {};
   QLabel* fWaarde[4] = {};
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/svc_abonnementen.h"
+
 class QBoxLayout;
 class QCheckBox;
 class QDateEdit;
@@ -76,6 +78,8 @@ class TformDiepte : public QWidget {
   std::string fEigenID;
   bool fEigenActief = false;
   int32_t fEigenLoding = 0;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

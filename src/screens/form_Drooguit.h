@@ -9,6 +9,8 @@
 #pragma once
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
+
 class QBoxLayout;
 class QLabel;
 class QSpinBox;
@@ -77,6 +79,8 @@ class TformDrooguit : public QWidget {
   TIndeling fIndeling = inLandschap;
   bool fIndelingVast = false;
   int fDiepgang = 0, fKielspeling = 0;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

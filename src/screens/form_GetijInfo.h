@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
 #include "screens/schermindeling.h"
 
 class QLabel;
@@ -64,6 +65,9 @@ class TformGetijInfo : public QWidget {
   TTidalTableView* fTabel;
   QPointer<TformDatePicker> fPicker;
   int fIndeling = -1;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
+  TAbonnement fNuAbonnement;  // the date strip's "now" button
 };
 
 }  // namespace kelvaro
