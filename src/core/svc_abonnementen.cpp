@@ -12,10 +12,17 @@ namespace {
 bool Zelfde(const TCallbackProcedure& a, const TCallbackProcedure& b) { return a.Code == b.Code && a.Data == b.Data; }
 }  // namespace
 
-void TAbonnementen::TLijst::Wis(const TCallbackProcedure& abonnee) {
+void TAbonnementen::TLijst::Wis(std::uint64_t nummer) {
   std::lock_guard<std::mutex> lock(Lock);
   for (auto& a : Abonnees)
-    if (Zelfde(a, abonnee)) a = TCallbackProcedure{};
+    if (a.Nummer == nummer) a = TEntry{};
+}
+
+bool TAbonnementen::TLijst::Heeft(std::uint64_t nummer) {
+  std::lock_guard<std::mutex> lock(Lock);
+  for (const auto& a : Abonnees)
+    if (a.Nummer == nummer) return bool(a.Abonnee);
+  return false;
 }
 
 void TAbonnementen::Abonneer(TCallbackProcedure NieuweAbonnee) {
@@ -23,20 +30,24 @@ void TAbonnementen::Abonneer(TCallbackProcedure NieuweAbonnee) {
   if (!NieuweAbonnee || !IsMainThread()) return;
   std::lock_guard<std::mutex> lock(fLijst->Lock);
   for (const auto& a : fLijst->Abonnees)
-    if (Zelfde(a, NieuweAbonnee)) return;
-  fLijst->Abonnees.push_back(NieuweAbonnee);
+    if (Zelfde(a.Abonnee, NieuweAbonnee)) return;
+  fLijst->Abonnees.push_back(TEntry{NieuweAbonnee, 0});
 }
 
 void TAbonnementen::Opzeggen(TCallbackProcedure bestaandeAbonnee) {
   assert(IsMainThread() && "unsubscribe on the UI thread");
   if (!bestaandeAbonnee || !IsMainThread()) return;
-  fLijst->Wis(bestaandeAbonnee);
+  std::lock_guard<std::mutex> lock(fLijst->Lock);
+  for (auto& a : fLijst->Abonnees)
+    if (Zelfde(a.Abonnee, bestaandeAbonnee)) a = TEntry{};
 }
 
 TAbonnement TAbonnementen::Verbind(TCallbackProcedure NieuweAbonnee) {
   if (!NieuweAbonnee || !IsMainThread()) return {};
-  Abonneer(NieuweAbonnee);
-  return TAbonnement(fLijst, NieuweAbonnee);
+  std::lock_guard<std::mutex> lock(fLijst->Lock);
+  const std::uint64_t nummer = fLijst->VolgendNummer++;
+  fLijst->Abonnees.push_back(TEntry{NieuweAbonnee, nummer});
+  return TAbonnement(fLijst, nummer);
 }
 
 void TAbonnementen::Verzenden() {
@@ -52,7 +63,7 @@ void TAbonnementen::Verzenden() {
     {
       std::lock_guard<std::mutex> lock(lijst->Lock);
       if (i >= lijst->Abonnees.size()) break;
-      cb = lijst->Abonnees[i];
+      cb = lijst->Abonnees[i].Abonnee;
     }
     if (cb) cb();
   }
@@ -60,38 +71,47 @@ void TAbonnementen::Verzenden() {
 
 std::vector<TCallbackProcedure> TAbonnementen::Abonnees() const {
   std::lock_guard<std::mutex> lock(fLijst->Lock);
-  return fLijst->Abonnees;
+  std::vector<TCallbackProcedure> abonnees;
+  abonnees.reserve(fLijst->Abonnees.size());
+  for (const auto& a : fLijst->Abonnees) abonnees.push_back(a.Abonnee);
+  return abonnees;
 }
 
 int TAbonnementen::AantalActief() const {
   std::lock_guard<std::mutex> lock(fLijst->Lock);
   return static_cast<int>(std::count_if(fLijst->Abonnees.begin(), fLijst->Abonnees.end(),
-                                        [](const TCallbackProcedure& a) { return bool(a); }));
+                                        [](const TEntry& a) { return bool(a.Abonnee); }));
 }
 
 // ---------------------------------------------------------------------------------------
 
 TAbonnement::TAbonnement(TAbonnement&& ander) noexcept
-    : fLijst(std::move(ander.fLijst)), fAbonnee(ander.fAbonnee) {
-  ander.fAbonnee = TCallbackProcedure{};
+    : fLijst(std::move(ander.fLijst)), fNummer(ander.fNummer) {
+  ander.fNummer = 0;
 }
 
 TAbonnement& TAbonnement::operator=(TAbonnement&& ander) noexcept {
   if (this != &ander) {
     Opzeggen();
     fLijst = std::move(ander.fLijst);
-    fAbonnee = ander.fAbonnee;
-    ander.fAbonnee = TCallbackProcedure{};
+    fNummer = ander.fNummer;
+    ander.fNummer = 0;
   }
   return *this;
 }
 
 void TAbonnement::Opzeggen() {
-  if (fAbonnee) {
-    if (auto lijst = fLijst.lock()) lijst->Wis(fAbonnee);
+  if (fNummer != 0) {
+    if (auto lijst = fLijst.lock()) lijst->Wis(fNummer);
   }
-  fAbonnee = TCallbackProcedure{};
+  fNummer = 0;
   fLijst.reset();
+}
+
+bool TAbonnement::Actief() const {
+  if (fNummer == 0) return false;
+  const auto lijst = fLijst.lock();
+  return lijst && lijst->Heeft(fNummer);
 }
 
 }  // namespace kelvaro

@@ -48,17 +48,13 @@ TDryingOutGraph::TDryingOutGraph(TLocatieInfo* loc, TTimeScale* ts, TUISettings*
       fHerteken(std::move(herteken)),
       fKlok([] { return NuUtc(); }) {
   fAnalyseTime = fTs ? fTs->MidScale() : 0;
-  if (fLoc) fLoc->Abonneer(MaakCallback<&TDryingOutGraph::ZetSchaal>(this));
-  if (fSettings) fSettings->Abonneer(MaakCallback<&TDryingOutGraph::VulGegevens>(this));
-  if (fTs) fTs->Abonneer(MaakCallback<&TDryingOutGraph::ZetTimeScale>(this));
+  fAbonnementen.Verbind(fLoc, MaakCallback<&TDryingOutGraph::ZetSchaal>(this));
+  fAbonnementen.Verbind(fSettings, MaakCallback<&TDryingOutGraph::VulGegevens>(this));
+  fAbonnementen.Verbind(fTs, MaakCallback<&TDryingOutGraph::ZetTimeScale>(this));
   ZetSchaal();
 }
 
-TDryingOutGraph::~TDryingOutGraph() {
-  if (fLoc) fLoc->Opzeggen(MaakCallback<&TDryingOutGraph::ZetSchaal>(this));
-  if (fSettings) fSettings->Opzeggen(MaakCallback<&TDryingOutGraph::VulGegevens>(this));
-  if (fTs) fTs->Opzeggen(MaakCallback<&TDryingOutGraph::ZetTimeScale>(this));
-}
+TDryingOutGraph::~TDryingOutGraph() = default;
 
 // ---------------------------------------------------------------------------------------
 // Kinds and context

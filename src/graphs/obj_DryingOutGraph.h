@@ -173,6 +173,8 @@ class TDryingOutGraph : public TGraph {
   void VergeetBewaard() { fAnalyseBewaard = fVensterBewaard = false; }
   TAlphaColor fDryBarColor = 0xFFFFFF00;
   TAlphaColor fStuckBarColor = 0xFF9ACD32;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -31,18 +31,12 @@ TGetijdestation::TGetijdestation(bool update)
   fStation = std::make_unique<TStation>();
   if (fUpdate) {
     if (auto s = ModelVoorkeuren())
-      s->Abonneer(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
+      fVoorkeurenAbonnement = s->Verbind(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
   }
   SetSoortGrafiek(sgAstro);
 }
 
-TGetijdestation::~TGetijdestation() {
-  // Only the object that subscribed (update = true) cancels.
-  if (fUpdate) {
-    if (auto s = ModelVoorkeuren())
-      s->Opzeggen(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
-  }
-}
+TGetijdestation::~TGetijdestation() = default;
 
 // ---------------------------------------------------------------------------------------
 // Selecting a station

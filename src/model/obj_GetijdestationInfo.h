@@ -250,6 +250,9 @@ class TGetijdestation {
   bool fIsNAP = false;
   bool fUpdate = false;
   bool fStationVergeten = false;
+  // InstellingenGewijzigd on the preferences' list (update = true), ended with this object
+  // (declared last: it ends first).
+  TAbonnement fVoorkeurenAbonnement;
 };
 
 }  // namespace kelvaro

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/svc_abonnementen.h"
 #include "core/types.h"
 
 namespace kelvaro {
@@ -17,9 +18,8 @@ class IModelVoorkeuren {
   virtual TSoortGrafiek SoortGrafiek() const = 0;
   virtual int IngesteldeVerhoging() const = 0;  // cm
   virtual std::string LastLocationID() const = 0;
-  // Told after a change of the preferences above (UI thread).
-  virtual void Abonneer(TCallbackProcedure cb) = 0;
-  virtual void Opzeggen(TCallbackProcedure cb) = 0;
+  // Told after a change of the preferences above (UI thread), until the subscription ends.
+  [[nodiscard]] virtual TAbonnement Verbind(TCallbackProcedure cb) = 0;
   // The crash-detection record of the settings: the program context and the date of the
   // last tide-data archive (cleared when the tide data is found damaged).
   virtual bool PushProgramContext(const std::string& tekst) = 0;
@@ -38,8 +38,7 @@ struct TVasteVoorkeuren : IModelVoorkeuren {
   TSoortGrafiek SoortGrafiek() const override { return Soort; }
   int IngesteldeVerhoging() const override { return Verhoging; }
   std::string LastLocationID() const override { return LaatsteLocatie; }
-  void Abonneer(TCallbackProcedure) override {}
-  void Opzeggen(TCallbackProcedure) override {}
+  TAbonnement Verbind(TCallbackProcedure) override { return {}; }
   bool PushProgramContext(const std::string&) override { return false; }
   void PopProgramContext() override {}
   void WisLastTidalInfo() override {}

@@ -92,12 +92,12 @@ TformAbout::TformAbout(QWidget* parent) : QWidget(parent) {
   connect(fLblManual, &QLabel::linkActivated, this, [] { OpenUrl(InfoWaarden().ManualUrl); });
   connect(fLblVarnox, &QLabel::linkActivated, this, [] { OpenUrl(InfoWaarden().KelvaroUrl); });
 
-  TaalAbonnementen().Abonneer(MaakCallback<&TformAbout::ZetVertalingen>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformAbout::ZetVertalingen>(this));
   ZetVertalingen();
   Refresh();
 }
 
-TformAbout::~TformAbout() { TaalAbonnementen().Opzeggen(MaakCallback<&TformAbout::ZetVertalingen>(this)); }
+TformAbout::~TformAbout() = default;
 
 void TformAbout::ZetVertalingen() {
   const TTeksten& tk = Teksten();

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <string>
 
+#include "core/svc_abonnementen.h"
+
 class QLabel;
 
 namespace kelvaro {
@@ -43,6 +45,8 @@ class TformAbout : public QWidget {
   QLabel* fLblMelding = nullptr;
   QLabel* fLblHandelsmerk = nullptr;
   QLabel* fLblMaker = nullptr;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

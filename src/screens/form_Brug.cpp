@@ -64,18 +64,14 @@ TformBrug::TformBrug(QWidget* parent) : QWidget(parent) {
   fHoofd->addWidget(rectTidalGraph, 1);
   fHoofd->addWidget(pnlWaarden, 0);
 
-  if (TLocatieInfo* loc = HuidigeLocatie()) loc->Abonneer(MaakCallback<&TformBrug::UpdateControls>(this));
-  if (TUISettings* s = UISettings()) s->Abonneer(MaakCallback<&TformBrug::UpdateControls>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TformBrug::UpdateControls>(this));
+  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TformBrug::UpdateControls>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformBrug::UpdateControls>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformBrug::UpdateControls>(this));
   UpdateControls();
   ZetIndeling(0);
 }
 
-TformBrug::~TformBrug() {
-  if (TLocatieInfo* loc = HuidigeLocatie()) loc->Opzeggen(MaakCallback<&TformBrug::UpdateControls>(this));
-  if (TUISettings* s = UISettings()) s->Opzeggen(MaakCallback<&TformBrug::UpdateControls>(this));
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformBrug::UpdateControls>(this));
-}
+TformBrug::~TformBrug() = default;
 
 void TformBrug::ZetIndeling(int indeling) {
   PasIndelingToe(*fHoofd, *pnlWaarden, indeling, kPaneelHoogte);

@@ -11,6 +11,8 @@
 #include "screens/pagina_tabel.h"
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
+
 class QBoxLayout;
 class QLabel;
 
@@ -44,6 +46,8 @@ class TformBrug : public QWidget, public IIndelingVolger {
   QBoxLayout* fHoofd = nullptr;
   QLabel* fBijschrift[4] = {};
   QLabel* fWaarde[4] = {};
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -284,10 +284,10 @@ TformDatePicker::TformDatePicker(TTimeScale& schaal, QWidget* parent) : QWidget(
   fStapTimer.setInterval(kStapMs);
   connect(&fStapTimer, &QTimer::timeout, this, &TformDatePicker::VolgendeStap);
 
-  fSchaal.Abonneer(MaakCallback<&TformDatePicker::SyncDatum>(this));
+  fAbonnementen.Verbind(fSchaal.Abonnementen(), MaakCallback<&TformDatePicker::SyncDatum>(this));
   fSettings = UISettings();
-  if (fSettings) fSettings->Abonneer(MaakCallback<&TformDatePicker::SyncDatum>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TformDatePicker::ZetTeksten>(this));
+  fAbonnementen.Verbind(fSettings, MaakCallback<&TformDatePicker::SyncDatum>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformDatePicker::ZetTeksten>(this));
   fAbonnementenActief = true;
   ZetTeksten();
 }
@@ -300,11 +300,8 @@ TformDatePicker::~TformDatePicker() {
 void TformDatePicker::ZegAbonnementenOp() {
   if (!fAbonnementenActief) return;
   fAbonnementenActief = false;
-  fSchaal.Opzeggen(MaakCallback<&TformDatePicker::SyncDatum>(this));
-  // The settings object may be gone already (the global data is freed first at the end).
-  if (fSettings && UISettings() == fSettings) fSettings->Opzeggen(MaakCallback<&TformDatePicker::SyncDatum>(this));
+  fAbonnementen.Opzeggen();
   fSettings = nullptr;
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformDatePicker::ZetTeksten>(this));
 }
 
 void TformDatePicker::closeEvent(QCloseEvent* e) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
 #include "core/svc_utilities.h"
 
 class QCalendarWidget;
@@ -98,6 +99,7 @@ class TformDatePicker : public QWidget {
   TDateTime Date() const;  // the time scale's MidScale
 
   void AbonneerNuButton(TCallbackProcedure p) { fAbonnementenNuButton.Abonneer(p); }
+  TAbonnementen& NuButtonAbonnementen() { return fAbonnementenNuButton; }
   void OpzeggenNuButton(TCallbackProcedure p) { fAbonnementenNuButton.Opzeggen(p); }
   void AbonneerTimeChanged(TCallbackProcedure p) { fAbonnementenTimeChanged.Abonneer(p); }
   void OpzeggenDateChanged(TCallbackProcedure p) { fAbonnementenTimeChanged.Opzeggen(p); }
@@ -149,6 +151,8 @@ class TformDatePicker : public QWidget {
 
   QTimer fStapTimer;
   int fTeGaan = 0;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

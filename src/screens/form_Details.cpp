@@ -208,9 +208,9 @@ TformDetails::TformDetails(QWidget* parent, TLocatieInfo* loc)
   }
   kolom->addStretch(1);
 
-  if (fLoc) fLoc->Abonneer(MaakCallback<&TformDetails::VulGegevens>(this));
-  if (UISettings()) UISettings()->Abonneer(MaakCallback<&TformDetails::VulGegevens>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TformDetails::ZetTeksten>(this));
+  fAbonnementen.Verbind(fLoc, MaakCallback<&TformDetails::VulGegevens>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformDetails::VulGegevens>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformDetails::ZetTeksten>(this));
   fMinuut.setSingleShot(true);
   connect(&fMinuut, &QTimer::timeout, this, &TformDetails::MinuutVerstreken);
   ZetTeksten();
@@ -241,11 +241,7 @@ void TformDetails::MinuutVerstreken() {
   ZetMinuutTimer();
 }
 
-TformDetails::~TformDetails() {
-  if (fLoc) fLoc->Opzeggen(MaakCallback<&TformDetails::VulGegevens>(this));
-  if (UISettings()) UISettings()->Opzeggen(MaakCallback<&TformDetails::VulGegevens>(this));
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformDetails::ZetTeksten>(this));
-}
+TformDetails::~TformDetails() = default;
 
 void TformDetails::ZetTeksten() {
   const TTeksten& tk = Teksten();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
 #include "screens/svc_DetailsInhoud.h"
 
 class QLabel;
@@ -126,6 +127,8 @@ class TformDetails : public QWidget {
 
   TUitklapSectie* fExpVerhoging = nullptr;
   QTableWidget* fGridOpzet = nullptr;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

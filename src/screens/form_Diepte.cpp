@@ -123,20 +123,15 @@ TformDiepte::TformDiepte(QWidget* parent) : QWidget(parent), fMyDepths(std::make
   fHoofd->addWidget(rectTidalGraph, 1);
   fHoofd->addWidget(pnlEdit, 0);
 
-  if (TLocatieInfo* loc = HuidigeLocatie()) loc->Abonneer(MaakCallback<&TformDiepte::UpdateControls>(this));
-  if (TTimeScale* ts = TijdSchaal()) ts->Abonneer(MaakCallback<&TformDiepte::UpdateControls>(this));
-  if (TUISettings* s = UISettings()) s->Abonneer(MaakCallback<&TformDiepte::UpdateControls>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TformDiepte::UpdateControls>(this));
+  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TformDiepte::UpdateControls>(this));
+  fAbonnementen.Verbind(TijdSchaal(), MaakCallback<&TformDiepte::UpdateControls>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformDiepte::UpdateControls>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformDiepte::UpdateControls>(this));
   UpdateControls();
   ZetIndeling(0);
 }
 
-TformDiepte::~TformDiepte() {
-  if (TLocatieInfo* loc = HuidigeLocatie()) loc->Opzeggen(MaakCallback<&TformDiepte::UpdateControls>(this));
-  if (TTimeScale* ts = TijdSchaal()) ts->Opzeggen(MaakCallback<&TformDiepte::UpdateControls>(this));
-  if (TUISettings* s = UISettings()) s->Opzeggen(MaakCallback<&TformDiepte::UpdateControls>(this));
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformDiepte::UpdateControls>(this));
-}
+TformDiepte::~TformDiepte() = default;
 
 void TformDiepte::ZetIndeling(int indeling) {
   fIndeling = indeling;

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/svc_abonnementen.h"
+
 class QBoxLayout;
 class QCheckBox;
 class QDateEdit;
@@ -79,6 +81,8 @@ class TformDiepte : public QWidget, public IIndelingVolger {
   std::string fEigenID;
   bool fEigenActief = false;
   int32_t fEigenLoding = 0;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -140,12 +140,11 @@ TformDrooguit::TformDrooguit(QWidget* parent) : QWidget(parent), fLoc(HuidigeLoc
   fGraph->SetActualDepth(fDiepgang);  // the boat just touches now
   UpdateControls();
   ZetTeksten();
-  TaalAbonnementen().Abonneer(MaakCallback<&TformDrooguit::ZetTeksten>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformDrooguit::ZetTeksten>(this));
   PasIndelingToe();
 }
 
 TformDrooguit::~TformDrooguit() {
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformDrooguit::ZetTeksten>(this));
   if (fGraph) {
     fGraph->SetUpdateControls(nullptr);
     fGraph->SetHerteken(nullptr);

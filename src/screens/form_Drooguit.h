@@ -10,6 +10,8 @@
 #include "screens/pagina_tabel.h"
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
+
 class QBoxLayout;
 class QLabel;
 class QSpinBox;
@@ -80,6 +82,8 @@ class TformDrooguit : public QWidget, public IIndelingVolger {
   TIndeling fIndeling = inLandschap;
   bool fIndelingVast = false;
   int fDiepgang = 0, fKielspeling = 0;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

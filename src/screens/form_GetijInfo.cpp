@@ -44,34 +44,24 @@ TformGetijInfo::TformGetijInfo(QWidget* parent) : QWidget(parent) {
   fPnlTabel->setObjectName("pnlTidalGrid");
   fTabel = new TTidalTableView(fPnlTabel);
 
-  if (TLocatieInfo* loc = HuidigeLocatie()) {
-    loc->Abonneer(MaakCallback<&TformGetijInfo::NiveauNu>(this));
-    loc->Abonneer(MaakCallback<&TformGetijInfo::ZetSpring>(this));
-  }
-  if (TTimeScale* ts = TijdSchaal()) ts->Abonneer(MaakCallback<&TformGetijInfo::ZetSpring>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TformGetijInfo::ZetTeksten>(this));
+  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TformGetijInfo::NiveauNu>(this));
+  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TformGetijInfo::ZetSpring>(this));
+  fAbonnementen.Verbind(TijdSchaal(), MaakCallback<&TformGetijInfo::ZetSpring>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformGetijInfo::ZetTeksten>(this));
   ZetSpring();
   FormResized();
 }
 
-TformGetijInfo::~TformGetijInfo() {
-  if (TLocatieInfo* loc = HuidigeLocatie()) {
-    loc->Opzeggen(MaakCallback<&TformGetijInfo::NiveauNu>(this));
-    loc->Opzeggen(MaakCallback<&TformGetijInfo::ZetSpring>(this));
-  }
-  if (TTimeScale* ts = TijdSchaal()) ts->Opzeggen(MaakCallback<&TformGetijInfo::ZetSpring>(this));
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformGetijInfo::ZetTeksten>(this));
-  if (fPicker) fPicker->OpzeggenNuButton(MaakCallback<&TformGetijInfo::NiveauNu>(this));
-}
+TformGetijInfo::~TformGetijInfo() = default;
 
 TTidalCurveGraph& TformGetijInfo::TidalCurveGraph() const {
   return static_cast<TTidalCurveGraph&>(fGrafiek->Graph());
 }
 
 void TformGetijInfo::KoppelDatePicker(TformDatePicker* picker) {
-  if (fPicker) fPicker->OpzeggenNuButton(MaakCallback<&TformGetijInfo::NiveauNu>(this));
   fPicker = picker;
-  if (fPicker) fPicker->AbonneerNuButton(MaakCallback<&TformGetijInfo::NiveauNu>(this));
+  fNuAbonnement = fPicker ? fPicker->NuButtonAbonnementen().Verbind(MaakCallback<&TformGetijInfo::NiveauNu>(this))
+                          : TAbonnement{};
 }
 
 void TformGetijInfo::NiveauNu() {

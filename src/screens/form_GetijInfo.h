@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/svc_abonnementen.h"
 #include "screens/schermindeling.h"
 
 class QLabel;
@@ -67,6 +68,9 @@ class TformGetijInfo : public QWidget, public IIndelingVolger {
   TTidalTableView* fTabel;
   QPointer<TformDatePicker> fPicker;
   int fIndeling = -1;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
+  TAbonnement fNuAbonnement;  // the date strip's "now" button
 };
 
 }  // namespace kelvaro

@@ -441,12 +441,10 @@ TformInstellingen::TformInstellingen(QWidget* parent, TLocatieInfo* loc)
   ZetTeksten();
   UpdateControls();
   ToonPagina(tabVoorkeuren);
-  TaalAbonnementen().Abonneer(MaakCallback<&TformInstellingen::ZetTeksten>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformInstellingen::ZetTeksten>(this));
 }
 
-TformInstellingen::~TformInstellingen() {
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformInstellingen::ZetTeksten>(this));
-}
+TformInstellingen::~TformInstellingen() = default;
 
 void TformInstellingen::ZetTeksten() {
   const TTeksten& t = Teksten();

@@ -25,6 +25,8 @@
 #include <functional>
 #include <string>
 
+#include "core/svc_abonnementen.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -241,6 +243,8 @@ class TformInstellingen : public QWidget {
   QPushButton* fBtnReset = nullptr;
   QLabel* fLblResetUitleg = nullptr;
   QLabel* fMemReset = nullptr;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

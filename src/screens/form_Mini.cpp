@@ -56,9 +56,9 @@ TformMini::TformMini(QWidget* parent, int soort, std::function<TDroogvalStand()>
   lay->addWidget(fEdit2, 6);
   lay->addWidget(fEdit3, 5);
 
-  if (fLoc) fLoc->Abonneer(MaakCallback<&TformMini::MiniBijwerken>(this));
-  if (UISettings()) UISettings()->Abonneer(MaakCallback<&TformMini::MiniBijwerken>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TformMini::MiniBijwerken>(this));
+  fAbonnementen.Verbind(fLoc, MaakCallback<&TformMini::MiniBijwerken>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformMini::MiniBijwerken>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformMini::MiniBijwerken>(this));
   MiniBijwerken();
   fTimer.setInterval(1000);
   connect(&fTimer, &QTimer::timeout, this, &TformMini::MiniBijwerken);
@@ -67,9 +67,6 @@ TformMini::TformMini(QWidget* parent, int soort, std::function<TDroogvalStand()>
 
 TformMini::~TformMini() {
   fTimer.stop();
-  if (fLoc) fLoc->Opzeggen(MaakCallback<&TformMini::MiniBijwerken>(this));
-  if (UISettings()) UISettings()->Opzeggen(MaakCallback<&TformMini::MiniBijwerken>(this));
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformMini::MiniBijwerken>(this));
 }
 
 TDroogvalStand TformMini::Droogval() const { return fDroogval ? fDroogval() : TDroogvalStand{}; }

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/svc_abonnementen.h"
 #include "screens/svc_DetailsInhoud.h"
 
 class QLabel;
@@ -67,6 +68,8 @@ class TformMini : public QWidget {
   QLabel* fEdit1 = nullptr;
   QLabel* fEdit2 = nullptr;
   QLabel* fEdit3 = nullptr;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -258,8 +258,8 @@ TformRoute::TformRoute(QWidget* parent) : QWidget(parent) {
   connect(fExporteer, &QPushButton::clicked, this, [this] { ExporterenVragen(); });
   connect(fAfdruk, &QPushButton::clicked, this, [this] { Afdrukken(); });
 
-  if (TUISettings* s = UISettings()) s->Abonneer(MaakCallback<&TformRoute::Herbereken>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TformRoute::ZetTeksten>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformRoute::Herbereken>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformRoute::ZetTeksten>(this));
   VulLocaties();
   VulOpgeslagen();
   ZetTeksten();
@@ -274,8 +274,6 @@ static void ToonOpKaart(std::vector<TLatLon> punten) {
 
 TformRoute::~TformRoute() {
   ToonOpKaart({});
-  if (TUISettings* s = UISettings()) s->Opzeggen(MaakCallback<&TformRoute::Herbereken>(this));
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformRoute::ZetTeksten>(this));
 }
 
 TformRoute* TformRoute::Toon(QWidget* eigenaar) {
@@ -299,10 +297,9 @@ QAction* TformRoute::MaakMenuActie(QMenu* menu, QWidget* eigenaar) {
   // The text follows the language for as long as the action lives.
   struct TTekstVolger : QObject {
     QPointer<QAction> actie;
-    explicit TTekstVolger(QAction* a) : QObject(a), actie(a) {
-      TaalAbonnementen().Abonneer(MaakCallback<&TTekstVolger::Zet>(this));
-    }
-    ~TTekstVolger() override { TaalAbonnementen().Opzeggen(MaakCallback<&TTekstVolger::Zet>(this)); }
+    TAbonnement taal;
+    explicit TTekstVolger(QAction* a)
+        : QObject(a), actie(a), taal(TaalAbonnementen().Verbind(MaakCallback<&TTekstVolger::Zet>(this))) {}
     void Zet() {
       if (actie) actie->setText(Q(Teksten().RoutePlanner));
     }

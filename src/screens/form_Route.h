@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/svc_abonnementen.h"
 #include "graphs/route_grafiek.h"
 #include "model/svc_Route.h"
 #include "model/svc_RouteOpslag.h"
@@ -144,6 +145,8 @@ class TformRoute : public QWidget {
   QPushButton* fAfdruk = nullptr;
   QLabel* fStatus = nullptr;
   TRouteGrafiekWidget* fGrafiek = nullptr;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -337,9 +337,9 @@ TformSelectie::TformSelectie(QWidget* parent, TLocatieInfo* loc) : QWidget(paren
 
   // 6. Texts now and after each language change.
   ZetSelectieTeksten();
-  TaalAbonnementen().Abonneer(MaakCallback<&TformSelectie::ZetSelectieTeksten>(this));
-  if (TLocatieInfo* l = Loc()) l->Abonneer(MaakCallback<&TformSelectie::LocatieVeranderd>(this));
-  if (UISettings()) UISettings()->Abonneer(MaakCallback<&TformSelectie::InstellingenVeranderd>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformSelectie::ZetSelectieTeksten>(this));
+  fAbonnementen.Verbind(Loc(), MaakCallback<&TformSelectie::LocatieVeranderd>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformSelectie::InstellingenVeranderd>(this));
 
   // 7. The map.
   LaadKaart();
@@ -348,11 +348,7 @@ TformSelectie::TformSelectie(QWidget* parent, TLocatieInfo* loc) : QWidget(paren
   fGemaakt = true;
 }
 
-TformSelectie::~TformSelectie() {
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformSelectie::ZetSelectieTeksten>(this));
-  if (TLocatieInfo* l = Loc()) l->Opzeggen(MaakCallback<&TformSelectie::LocatieVeranderd>(this));
-  if (UISettings()) UISettings()->Opzeggen(MaakCallback<&TformSelectie::InstellingenVeranderd>(this));
-}
+TformSelectie::~TformSelectie() = default;
 
 TLocatieInfo* TformSelectie::Loc() const { return fLocGegeven ? fLocGegeven : HuidigeLocatie(); }
 

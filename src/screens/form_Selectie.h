@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/svc_abonnementen.h"
 #include "graphs/selectie_kaart.h"
 
 class QLabel;
@@ -234,6 +235,8 @@ class TformSelectie : public QWidget {
   bool fKaartSleept = false;
   float PinchDistanceBegin = 0;
   bool fGemaakt = false;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -202,9 +202,9 @@ TformStroomkaart::TformStroomkaart(QWidget* parent, TTimeScale* ts)
   connect(fCbGebied, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbStroomGebiedActivated(i); });
 
   ZetStroomTeksten();
-  TaalAbonnementen().Abonneer(MaakCallback<&TformStroomkaart::ZetStroomTeksten>(this));
-  if (fTs) fTs->Abonneer(MaakCallback<&TformStroomkaart::TijdGewijzigd>(this));
-  if (TUISettings* s = UISettings()) s->Abonneer(MaakCallback<&TformStroomkaart::InstellingenGewijzigd>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformStroomkaart::ZetStroomTeksten>(this));
+  fAbonnementen.Verbind(fTs, MaakCallback<&TformStroomkaart::TijdGewijzigd>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformStroomkaart::InstellingenGewijzigd>(this));
   InstellingenGewijzigd();
 }
 
@@ -219,9 +219,7 @@ void TformStroomkaart::Sluit() {
   if (fGesloten) return;
   fGesloten = true;
   fStroomkaarten->AnnuleerCallbacks();
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformStroomkaart::ZetStroomTeksten>(this));
-  if (fTs) fTs->Opzeggen(MaakCallback<&TformStroomkaart::TijdGewijzigd>(this));
-  if (TUISettings* s = UISettings()) s->Opzeggen(MaakCallback<&TformStroomkaart::InstellingenGewijzigd>(this));
+  fAbonnementen.Opzeggen();
 }
 
 void TformStroomkaart::closeEvent(QCloseEvent* e) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "core/svc_abonnementen.h"
 #include "sync/obj_Stroomkaarten.h"
 
 class QComboBox;
@@ -171,6 +172,9 @@ class TformStroomkaart : public QWidget {
   // Bytes of the decoded charts kept (for tests and the memory benchmark).
   int64_t CacheBytes() const;
   size_t CacheAantal() const { return fCache.size(); }
+ private:
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

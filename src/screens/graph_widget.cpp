@@ -28,9 +28,9 @@ TGraphWidget::TGraphWidget(QWidget* parent, TLocatieInfo* loc, TTimeScale* ts, s
   setCursor(Qt::SizeHorCursor);
   // Each widget its own subscriptions, ended with the widget.
   const TCallbackProcedure herteken = MaakCallback<&TGraphWidget::Herteken>(this);
-  if (fTs) fAbonnementen.push_back(fTs->Abonnementen().Verbind(herteken));
-  if (fLoc) fAbonnementen.push_back(fLoc->Abonnementen().Verbind(herteken));
-  if (UISettings()) fAbonnementen.push_back(UISettings()->Abonnementen().Verbind(herteken));
+  fAbonnementen.Verbind(fTs, herteken);
+  fAbonnementen.Verbind(fLoc, herteken);
+  fAbonnementen.Verbind(UISettings(), herteken);
 }
 
 TGraphWidget::~TGraphWidget() = default;

@@ -50,7 +50,8 @@ class TGraphWidget : public QWidget {
   std::unique_ptr<TGraph> fGraph;
   int fPaints = 0;
   int fMeldingen = 0;
-  std::vector<TAbonnement> fAbonnementen;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

@@ -2,7 +2,7 @@
 // screens that lay themselves out by it (graph screens, current chart screen).
 //
 //   if (SchermIndeling() == siLandschap) ...;
-//   SchermIndelingAbonnementen().Abonneer(MaakCallback<&TMijnScherm::PasIndelingToe>(this));
+//   fAbonnementen.Verbind(SchermIndelingAbonnementen(), MaakCallback<&TMijnScherm::PasIndelingToe>(this));
 #pragma once
 #include "core/svc_utilities.h"
 

@@ -119,19 +119,14 @@ TTidalTableView::TTidalTableView(QWidget* parent, TLocatieInfo* loc, TTimeScale*
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
   viewport()->setCursor(Qt::PointingHandCursor);
-  if (fLoc) fLoc->Abonneer(MaakCallback<&TTidalTableView::Vernieuw>(this));
-  if (UISettings()) UISettings()->Abonneer(MaakCallback<&TTidalTableView::Vernieuw>(this));
-  if (fTs) fTs->Abonneer(MaakCallback<&TTidalTableView::VolgTijdSchaal>(this));
-  TaalAbonnementen().Abonneer(MaakCallback<&TTidalTableView::ZetTeksten>(this));
+  fAbonnementen.Verbind(fLoc, MaakCallback<&TTidalTableView::Vernieuw>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TTidalTableView::Vernieuw>(this));
+  fAbonnementen.Verbind(fTs, MaakCallback<&TTidalTableView::VolgTijdSchaal>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TTidalTableView::ZetTeksten>(this));
   Vernieuw();
 }
 
-TTidalTableView::~TTidalTableView() {
-  if (fLoc) fLoc->Opzeggen(MaakCallback<&TTidalTableView::Vernieuw>(this));
-  if (UISettings()) UISettings()->Opzeggen(MaakCallback<&TTidalTableView::Vernieuw>(this));
-  if (fTs) fTs->Opzeggen(MaakCallback<&TTidalTableView::VolgTijdSchaal>(this));
-  TaalAbonnementen().Opzeggen(MaakCallback<&TTidalTableView::ZetTeksten>(this));
-}
+TTidalTableView::~TTidalTableView() = default;
 
 void TTidalTableView::Vernieuw() {
   const TUISettings* s = UISettings();

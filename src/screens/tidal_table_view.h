@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include "core/svc_abonnementen.h"
 #include "graphs/obj_TidalStringGrid.h"
 
 namespace kelvaro {
@@ -81,6 +82,8 @@ class TTidalTableView : public QTableView {
   QPersistentModelIndex fDrukCel;  // the cell a press started on; invalid otherwise
   int fVullingen = 0;
   int fMaxBreedte = 1 << 20;
+  // Its subscriptions, ended with it (declared last: they end first).
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro

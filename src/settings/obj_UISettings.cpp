@@ -866,11 +866,9 @@ class TSettingsVoorkeuren final : public IModelVoorkeuren {
     TUISettings* s = UISettings();
     return s ? s->LastLocationID() : "LAUWOG";
   }
-  void Abonneer(TCallbackProcedure cb) override {
-    if (TUISettings* s = UISettings()) s->Abonneer(cb);
-  }
-  void Opzeggen(TCallbackProcedure cb) override {
-    if (TUISettings* s = UISettings()) s->Opzeggen(cb);
+  TAbonnement Verbind(TCallbackProcedure cb) override {
+    TUISettings* s = UISettings();
+    return s ? s->Abonnementen().Verbind(cb) : TAbonnement{};
   }
   bool PushProgramContext(const std::string& tekst) override {
     TUISettings* s = UISettings();

@@ -11,10 +11,10 @@
 //   // a one-off text not in the table
 //   std::string s = KiesTekst("Ja", "Yes", "Ja");
 //
-//   // a screen: set its captions now and after every language change (UI thread)
-//   TaalAbonnementen().Abonneer(MaakCallback<&TMijnScherm::ZetTeksten>(this));
+//   // a screen: set its captions now and after every language change (UI thread), for
+//   // as long as it holds the subscription (a member, ended with the screen)
+//   fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TMijnScherm::ZetTeksten>(this));
 //   ZetTeksten();
-//   ... and in the destructor: TaalAbonnementen().Opzeggen(MaakCallback<&TMijnScherm::ZetTeksten>(this));
 //
 //   // switch the language (settings screen, reading the settings file): UI thread
 //   ZetTaal("DE");

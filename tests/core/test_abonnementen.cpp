@@ -95,6 +95,27 @@ TEST_F(Abonnementen, ASubscriptionEndsWithItsListener) {
   EXPECT_EQ(ander.AantalActief(), 0);
 }
 
+// Each subscription is its own entry, even for the same method of the same object: ending
+// one leaves the other. A cancel by value clears every entry of that method and object.
+TEST_F(Abonnementen, EachSubscriptionIsItsOwnEntry) {
+  Scherm a{"a"};
+  TAbonnementen lijst;
+  TAbonnement eerste = lijst.Verbind(MaakCallback<&Scherm::Ververs>(&a));
+  TAbonnement tweede = lijst.Verbind(MaakCallback<&Scherm::Ververs>(&a));
+  lijst.Verzenden();
+  EXPECT_EQ(gAanroepen, (std::vector<std::string>{"a.Ververs", "a.Ververs"}));
+  gAanroepen.clear();
+  eerste.Opzeggen();
+  EXPECT_FALSE(eerste.Actief());
+  EXPECT_TRUE(tweede.Actief());
+  lijst.Verzenden();
+  EXPECT_EQ(gAanroepen, (std::vector<std::string>{"a.Ververs"}));
+  // A cancel by value clears the entry the subscription holds; the holder sees it.
+  lijst.Opzeggen(MaakCallback<&Scherm::Ververs>(&a));
+  EXPECT_FALSE(tweede.Actief());
+  EXPECT_EQ(lijst.AantalActief(), 0);
+}
+
 namespace {
 // A listener whose refresh step ends another listener (a screen closing another).
 struct Luisteraar {

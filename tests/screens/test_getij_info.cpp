@@ -60,6 +60,30 @@ class GetijInfo : public ::testing::Test {
   testloc::TLocatieOmgeving omgeving;
 };
 
+// Two tables on one location each hear it; closing one ends its subscriptions and no
+// other: the one left is still told, the closed one is no longer in any list.
+TEST_F(GetijInfo, TwoTablesEachHearTheLocationUntilOneCloses) {
+  TLocatieInfo& loc = *HuidigeLocatie();
+  const int voor = loc.Abonnementen().AantalActief();
+  TTidalTableView blijft;
+  auto sluit = std::make_unique<TTidalTableView>();
+  EXPECT_EQ(loc.Abonnementen().AantalActief(), voor + 2);
+  const int blijftVoor = blijft.AantalVullingen(), sluitVoor = sluit->AantalVullingen();
+  loc.Refresh();
+  EXPECT_EQ(blijft.AantalVullingen(), blijftVoor + 1);
+  EXPECT_EQ(sluit->AantalVullingen(), sluitVoor + 1);
+
+  const int taal = TaalAbonnementen().AantalActief(), schaal = TijdSchaal()->Abonnementen().AantalActief();
+  sluit.reset();
+  EXPECT_EQ(loc.Abonnementen().AantalActief(), voor + 1);
+  EXPECT_EQ(TaalAbonnementen().AantalActief(), taal - 1);
+  EXPECT_EQ(TijdSchaal()->Abonnementen().AantalActief(), schaal - 1);
+  loc.Refresh();
+  ZetTaal("DE");  // the language list reaches the table left only
+  ZetTaalIndexVoorTest(kTaalEN);
+  EXPECT_EQ(blijft.AantalVullingen(), blijftVoor + 2);
+}
+
 TEST_F(GetijInfo, TableFollowsTheWindowAndClicksCentreOnTheCellsExtreme) {
   TijdSchaal()->SetMidScale(testloc::Begin() + 2.1);  // early enough for its row to reach the top
   TformGetijInfo f;
