@@ -567,6 +567,7 @@ void TformMain::Afsluiten() {
   }
   hide();
   fTimerFavoriet.stop();
+  *fLeeft = false;
   // Every thread beside this one ends first: the updater, the workers (their transfers
   // aborted, their UI steps no longer run).
   if (fDelen) fDelen->Stop();

@@ -231,6 +231,8 @@ class TformMain : public QMainWindow {
   bool fLaatsteRunVoltooid = false;  // the status bar without a settings screen
   // Global data, updater and workers: made first, stopped first when closing, freed last.
   std::unique_ptr<TProgrammaDelen> fDelen;
+  // Shared with the meteo worker's UI step: false once the window is closing.
+  std::shared_ptr<bool> fLeeft = std::make_shared<bool>(true);
 };
 
 }  // namespace kelvaro

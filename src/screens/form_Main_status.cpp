@@ -100,9 +100,13 @@ void TformMain::ToonMeteo() {
   }
   SchrijfMeldingHtml(melding::WeerWordtOpgehaald.Groep, melding::WeerWordtOpgehaald.Code);
   ToonInBrowser(MessageHtmlPad());
-  // The step runs on the UI thread while the window's parts run: closing stops the worker
-  // and its steps before the window goes.
-  TDownloadMeteo::Start([this](const std::string& bestand) { ToonInBrowser(bestand); });
+  // Closing stops the worker and its UI steps before the window goes; the token also keeps
+  // a worker that outlived the close's bounded wait away from a later window's steps.
+  std::weak_ptr<bool> leeft = fLeeft;
+  TformMain* zelf = this;
+  TDownloadMeteo::Start([leeft, zelf](const std::string& bestand) {
+    if (auto l = leeft.lock(); l && *l) zelf->ToonInBrowser(bestand);
+  });
 }
 
 void TformMain::MeteoGebiedGekozen(int index) {
