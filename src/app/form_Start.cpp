@@ -70,6 +70,9 @@ QPixmap MaakLogo(int breedte, int hoogte) {
 TFormStart::TFormStart() : TFormStart(Opties{}) {}
 
 TFormStart::TFormStart(Opties opties) : QWidget(nullptr, Qt::FramelessWindowHint), fOpties(std::move(opties)) {
+  // A start (also a new one in the same process after a main window closed): the workers
+  // may run and reach the screen again.
+  HervatWorkers();
   resize(368, 412);
   imgVarnoxLogo = new QLabel(this);
   imgVarnoxLogo->setAlignment(Qt::AlignCenter);

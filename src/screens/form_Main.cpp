@@ -1,4 +1,5 @@
 #include "screens/form_Main.h"
+#include "screens/form_Main_intern.h"
 
 #include "core/svc_DataBron.h"
 
@@ -7,26 +8,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/meteo_gebieden.h"
 #include "core/platform.h"
 #include "core/svc_GlobalData.h"
 #include "core/svc_Logging.h"
@@ -38,45 +32,25 @@
 #include "graphs/obj_DryingOutGraph.h"
 #include "render/qt_scene_painter.h"
 #include "screens/form_DatePicker.h"
-#include "screens/form_About.h"
-#include "screens/form_Brug.h"
 #include "screens/form_Details.h"
-#include "screens/form_Diepte.h"
 #include "screens/form_Drooguit.h"
-#include "screens/form_GetijInfo.h"
 #include "screens/form_Instellingen.h"
 #include "screens/form_Mini.h"
-#include "screens/form_Route.h"
 #include "screens/form_Selectie.h"
 #include "screens/form_Stroomkaart.h"
-#include "screens/graph_widget.h"
 #include "screens/programma_delen.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_WebSync.h"
 #include "sync/svc_BackgroundWeb.h"
-#include "sync/svc_SyncOmgeving.h"
 #include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {
 
+using namespace hoofdvenster;
+
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-constexpr int kMinBreedte = 360;
-constexpr int kMinHoogte = 400;
-constexpr int kMenuBreedte = 240;
-constexpr int kMaxAfdrukDagen = 366;
-
-// The menu buttons, in the order of the slide-in menu.
-constexpr std::array<const char*, 8> kMenuNamen = {"btnLocaties", "btnMeteo",       "btnStroom", "btnOverKelvaro",
-                                                   "btnVoorkeuren", "btnBoot", "btnBijwerken", "btnMiniform"};
-enum { mkLocaties, mkMeteo, mkStroom, mkOverKelvaro, mkVoorkeuren, mkBoot, mkBijwerken, mkMiniform };
-
-// The settings screen's pages.
-enum { spVoorkeuren, spBoot, spBijwerken };
 
 // Keeps a text on the settings' program context while a step runs (also when it throws).
 class TContextGuard {
@@ -106,26 +80,6 @@ bool IsBewerkbaar(const QWidget* w) {
   if (auto* e = qobject_cast<const QComboBox*>(w)) return e->isEditable();
   return false;
 }
-
-QVBoxLayout* LegeLayout(QWidget* w) {
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(0);
-  return l;
-}
-
-// Ends a modal run when the watched window closes or hides.
-class TSluitWachter : public QObject {
- public:
-  TSluitWachter(QEventLoop& lus, QObject* parent) : QObject(parent), fLus(lus) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Close || e->type() == QEvent::Hide) fLus.quit();
-    return false;
-  }
-
- private:
-  QEventLoop& fLus;
-};
 
 }  // namespace
 
@@ -194,247 +148,9 @@ QWidget* TformMain::ZorgVoorPagina(TPagina pagina) {
   return w;
 }
 
-void TformMain::BouwMenuBalk() {
-  fMenuBestand = menuBar()->addMenu(QString());
-  fActAfdrukken = fMenuBestand->addAction(QString(), this, &TformMain::DrukGetijTabelVragen);
-  fActAfdrukken->setShortcut(QKeySequence::Print);
-  fActOpslaan = fMenuBestand->addAction(QString(), this, &TformMain::BewaarGrafiekVragen);
-  fActOpslaan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  fMenuBestand->addSeparator();
-  fActAfsluiten = fMenuBestand->addAction(QString(), this, &QWidget::close);
-  fActAfsluiten->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-  // Every page from the keyboard: the information tabs, the menu's pages, the menu itself.
-  fMenuPaginas = menuBar()->addMenu(QString());
-  auto tab = [this](int i, TInfoTab t, Qt::Key toets) {
-    fPaginaActies[i] = fMenuPaginas->addAction(QString(), this, [this, t] {
-      if (fGesloten || !InfoTabZichtbaar(t)) return;
-      ToonInformatie();
-      InformatiePages->setCurrentIndex(static_cast<int>(t));
-    });
-    fPaginaActies[i]->setShortcut(QKeySequence(Qt::CTRL | toets));
-  };
-  tab(0, TInfoTab::Getij, Qt::Key_1);
-  tab(1, TInfoTab::PassageOndiepte, Qt::Key_2);
-  tab(2, TInfoTab::PassageBrug, Qt::Key_3);
-  tab(3, TInfoTab::Droogvallen, Qt::Key_4);
-  tab(4, TInfoTab::Details, Qt::Key_5);
-  fMenuPaginas->addSeparator();
-  const std::array<QKeySequence, 8> toetsen = {
-      QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::CTRL | Qt::Key_K),
-      QKeySequence(Qt::Key_F1),           QKeySequence(Qt::CTRL | Qt::Key_Comma), QKeySequence(Qt::CTRL | Qt::Key_B),
-      QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_I)};
-  for (int k = 0; k < 8; ++k) {
-    const QString naam = kMenuNamen[k];
-    fPaginaActies[5 + k] = fMenuPaginas->addAction(QString(), this, [this, naam] { MenuKeuze(naam); });
-    fPaginaActies[5 + k]->setShortcut(toetsen[k]);
-  }
-  TformRoute::MaakMenuActie(fMenuPaginas, this);
-  fMenuPaginas->addSeparator();
-  auto* menu = fMenuPaginas->addAction(QStringLiteral("Menu"), this, [this] {
-    if (MenuOpen()) SluitMenu(); else OpenMenu();
-  });
-  menu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-  menu->setObjectName(QStringLiteral("actMenu"));
-  if (IsTestMode()) {
-    auto* test = fMenuPaginas->addAction(QStringLiteral("Test"), this, [this] {
-      ZetHoofdPagina(THoofdPagina::Test);
-      ToonSubForm(true);
-      lblSubScherm->setText(QStringLiteral("Test"));
-    });
-    test->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  }
-}
-
-QWidget* TformMain::BouwInformatiePagina() {
-  auto* pagina = new QWidget(MainPages);
-  auto* lay = LegeLayout(pagina);
-
-  ToolBar1 = new QWidget(pagina);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  auto* balk = new QHBoxLayout(ToolBar1);
-  balk->setContentsMargins(4, 2, 4, 2);
-  btnMenu = new QToolButton(ToolBar1);
-  btnMenu->setObjectName(QStringLiteral("btnMenu"));
-  btnMenu->setText(QStringLiteral("\u2630"));
-  btnMenu->setAutoRaise(true);
-  btnMenu->setMinimumSize(36, 36);
-  btnMenu->setFocusPolicy(Qt::TabFocus);
-  connect(btnMenu, &QToolButton::clicked, this, [this] { OpenMenu(); });
-  btnLocatieSelect = new QPushButton(ToolBar1);
-  btnLocatieSelect->setObjectName(QStringLiteral("btnLocatieSelect"));
-  btnLocatieSelect->setFlat(true);
-  btnLocatieSelect->setFocusPolicy(Qt::TabFocus);
-  QFont f = btnLocatieSelect->font();
-  f.setPixelSize(16);
-  f.setBold(true);
-  btnLocatieSelect->setFont(f);
-  btnLocatieSelect->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  connect(btnLocatieSelect, &QPushButton::clicked, this, [this] { MenuKeuze(QStringLiteral("btnLocaties")); });
-  fPnlFavoriet = new TGlyphPaneel(TGlyphPaneel::Ster, ToolBar1);
-  fPnlFavoriet->setObjectName(QStringLiteral("pnlFavoriet"));
-  connect(fPnlFavoriet, &TGlyphPaneel::geklikt, this, &TformMain::FavorietKlik);
-  connect(fPnlFavoriet, &TGlyphPaneel::binnen, this, &TformMain::FavorietBinnen);
-  connect(fPnlFavoriet, &TGlyphPaneel::buiten, this, &TformMain::FavorietBuiten);
-  fPnlWaarschuwing = new TGlyphPaneel(TGlyphPaneel::Waarschuwing, ToolBar1);
-  fPnlWaarschuwing->setObjectName(QStringLiteral("pnlWaarschuwing"));
-  connect(fPnlWaarschuwing, &TGlyphPaneel::geklikt, this, &TformMain::WaarschuwingKlik);
-  connect(fPnlWaarschuwing, &TGlyphPaneel::buiten, this, &TformMain::FavorietBuiten);
-  balk->addWidget(btnMenu);
-  balk->addWidget(btnLocatieSelect, 1);
-  balk->addWidget(fPnlWaarschuwing);
-  balk->addWidget(fPnlFavoriet);
-  lay->addWidget(ToolBar1);
-
-  InformatiePages = new QTabWidget(pagina);
-  InformatiePages->setObjectName(QStringLiteral("InformatiePages"));
-  InformatiePages->setDocumentMode(true);
-  InformatiePages->setUsesScrollButtons(false);
-  InformatiePages->tabBar()->setExpanding(true);
-  const std::array<const char*, 5> namen = {"tabInfoGetij", "tabPassageOndiepte", "tabPassageBrug", "tabDroogvallen",
-                                            "tabDetails"};
-  for (int i = 0; i < 5; ++i) {
-    fInfoTabs[i] = new QWidget(InformatiePages);
-    fInfoTabs[i]->setObjectName(namen[i]);
-    LegeLayout(fInfoTabs[i]);
-    InformatiePages->addTab(fInfoTabs[i], QString());
-  }
-  connect(InformatiePages, &QTabWidget::currentChanged, this, &TformMain::InformatiePagesChange);
-  lay->addWidget(InformatiePages, 1);
-
-  pnlDatePicker = new QWidget(pagina);
-  pnlDatePicker->setObjectName(QStringLiteral("pnlDatePicker"));
-  LegeLayout(pnlDatePicker);
-  lay->addWidget(pnlDatePicker);
-  return pagina;
-}
-
-QFrame* TformMain::BouwMenu() {
-  auto* menu = new QFrame(LayoutContent);
-  menu->setObjectName(QStringLiteral("MultiView1"));
-  menu->setFrameShape(QFrame::StyledPanel);
-  menu->setAutoFillBackground(true);
-  auto* lay = new QVBoxLayout(menu);
-  lay->setContentsMargins(6, 8, 6, 8);
-  lay->setSpacing(2);
-  for (int k = 0; k < 8; ++k) {
-    auto* knop = new QPushButton(menu);
-    knop->setObjectName(kMenuNamen[k]);
-    knop->setFlat(true);
-    knop->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
-    const QString naam = kMenuNamen[k];
-    connect(knop, &QPushButton::clicked, this, [this, naam] { MenuKeuze(naam); });
-    lay->addWidget(knop);
-    fMenuKnoppen[k] = knop;
-  }
-  lay->addStretch(1);
-  menu->hide();
-  return menu;
-}
-
 void TformMain::FormCreate() {
-  setWindowTitle(QStringLiteral("Kelvaro® by Varnox"));
-  setObjectName(QStringLiteral("formMain"));
-  setWindowIcon(QIcon(QStringLiteral(":/kelvaro/kelvaro.svg")));
-  setMinimumSize(kMinBreedte, kMinHoogte);
-  resize(kMinBreedte, 640);
-  setUpdatesEnabled(false);
-
   // 1. The window's parts.
-  BouwMenuBalk();
-  LayoutContent = new QWidget(this);
-  LayoutContent->setObjectName(QStringLiteral("LayoutContent"));
-  auto* inhoud = LegeLayout(LayoutContent);
-  pnlSubForm = new QWidget(LayoutContent);
-  pnlSubForm->setObjectName(QStringLiteral("pnlSubForm"));
-  auto* sub = new QHBoxLayout(pnlSubForm);
-  sub->setContentsMargins(4, 2, 4, 2);
-  btnTerug = new QPushButton(pnlSubForm);
-  btnTerug->setObjectName(QStringLiteral("btnTerug"));
-  lblSubScherm = new QLabel(pnlSubForm);
-  lblSubScherm->setObjectName(QStringLiteral("lblSubScherm"));
-  QFont titel = lblSubScherm->font();
-  titel.setBold(true);
-  titel.setPixelSize(16);
-  lblSubScherm->setFont(titel);
-  lblSubScherm->setAlignment(Qt::AlignCenter);
-  btnVerder = new QPushButton(pnlSubForm);
-  btnVerder->setObjectName(QStringLiteral("btnVerder"));
-  sub->addWidget(btnTerug);
-  sub->addWidget(lblSubScherm, 1);
-  sub->addWidget(btnVerder);
-  connect(btnTerug, &QPushButton::clicked, this, [this] {
-    ToonInformatie();
-    DatumStripTerug();
-  });
-  connect(btnVerder, &QPushButton::clicked, this, [this] { btnVerderClick(); });
-  pnlSubForm->hide();
-  inhoud->addWidget(pnlSubForm);
-
-  MainPages = new QStackedWidget(LayoutContent);
-  MainPages->setObjectName(QStringLiteral("MainPages"));
-  const std::array<const char*, 7> namen = {"tabSelectie", "tabInformatie", "tabWebBrowser", "tabOverKelvaro",
-                                            "tabSettings", "tabStroom",     "tabTest"};
-  for (int i = 0; i < 7; ++i) {
-    QWidget* p = i == int(THoofdPagina::Informatie) ? BouwInformatiePagina() : new QWidget(MainPages);
-    p->setObjectName(namen[i]);
-    if (!p->layout()) LegeLayout(p);
-    fHoofdPaginas[i] = p;
-    MainPages->addWidget(p);
-  }
-  // The meteo and message pages: a browser view that never loads from the network; links
-  // go to the system browser.
-  {
-    QWidget* web = fHoofdPaginas[int(THoofdPagina::WebBrowser)];
-    pnlMeteoGebied = new QWidget(web);
-    pnlMeteoGebied->setObjectName(QStringLiteral("pnlMeteoGebied"));
-    auto* rij = new QHBoxLayout(pnlMeteoGebied);
-    rij->setContentsMargins(6, 4, 6, 4);
-    lblMeteoGebied = new QLabel(pnlMeteoGebied);
-    fCbMeteoGebied = new QComboBox(pnlMeteoGebied);
-    fCbMeteoGebied->setObjectName(QStringLiteral("cbMeteoGebied"));
-    rij->addWidget(lblMeteoGebied);
-    rij->addWidget(fCbMeteoGebied, 1);
-    fWebBrowser = new QTextBrowser(web);
-    fWebBrowser->setObjectName(QStringLiteral("WebBrowser"));
-    fWebBrowser->setOpenLinks(false);
-    fWebBrowser->setOpenExternalLinks(false);
-    connect(fWebBrowser, &QTextBrowser::anchorClicked, this, &TformMain::LinkGeklikt);
-    connect(fCbMeteoGebied, &QComboBox::currentIndexChanged, this, &TformMain::MeteoGebiedGekozen);
-    web->layout()->addWidget(pnlMeteoGebied);
-    web->layout()->addWidget(fWebBrowser);
-  }
-  // The chart page: the chart screen above, the date strip below while the page shows.
-  {
-    QWidget* stroom = fHoofdPaginas[int(THoofdPagina::Stroom)];
-    fStroomDatumPaneel = new QWidget(stroom);
-    fStroomDatumPaneel->setObjectName(QStringLiteral("pnlStroomDatum"));
-    LegeLayout(fStroomDatumPaneel);
-    stroom->layout()->addWidget(fStroomDatumPaneel);
-  }
-  // The test page (test mode): window width and layout name.
-  {
-    QWidget* test = fHoofdPaginas[int(THoofdPagina::Test)];
-    lblTest = new QLabel(test);
-    lblTest->setObjectName(QStringLiteral("lblTest"));
-    lblOrientatie = new QLabel(test);
-    lblOrientatie->setObjectName(QStringLiteral("lblOrientatie"));
-    auto* btnTest = new QPushButton(QStringLiteral("Test"), test);
-    btnTest->setObjectName(QStringLiteral("btnTest"));
-    test->layout()->addWidget(lblTest);
-    test->layout()->addWidget(lblOrientatie);
-    test->layout()->addWidget(btnTest);
-    static_cast<QVBoxLayout*>(test->layout())->addStretch(1);
-  }
-  inhoud->addWidget(MainPages, 1);
-  MultiView1 = BouwMenu();
-  setCentralWidget(LayoutContent);
-  fStatusLabel = new QLabel(this);
-  fStatusLabel->setObjectName(QStringLiteral("lblStatus"));
-  statusBar()->addWidget(fStatusLabel, 1);
-  statusBar()->setSizeGripEnabled(false);
-  fTimerFavoriet.setInterval(100);
-  connect(&fTimerFavoriet, &QTimer::timeout, this, &TformMain::FavorietTik);
+  BouwVenster();
 
   // 2. The global data, with the updater (started below) and the workers.
   TBackgroundUi ui;
@@ -475,17 +191,8 @@ void TformMain::FormCreate() {
   fDelen->StartUpdater();
 
   // 12. The stored place, kept on the screen.
-  if (s && s->MainformLeft() > 0) {
-    const QRect r = KlemOpScherm(QRect(s->MainformLeft(), s->MainformTop(), std::max(s->MainformWidth(), kMinBreedte),
-                                       s->MainformHeight()));
-    resize(r.size());
-    move(r.topLeft());
-  } else if (QScreen* scherm = QGuiApplication::primaryScreen()) {
-    // No stored place (the first start): a window that suits the screen.
-    const QRect r = EersteGeometrie(scherm->availableGeometry());
-    resize(r.size());
-    move(r.topLeft());
-  }
+  ZetBewaardePlek();
+
   // 13. The service mast height.
   if (s && s->MastHeight() == kServiceMastHoogteCm) GiveTextMessage(Teksten().ServiceMastHoogteMelding, msInformative);
 
@@ -493,31 +200,6 @@ void TformMain::FormCreate() {
   TaalAbonnementen().Abonneer(MaakCallback<&TformMain::ZetTeksten>(this));
   PasIndelingToe();
   setUpdatesEnabled(true);
-}
-
-QRect TformMain::EersteGeometrie(const QRect& vrij) {
-  if (vrij.isEmpty()) return QRect(0, 0, kMinBreedte, 640);
-  // A phone-sized screen is filled; a desktop screen gets a landscape window (the menu at
-  // its side) with room around it, never larger than needed.
-  const bool klein = vrij.width() < 800 || vrij.height() < 600;
-  const int w = klein ? vrij.width() : std::min(1280, std::max(700, vrij.width() * 4 / 5));
-  const int h = klein ? vrij.height() : std::min({960, vrij.height() * 9 / 10, w * 100 / 135});
-  QRect r(0, 0, std::min(std::max(w, kMinBreedte), vrij.width()), std::min(std::max(h, kMinHoogte), vrij.height()));
-  r.moveCenter(vrij.center());
-  return r;
-}
-
-QRect TformMain::KlemOpScherm(const QRect& gewenst) {
-  QScreen* scherm = QGuiApplication::screenAt(gewenst.center());
-  if (!scherm) scherm = QGuiApplication::primaryScreen();
-  QRect r(gewenst.topLeft(), QSize(std::max(gewenst.width(), kMinBreedte), std::max(gewenst.height(), kMinHoogte)));
-  if (!scherm) return r;
-  const QRect vrij = scherm->availableGeometry();
-  r.setWidth(std::min(r.width(), std::max(vrij.width(), kMinBreedte)));
-  r.setHeight(std::min(r.height(), std::max(vrij.height(), kMinHoogte)));
-  r.moveLeft(std::clamp(r.left(), vrij.left(), std::max(vrij.left(), vrij.right() + 1 - r.width())));
-  r.moveTop(std::clamp(r.top(), vrij.top(), std::max(vrij.top(), vrij.bottom() + 1 - r.height())));
-  return r;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -759,66 +441,6 @@ void TformMain::DatumStripTerug() {
   fDatePicker->OpStroomKaart = false;
 }
 
-void TformMain::ToonMiniScherm() {
-  TLocatieInfo* loc = HuidigeLocatie();
-  if (!loc || fMiniLus) return;
-  int soort = 0;
-  switch (loc->LocatieType()) {
-    case otStation:
-    case otSublocatie: soort = 1; break;
-    case otOndiepte: soort = 2; break;
-    case otBrug: soort = 3; break;
-    default: return;
-  }
-  if (InformatiePages->currentIndex() == int(TInfoTab::Droogvallen)) soort = 4;
-  QPointer<TformMain> zelf(this);
-  const QPoint plek = pos();
-  hide();
-  QWidget* mini = MaakPagina(TPagina::Mini, nullptr);
-  if (mini->objectName().startsWith(QStringLiteral("placeholder"))) {
-    // The strip itself, with the drying-out screen's figures for the drying-out kind.
-    delete mini;
-    std::function<TDroogvalStand()> droogval;
-    if (auto* droog = qobject_cast<TformDrooguit*>(fPaginas[int(TPagina::Drooguit)].data())) {
-      QPointer<TformDrooguit> d(droog);
-      droogval = [d] {
-        TDroogvalStand st;
-        if (!d) return st;
-        st.ActueleDiepte = d->DryingOutGraph() ? d->DryingOutGraph()->ActualDepth() : std::nan("");
-        st.GetijMinutenLater = d->SpbGetijLater()->value();
-        return st;
-      };
-    }
-    mini = new TformMini(nullptr, soort, droogval);
-  }
-  mini->setProperty("kelvaroStripSoort", soort);
-  mini->setWindowFlag(Qt::Dialog);
-  mini->setWindowModality(Qt::ApplicationModal);
-  TUISettings* s = UISettings();
-  if (s && s->MiniformTop() != 0 && s->MiniformLeft() != 0) mini->move(s->MiniformLeft(), s->MiniformTop());
-  else mini->move(plek);
-  QEventLoop lus;
-  fMiniLus = &lus;
-  mini->installEventFilter(new TSluitWachter(lus, mini));
-  mini->show();
-  lus.exec();
-  if (!zelf) {
-    delete mini;
-    return;
-  }
-  fMiniLus = nullptr;
-  if ((s = UISettings())) {
-    s->SetMiniformTop(mini->y());
-    s->SetMiniformLeft(mini->x());
-  }
-  delete mini;
-  if (!fGesloten) {
-    show();
-    raise();
-    activateWindow();
-  }
-}
-
 // ---------------------------------------------------------------------------------------
 // Menu and layouts
 
@@ -848,30 +470,6 @@ bool TformMain::StatusBalkZichtbaar() const { return !statusBar()->isHidden(); }
 void TformMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   PasIndelingToe();
-}
-
-void TformMain::PasIndelingToe() {
-  if (!MultiView1 || fGesloten) return;
-  const TSchermIndeling indeling = BepaalSchermIndeling(width(), height());
-  lblTest->setText(QString::number(width()));
-  lblOrientatie->setText(QString::fromLatin1(SchermIndelingNaam(indeling)));
-  // A wide window keeps the menu open at its side; the others slide it in over the content.
-  const bool wasVast = fMenuVast;
-  fMenuVast = indeling == siLandschap || indeling == siKleinLandschap;
-  statusBar()->setVisible(indeling != siKleinPortret);
-  auto* inhoud = static_cast<QVBoxLayout*>(LayoutContent->layout());
-  inhoud->setContentsMargins(fMenuVast ? kMenuBreedte : 0, 0, 0, 0);
-  btnMenu->setVisible(!fMenuVast);
-  MultiView1->setGeometry(0, 0, kMenuBreedte, LayoutContent->height());
-  if (fMenuVast) {
-    MultiView1->show();
-    MultiView1->raise();
-  } else if (wasVast) {
-    MultiView1->hide();
-  }
-  // The screens lay themselves out by the new kind.
-  ZetSchermIndeling(indeling);
-  VolgIndeling();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -917,204 +515,6 @@ void TformMain::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QMainWindow::keyPressEvent(event);
-}
-
-// ---------------------------------------------------------------------------------------
-// Favourite star and warning sign
-
-void TformMain::ToonSterStaat() {
-  TLocatieInfo* loc = HuidigeLocatie();
-  TUISettings* s = UISettings();
-  fPnlFavoriet->ZetIndex(loc && s && s->IsFavoriet(loc->LocatieID()) ? 1 : 0);
-}
-
-void TformMain::FavorietKlik() {
-  TLocatieInfo* loc = HuidigeLocatie();
-  TUISettings* s = UISettings();
-  if (!loc || !s || fGesloten) return;
-  fTimerFavoriet.stop();
-  if (s->IsFavoriet(loc->LocatieID())) s->RemoveFavoriet(loc->LocatieID(), loc->LocatieType());
-  else s->AddFavoriet(loc->LocatieID(), loc->LocatieType());
-  ToonSterStaat();
-}
-
-void TformMain::FavorietBinnen() {
-  if (fGesloten) return;
-  fFavorietTeller = 0;
-  fTimerFavoriet.start();
-}
-
-void TformMain::FavorietTik() {
-  fPnlFavoriet->ZetIndex(fPnlFavoriet->Index() == 0 ? 1 : 0);
-  if (++fFavorietTeller >= 4) fTimerFavoriet.stop();
-}
-
-void TformMain::FavorietBuiten() {
-  fTimerFavoriet.stop();
-  ToonSterStaat();
-}
-
-void TformMain::WaarschuwingKlik() {
-  TLocatieInfo* loc = HuidigeLocatie();
-  if (!loc || fGesloten) return;
-  if (loc->LocatieType() == otSublocatie)
-    GiveMessage(melding::AfgeleidVan, msInformative, loc->LocatieNaam(), loc->RefLocatie(), "//" + loc->Waarschuwing());
-  else if (!loc->Waarschuwing().empty())
-    GiveMessage(melding::LetOpBij, msInformative, loc->LocatieNaam(), loc->Waarschuwing());
-}
-
-// ---------------------------------------------------------------------------------------
-// Texts
-
-void TformMain::ZetTeksten() {
-  if (fGesloten) return;
-  const TTeksten& t = Teksten();
-  InformatiePages->setTabText(int(TInfoTab::Getij), Q(t.TabGetij));
-  InformatiePages->setTabText(int(TInfoTab::PassageOndiepte), Q(t.TabPassage));
-  InformatiePages->setTabText(int(TInfoTab::PassageBrug), Q(t.TabPassage));
-  InformatiePages->setTabText(int(TInfoTab::Droogvallen), Q(t.TabVastLos));
-  InformatiePages->setTabText(int(TInfoTab::Details), Q(t.TabDetails));
-  const std::array<const std::string*, 8> menu = {&t.MenuSelecteren,  &t.MenuMeteo, &t.MenuStroomkaart,
-                                                  &t.MenuOverKelvaro, &t.MenuVoorkeuren, &t.MenuBoot,
-                                                  &t.MenuBijwerken,   &t.MenuMiniScherm};
-  for (int k = 0; k < 8; ++k) {
-    fMenuKnoppen[k]->setText(QStringLiteral("  ") + Q(*menu[k]));
-    fPaginaActies[5 + k]->setText(Q(*menu[k]));
-  }
-  const std::array<const std::string*, 5> tabs = {&t.TabGetij, &t.TabPassage, &t.TabPassage, &t.TabVastLos,
-                                                  &t.TabDetails};
-  const std::array<const std::string*, 5> extra = {nullptr, &t.Vaarweg, &t.Brug, nullptr, nullptr};
-  for (int i = 0; i < 5; ++i)
-    fPaginaActies[i]->setText(Q(*tabs[i]) + (extra[i] ? QStringLiteral(" (") + Q(*extra[i]) + ")" : QString()));
-  fMenuBestand->setTitle(Q(t.MenuBestand));
-  fMenuPaginas->setTitle(Q(t.MenuPaginas));
-  fActAfdrukken->setText(Q(t.MenuGetijtabelAfdrukken));
-  fActOpslaan->setText(Q(t.MenuGrafiekOpslaan));
-  fActAfsluiten->setText(Q(t.MenuAfsluiten));
-  btnMenu->setToolTip(Q(t.MenuKnop));
-  btnTerug->setText(QStringLiteral("\u2190 ") + Q(t.Terug));
-  btnVerder->setText(Q(t.Verder) + QStringLiteral(" \u2192"));
-  fPnlFavoriet->setToolTip(Q(t.Favoriet));
-  fPnlWaarschuwing->setToolTip(Q(t.Waarschuwing));
-  lblMeteoGebied->setText(Q(t.MeteoGebiedLabel));
-  {
-    const QSignalBlocker stil(fCbMeteoGebied);
-    fCbMeteoGebied->clear();
-    for (const std::string& naam : t.WeerGebied) fCbMeteoGebied->addItem(Q(naam));
-    TUISettings* s = UISettings();
-    const int gebied = s ? s->WeerGebied() : 0;
-    // A stored area outside the list shows (and fetches) the first one.
-    fCbMeteoGebied->setCurrentIndex(gebied >= 0 && gebied < static_cast<int>(MeteoGebieden().size()) ? gebied : 0);
-  }
-  if (HuidigePagina() == THoofdPagina::Settings) {
-    fSubTitel = Q(fSettingsTabsZichtbaar ? t.Instellingen
-                  : fSettingsPagina == spBoot ? t.MenuBoot
-                  : fSettingsPagina == spBijwerken ? t.PaginaBijwerken
-                                                   : t.PaginaVoorkeuren);
-    lblSubScherm->setText(fSubTitel);
-  }
-  ZetStatusBalk();
-  ToonLocatieKnop();
-}
-
-// The status bar in the current language: the last run's outcome and, as its tip, the time
-// of the last update.
-void TformMain::ZetStatusBalk() {
-  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data()))
-    fStatusLabel->setText(inst->StatusTekst());
-  else if (fLaatsteRunVoltooid)
-    fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt)));
-  const TUISettings* s = UISettings();
-  const QString tip = s && s->LastUpdate() > 0
-                          ? Q(Teksten().LaatstBijgewerkt + FormatDatumTijd("d-m-yyyy hh:nn", s->LastUpdate()))
-                          : QString();
-  statusBar()->setToolTip(tip);
-  fStatusLabel->setToolTip(tip);
-}
-
-// ---------------------------------------------------------------------------------------
-// Updater, meteo and message pages
-
-void TformMain::UpdateStatus(const TUpdateStatus& status) {
-  if (fGesloten) return;
-  using F = TUpdateStatus::TFase;
-  if (status.Fase == F::Begonnen || status.Beeindigd()) fLaatsteRunVoltooid = status.Fase == F::Voltooid;
-  // A run that ended brings new data: the details say what holds now.
-  if (status.Beeindigd()) {
-    if (auto* details = qobject_cast<TformDetails*>(fPaginas[int(TPagina::Details)].data())) details->VulGegevens();
-  }
-  // The settings screen keeps the status line (it says all data are up to date only for a
-  // run that completed); the status bar shows the same text.
-  if (auto* inst = qobject_cast<TformInstellingen*>(fPaginas[int(TPagina::Instellingen)].data())) {
-    inst->UpdateStatus(status);
-    fStatusLabel->setText(inst->StatusTekst());
-    return;
-  }
-  switch (status.Fase) {
-    case F::Voltooid: fStatusLabel->setText(Q(MeldingTekst(melding::AllesBijgewerkt))); break;
-    case F::Bezig: fStatusLabel->setText(Q(TformInstellingen::VoortgangTekst(status))); break;
-    case F::Fout: fStatusLabel->setText(Q(status.Fout)); break;
-    default: break;
-  }
-}
-
-void TformMain::SetUpdateTime() {
-  TUISettings* s = UISettings();
-  if (!s || fGesloten) return;
-  const std::string tekst = FormatDatumTijd("d-m-yyyy hh:nn", s->LastUpdate());
-  TLogger::Instance().LogStil("SetUpdateTime " + tekst);
-  ZetStatusBalk();
-}
-
-void TformMain::ToonInBrowser(const std::string& htmlBestand) {
-  if (fGesloten) return;
-  TLogger::Instance().LogStil("ToonInBrowser " + htmlBestand);
-  const QString pad = Q(htmlBestand);
-  // A local address that survives spaces, "#" and "%" in the data path.
-  fWebBrowser->setSource(QUrl::fromLocalFile(pad));
-  const QFileInfo info(pad);
-  if (info.exists()) {
-    TLogger::Instance().LogStil("het bestand bestaat, zoals verwacht, grootte = " + std::to_string(info.size()));
-  } else {
-    TLogger::Instance().LogStil("dit bestand bestaat niet");
-    TLogger::Instance().LogStil("TformMain.WebBrowserDidFailLoadWithError");
-  }
-}
-
-void TformMain::ToonMeteo() {
-  if (fGesloten) return;
-  if (ZonderMeteoDienst()) {
-    SchrijfMeldingHtml(melding::Tekst.Groep, melding::Tekst.Code, Teksten().MeteoZonderServer);
-    ToonInBrowser(MessageHtmlPad());
-    return;
-  }
-  SchrijfMeldingHtml(melding::WeerWordtOpgehaald.Groep, melding::WeerWordtOpgehaald.Code);
-  ToonInBrowser(MessageHtmlPad());
-  // The step runs on the UI thread while the window's parts run: closing stops the worker
-  // and its steps before the window goes.
-  TDownloadMeteo::Start([this](const std::string& bestand) { ToonInBrowser(bestand); });
-}
-
-void TformMain::MeteoGebiedGekozen(int index) {
-  TUISettings* s = UISettings();
-  if (!s || index < 0 || fGesloten) return;
-  if (index != s->WeerGebied()) {
-    s->SetWeerGebied(index);
-    ToonMeteo();
-  }
-}
-
-void TformMain::LinkGeklikt(const QUrl& url) {
-  if (url.isLocalFile() || url.isRelative()) {
-    const QUrl doel = fWebBrowser->source().resolved(url);
-    if (doel.isLocalFile() && QFileInfo::exists(doel.toLocalFile())) {
-      fWebBrowser->setSource(doel);
-      return;
-    }
-  }
-  const QString schema = url.scheme().toLower();
-  if (schema == QLatin1String("http") || schema == QLatin1String("https") || schema == QLatin1String("mailto"))
-    OpenUrl(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1167,6 +567,7 @@ void TformMain::Afsluiten() {
   }
   hide();
   fTimerFavoriet.stop();
+  *fLeeft = false;
   // Every thread beside this one ends first: the updater, the workers (their transfers
   // aborted, their UI steps no longer run).
   if (fDelen) fDelen->Stop();

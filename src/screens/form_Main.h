@@ -9,7 +9,10 @@
 // The screens are the rows of the page table (pagina_tabel.h), made in one place,
 // MaakPagina; until a screen exists its page holds an empty placeholder widget. What runs
 // beside the screens (global data, updater, workers) has one owner, TProgrammaDelen,
-// stopped first when the window closes. Printing and saving: form_Main_bestand.cpp.
+// stopped first when the window closes. The window's parts and texts: form_Main_bouw.cpp;
+// status bar, updater status and browser pages: form_Main_status.cpp; star and warning
+// sign: form_Main_ster.cpp; the mini strip: form_Main_mini.cpp; printing and saving:
+// form_Main_bestand.cpp.
 #pragma once
 #include <QMainWindow>
 #include <QDate>
@@ -138,6 +141,8 @@ class TformMain : public QMainWindow {
 
  private:
   void FormCreate();
+  void BouwVenster();
+  void ZetBewaardePlek();
   void BouwMenuBalk();
   QWidget* BouwInformatiePagina();
   QFrame* BouwMenu();
@@ -226,6 +231,8 @@ class TformMain : public QMainWindow {
   bool fLaatsteRunVoltooid = false;  // the status bar without a settings screen
   // Global data, updater and workers: made first, stopped first when closing, freed last.
   std::unique_ptr<TProgrammaDelen> fDelen;
+  // Shared with the meteo worker's UI step: false once the window is closing.
+  std::shared_ptr<bool> fLeeft = std::make_shared<bool>(true);
 };
 
 }  // namespace kelvaro

@@ -2,6 +2,7 @@
 // the visible graph as PNG, SVG or PDF (the pages and the picture are built as scenes and
 // drawn by the one scene painter).
 #include "screens/form_Main.h"
+#include "screens/form_Main_intern.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -30,9 +31,7 @@
 
 namespace kelvaro {
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+using namespace hoofdvenster;
 
 bool TformMain::DrukGetijTabel(QPrinter& printer, QDate van, QDate tot) {
   const QRectF vel = printer.pageRect(QPrinter::DevicePixel);

@@ -25,6 +25,7 @@
 #include "sync/obj_BackGroundThread.h"
 #include "sync/obj_CommunicationMonitor.h"
 #include "sync/obj_WebSync.h"
+#include "sync/svc_BackgroundWeb.h"
 #include "sync/svc_InfoGlobals.h"
 #include "sync/svc_StartDownloads.h"
 #include "sync/zip_extract.h"
@@ -96,6 +97,51 @@ TEST(SyncUrl, DataUrlGetsTrailingSlash) {
   InfoGlobals().ZetDataUrl("http://h/data/");
   EXPECT_EQ(InfoGlobals().DataUrl(), "http://h/data/");
   InfoGlobals().Wis();
+}
+
+// Closing the UI steps lets a worker that waits for one go on without it, so the UI thread
+// can join the worker without running events; a step left in the queue never runs, also
+// not once the steps are open again (its worker and what it refers to are gone).
+TEST_F(SyncTest, ClosedUiStepsReleaseAWaitingWorkerAndNeverRun) {
+  auto ui = std::make_shared<TConsoleUiThread>();
+  Platform::SetUiThread(ui);
+  HervatWorkers();
+  std::atomic<int> gelopen{0};
+  std::atomic<bool> klaar{false};
+
+  // Open: the step runs on the UI thread and the worker waits for it.
+  std::thread open([&] {
+    OpUiThread([&] { ++gelopen; });
+    klaar = true;
+  });
+  ASSERT_TRUE(WachtTot([&] {
+    ui->ProcessMessages();
+    return klaar.load();
+  }));
+  open.join();
+  EXPECT_EQ(gelopen.load(), 1);
+
+  // A worker waiting for a step that the UI thread does not run: closing releases it.
+  klaar = false;
+  std::thread wachtend([&] {
+    OpUiThread([&] { ++gelopen; });
+    klaar = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(klaar.load());
+  SluitUiStappen();
+  wachtend.join();  // no events run meanwhile
+  EXPECT_TRUE(klaar.load());
+  EXPECT_FALSE(UiStappenOpen());
+
+  // Closed: a new step returns at once; the queued one never runs.
+  OpUiThread([&] { ++gelopen; });  // on the UI thread itself it still runs
+  std::thread nieuw([&] { OpUiThread([&] { ++gelopen; }); });
+  nieuw.join();
+  HervatWorkers();
+  ui->ProcessMessages();
+  EXPECT_EQ(gelopen.load(), 2);
+  Platform::SetUiThread(nullptr);
 }
 
 TEST_F(SyncTest, MeldNieuweVersieShowsTheInfoMessageOrANewerVersion) {
