@@ -32,7 +32,8 @@ class TRasterDoel {
   // A line through the points (scene pixels), `dikte` wide, antialiased, with round joins
   // and flat ends: the look of a QPen with Qt::RoundJoin and Qt::FlatCap. `kleur` is
   // 0xAARRGGBB (not premultiplied); `opaciteit` multiplies its alpha. Every pixel is
-  // painted once, with the coverage of the whole line.
+  // painted once, with the largest coverage any segment gives it (so a see-through line
+  // does not darken where its segments overlap).
   void Polylijn(const QPointF* punten, std::size_t n, float dikte, uint32_t kleur, float opaciteit);
 
   // Fills a rectangle of scene pixels. False (nothing painted) when its corners do not fall
