@@ -42,6 +42,8 @@ class TRasterDoel {
 
  private:
   TRasterDoel() = default;
+  // Polylijn for a line whose x never goes back, in device pixels; r: half its thickness.
+  void PerKolom(const double* qx, const double* qy, std::size_t n, double r, uint32_t pm);
   void Meng(int y, int x0, int x1, const uint8_t* dekking, uint32_t pm);  // blends a run of a row
 
   uchar* fBits = nullptr;
