@@ -370,6 +370,10 @@ TEST_F(ScenePainter, TideGraphAsQtStrokesIt) {
         const QString naam = QString("%1/getij_%2d_%3x%4").arg(map).arg(dagen).arg(maat.width()).arg(maat.height());
         eigen.save(naam + ".png");
         qt.save(naam + "_qt.png");
+        // A corner six times enlarged, to see the lines' edges pixel by pixel.
+        const QRect hoek(0, 0, 120, 100);
+        eigen.copy(hoek).scaled(hoek.size() * 6).save(naam + "_hoek.png");
+        qt.copy(hoek).scaled(hoek.size() * 6).save(naam + "_hoek_qt.png");
       }
       // Where a narrow window packs many tides into few columns the lines cross at steep
       // angles; there the edges differ most (a pixel takes the coverage of the nearest
