@@ -6,7 +6,10 @@
 //   BM_VerzamelInvoerAfgeleid  collecting the snapshot of a derived location (HW/LW
 //                              derivation) over 30 days from the model
 //
-// Panning at 60 frames a second leaves about 16 ms per frame for all three.
+// Panning at 60 frames a second leaves about 16 ms per frame for all three. Goals: building
+// under 1 ms, painting under 2 ms. The painter writes the tide lines and the grid lines into
+// the image's pixels itself (src/render/raster_doel.h); the lines are about 400,000 pixels
+// of a 30-day window, the bulk of a paint.
 #include <benchmark/benchmark.h>
 
 #include <QPainter>

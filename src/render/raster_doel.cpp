@@ -140,6 +140,12 @@ void TRasterDoel::Polylijn(const QPointF* punten, std::size_t n, float dikte, ui
     minY = std::min(minY, qy[i]);
     maxY = std::max(maxY, qy[i]);
   }
+  bool opLopend = true;  // x never goes back: one span of rows per pixel column
+  for (std::size_t i = 1; i < n && opLopend; ++i) opLopend = qx[i] >= qx[i - 1];
+  if (opLopend && qx[n - 1] > qx[0]) {
+    PerKolom(qx.data(), qy.data(), n, dikte * fSchaal / 2, pm);
+    return;
+  }
   const int bx0 = std::max(fBeeld.left(), static_cast<int>(std::floor(minX - R)));
   const int bx1 = std::min(fBeeld.right(), static_cast<int>(std::ceil(maxX + R)));
   const int by0 = std::max(fBeeld.top(), static_cast<int>(std::floor(minY - R)));
@@ -298,6 +304,86 @@ void TRasterDoel::Polylijn(const QPointF* punten, std::size_t n, float dikte, ui
       for (int j = std::max(0, van - k); j < std::min(8, tot - k); ++j)
         if (d[j] != 0) px[k + j] = Over(px[k + j], ByteMul(pm, d[j]));
     }
+  }
+}
+
+void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, double r, uint32_t pm) {
+  // Each pixel column is cut into kSub thin slices; a slice at x meets the line in one run of
+  // heights: the middle line's heights within h of x, widened by v, where for the local slope
+  // k a straight line of half thickness r gives h = r·|k|/√(1+k²) and v = r/√(1+k²) (together
+  // the line's vertical thickness r·√(1+k²)). A pixel's coverage is the share of its area
+  // the slices cover, summed per row as differences, so each pixel is written once.
+  constexpr int kSub = 8;
+  const int top = fBeeld.top(), bodem = fBeeld.bottom() + 1;
+  const int c0 = std::max(fBeeld.left(), static_cast<int>(std::floor(qx[0])));
+  const int c1 = std::min(fBeeld.right(), static_cast<int>(std::ceil(qx[n - 1])) - 1);
+  if (c0 > c1) return;
+  thread_local std::vector<float> verschil;
+  verschil.assign(static_cast<std::size_t>(fBeeld.height()) + 2, 0.0f);
+  float* const d = verschil.data() - top;
+  const auto y = [&](double x, std::size_t& j) {  // the middle line's height at x; j: its segment
+    while (j + 2 < n && qx[j + 1] <= x) ++j;
+    while (j > 0 && qx[j] > x) --j;
+    const double dx = qx[j + 1] - qx[j];
+    const double t = dx > 0 ? std::clamp((x - qx[j]) / dx, 0.0, 1.0) : 1.0;
+    return qy[j] + t * (qy[j + 1] - qy[j]);
+  };
+  // Where the line bends its round joins reach beyond the slices' runs (most at a high or
+  // low water): a disc of radius r about each inner point.
+  std::size_t e = 1;
+  const bool dekkend = (pm >> 24) == 255;
+  const bool eenRect = fClip.size() == 1;
+  std::size_t i = 0;
+  for (int x = c0; x <= c1; ++x) {
+    int laag = INT_MAX, hoog = INT_MIN;
+    for (int s = 0; s < kSub; ++s) {
+      const double xs = x + (s + 0.5) / kSub;
+      if (xs < qx[0] || xs > qx[n - 1]) continue;
+      double ym = y(xs, i);
+      const double dx = qx[i + 1] - qx[i];
+      const double k = dx > 0 ? (qy[i + 1] - qy[i]) / dx : 1e9;
+      const double wortel = std::sqrt(1 + k * k);
+      const double h = r * std::fabs(k) / wortel, v = r / wortel;
+      double lo = ym, hi = ym;
+      std::size_t j = i;
+      const double ya = y(xs - h, j);
+      for (std::size_t m = j + 1; m <= i; ++m) lo = std::min(lo, qy[m]), hi = std::max(hi, qy[m]);
+      j = i;
+      const double yb = y(xs + h, j);
+      for (std::size_t m = i + 1; m <= j; ++m) lo = std::min(lo, qy[m]), hi = std::max(hi, qy[m]);
+      lo = std::min({lo, ya, yb}) - v;
+      hi = std::max({hi, ya, yb}) + v;
+      while (e + 1 < n && qx[e] < xs - r) ++e;
+      for (std::size_t f = e; f + 1 < n && qx[f] <= xs + r; ++f) {
+        const double a = xs - qx[f], b = std::sqrt(std::max(0.0, r * r - a * a));
+        lo = std::min(lo, qy[f] - b);
+        hi = std::max(hi, qy[f] + b);
+      }
+      lo = std::max(lo, static_cast<double>(top));
+      hi = std::min(hi, static_cast<double>(bodem));
+      if (!(lo < hi)) continue;
+      const int yl = static_cast<int>(lo), yh = std::min(bodem - 1, static_cast<int>(hi));
+      // Rows yl..yh: the first and last in part, those between whole.
+      d[yl] += static_cast<float>(yl + 1 - lo);
+      d[yl + 1] += static_cast<float>(lo - yl);
+      d[yh] += static_cast<float>(hi - yh - 1);
+      d[yh + 1] -= static_cast<float>(hi - yh);
+      laag = std::min(laag, yl);
+      hoog = std::max(hoog, yh);
+    }
+    if (laag > hoog) continue;
+    float som = 0;
+    for (int yy = laag; yy <= hoog; ++yy) {
+      som += d[yy];
+      d[yy] = 0;
+      const int c = std::min(255, static_cast<int>(som * (255.0f / kSub) + 0.5f));
+      if (c <= 0) continue;
+      if (!eenRect && std::none_of(fClip.begin(), fClip.end(), [&](const QRect& q) { return q.contains(x, yy); }))
+        continue;
+      auto& px = reinterpret_cast<uint32_t*>(fBits + yy * fRegel)[x];
+      px = c == 255 && dekkend ? pm : Over(px, ByteMul(pm, static_cast<uint32_t>(c)));
+    }
+    d[hoog + 1] = 0;
   }
 }
 

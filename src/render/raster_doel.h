@@ -32,7 +32,8 @@ class TRasterDoel {
   // A line through the points (scene pixels), `dikte` wide, antialiased, with round joins
   // and flat ends: the look of a QPen with Qt::RoundJoin and Qt::FlatCap. `kleur` is
   // 0xAARRGGBB (not premultiplied); `opaciteit` multiplies its alpha. Every pixel is
-  // painted once, with the coverage of the whole line.
+  // painted once, with the largest coverage any segment gives it (so a see-through line
+  // does not darken where its segments overlap).
   void Polylijn(const QPointF* punten, std::size_t n, float dikte, uint32_t kleur, float opaciteit);
 
   // Fills a rectangle of scene pixels. False (nothing painted) when its corners do not fall
@@ -41,6 +42,8 @@ class TRasterDoel {
 
  private:
   TRasterDoel() = default;
+  // Polylijn for a line whose x never goes back, in device pixels; r: half its thickness.
+  void PerKolom(const double* qx, const double* qy, std::size_t n, double r, uint32_t pm);
   void Meng(int y, int x0, int x1, const uint8_t* dekking, uint32_t pm);  // blends a run of a row
 
   uchar* fBits = nullptr;

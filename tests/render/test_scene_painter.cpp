@@ -314,5 +314,75 @@ TEST_F(ScenePainter, LinesAlikeOnEveryKindOfPainter) {
   alsQt(Verschil(gewoon, gedraaid.mirrored(true, true)));
 }
 
+// A whole tide graph (tide and actual lines, grid, labels) at three sizes and three window
+// lengths, painted into an image, against the same scene with its lines stroked by Qt
+// through every point: the same picture, the lines' antialiased edges aside.
+TEST_F(ScenePainter, TideGraphAsQtStrokesIt) {
+  for (const int dagen : {1, 7, 30})
+    for (const QSize maat : {QSize(400, 300), QSize(800, 400), QSize(1920, 600)}) {
+      SCOPED_TRACE(::testing::Message() << dagen << " days at " << maat.width() << "x" << maat.height());
+      TGrafiekInvoer in;
+      in.Start = 46000;
+      in.Span = dagen;
+      in.Nu = in.Start + dagen / 3.0;
+      in.SoortGrafiek = sgCombi;
+      for (int i = 0; i <= dagen * 144; ++i) {
+        const double t = in.Start + i / 144.0, uren = i / 6.0;
+        const double h = 20 + 120 * std::cos(2 * M_PI * uren / 12.4206) + 35 * std::cos(2 * M_PI * uren / 12.0);
+        in.Astro.push_back(TWaterstandInfo{static_cast<int32_t>(std::lround(h)), t});
+        in.Tweede.push_back(TWaterstandInfo{static_cast<int32_t>(std::lround(h + 15)), t});
+      }
+      in.StandMax = 175;
+      in.StandMin = -135;
+      in.ActueelAangeboden = in.ActueelOntvangen = true;
+      in.RefNiveauNaam = "LAT";
+      in.KaartNulBekend = true;
+      TGraph g;
+      const TQtTekstMaat tekstmaat;
+      const TScene s = g.BouwGetijGrafiek(in, static_cast<float>(maat.width()), static_cast<float>(maat.height()), tekstmaat);
+      const QImage eigen = SceneNaarImage(s);
+      // The reference: the background, Qt's stroke of every point of each line, and the
+      // other layers over them.
+      QImage qt(maat, QImage::Format_ARGB32_Premultiplied);
+      qt.fill(QColor::fromRgba(s.Achtergrond));
+      TScene rest = s;
+      rest.Achtergrond = 0;
+      {
+        QPainter p(&qt);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        ASSERT_EQ(rest.Lagen.front().Naam, "series");
+        for (const TSceneItem& item : rest.Lagen.front().Items) {
+          const TPolylijn& l = std::get<TPolylijn>(item);
+          QPen pen(QColor::fromRgba(l.Kleur));
+          pen.setWidthF(l.Dikte);
+          pen.setCapStyle(Qt::FlatCap);
+          pen.setJoinStyle(Qt::RoundJoin);
+          p.setPen(pen);
+          p.setOpacity(l.Opaciteit);
+          QPolygonF poly;
+          for (const TPointF& q : l.Punten) poly << QPointF(q.X, q.Y);
+          p.drawPolyline(poly);
+        }
+        rest.Lagen.pop_front();
+        TekenScene(p, rest);
+      }
+      if (const char* map = std::getenv("KELVARO_SHOTS")) {
+        const QString naam = QString("%1/getij_%2d_%3x%4").arg(map).arg(dagen).arg(maat.width()).arg(maat.height());
+        eigen.save(naam + ".png");
+        qt.save(naam + "_qt.png");
+        // A corner six times enlarged, to see the lines' edges pixel by pixel.
+        const QRect hoek(0, 0, 120, 100);
+        eigen.copy(hoek).scaled(hoek.size() * 6).save(naam + "_hoek.png");
+        qt.copy(hoek).scaled(hoek.size() * 6).save(naam + "_hoek_qt.png");
+      }
+      // Where a narrow window packs many tides into few columns the lines cross at steep
+      // angles; there the edges differ most (a pixel takes the coverage of the nearest
+      // segment, Qt sums the overlapping ones), still within a few grey levels on average.
+      const TVerschil v = Verschil(qt, eigen);
+      EXPECT_LT(v.boven96, 0.003);
+      EXPECT_LT(v.gemiddeld, 6.0);
+    }
+}
+
 }  // namespace
 }  // namespace kelvaro
