@@ -340,6 +340,7 @@ void TformRoute::VulLocaties() {
   TLocatieInfo* loc = HuidigeLocatie();
   if (!fWerk) {
     fWerk = std::make_unique<TLocatieInfo>(false, true);
+    fWerk->SetMelder(ToonLocatieMelding);
   }
   TLocatieInfo& bron = loc ? *loc : *fWerk;
   for (TKvObjectType soort : {otStation, otSublocatie, otOndiepte, otBrug}) {
@@ -439,7 +440,10 @@ void TformRoute::ToonPunt() {
 void TformRoute::Herbereken() {
   const TTeksten& tk = Teksten();
   const TUISettings* s = UISettings();
-  if (!fWerk) fWerk = std::make_unique<TLocatieInfo>(false, true);
+  if (!fWerk) {
+    fWerk = std::make_unique<TLocatieInfo>(false, true);
+    fWerk->SetMelder(ToonLocatieMelding);
+  }
   fWerk->SetIsNAP(s ? s->PreferenceNAP() : true);
 
   TRouteVraag v;
