@@ -30,13 +30,18 @@ TTekst Tekst(TRectF r, std::string s, float grootte, bool vet, THorUitlijning ho
 
 }  // namespace
 
-std::vector<TGetijRegel> VerzamelGetijTabel(TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc) {
+std::vector<TGetijRegel> VerzamelGetijTabel(const TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc) {
+  return VerzamelGetijTabel(loc, vanUtc, totUtc, loc.Keuze());
+}
+
+std::vector<TGetijRegel> VerzamelGetijTabel(const TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc,
+                                            const TSoortKeuze& keuze) {
   std::vector<TGetijRegel> regels;
   TDateTime t = vanUtc;
   // A location has about four extremes a day; the bound keeps a broken series from looping.
   const size_t maximum = static_cast<size_t>(std::max(0.0, totUtc - vanUtc) * 6) + 8;
   while (t < totUtc && regels.size() < maximum) {
-    const TExtreemInfo e = loc.ExtreemNa(t);
+    const TExtreemInfo e = loc.ExtreemNa(t, keuze);
     if (e.Tijdstip <= t || e.Tijdstip > totUtc) break;
     regels.push_back(TGetijRegel{LokaalOpMinuut(e.Tijdstip), e.SoortExtreem, e.Waterstand});
     t = e.Tijdstip;

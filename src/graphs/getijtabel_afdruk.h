@@ -15,6 +15,7 @@
 namespace kelvaro {
 
 class TLocatieInfo;
+struct TSoortKeuze;
 
 // One row of the table: an extreme at its local time.
 struct TGetijRegel {
@@ -24,8 +25,11 @@ struct TGetijRegel {
 };
 
 // The extremes of the location from vanUtc up to totUtc (UTC), in time order, with their
-// local times. Stops at the end of the location's data.
-std::vector<TGetijRegel> VerzamelGetijTabel(TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc);
+// local times, for the kind and surge of keuze. Stops at the end of the location's data.
+std::vector<TGetijRegel> VerzamelGetijTabel(const TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc,
+                                            const TSoortKeuze& keuze);
+// The same for the location's own kind and surge (Keuze()).
+std::vector<TGetijRegel> VerzamelGetijTabel(const TLocatieInfo& loc, TDateTime vanUtc, TDateTime totUtc);
 
 struct TGetijTabelOpmaak {
   TAfdrukKop Kop;          // what, where, when, datum and kind of levels, demo line

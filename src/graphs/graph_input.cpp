@@ -28,44 +28,13 @@ int32_t Naar32(int64_t v) {
 
 // Crossings next to an unknown level are where the data ends, not where the water
 // passes the level: they are left out.
-TArrayOfDateTime EchteKruisingen(TLocatieInfo& loc, const TArrayOfDateTime& kruisingen, TSoortGrafiek sg) {
+TArrayOfDateTime EchteKruisingen(const TLocatieInfo& loc, const TArrayOfDateTime& kruisingen, const TSoortKeuze& k) {
   TArrayOfDateTime uit;
   for (TDateTime t : kruisingen)
-    if (loc.Waterstand(t, sg) != kOnbekendNiveau && loc.Waterstand(t + 2 * kMinuut, sg) != kOnbekendNiveau)
+    if (loc.Waterstand(t, k) != kOnbekendNiveau && loc.Waterstand(t + 2 * kMinuut, k) != kOnbekendNiveau)
       uit.push_back(t);
   return uit;
 }
-
-// HW and LW of the window at the location. The walk starts a day early, since a
-// derived location's extremes lie up to hours away from the station's, and ends when
-// stepping fails (the end of the data) or the station's extremes pass the window by a day.
-std::vector<TExtreemInfo> ExtremenInVenster(TLocatieInfo& loc, TDateTime start, TDateTime eind, bool combi) {
-  std::vector<TExtreemInfo> uit;
-  TExtrema& astro = loc.AstroExtrema();
-  if (!astro.Beschikbaar()) return uit;
-  bool ok = astro.SetVolgendExtreem(start - 1);
-  if (!ok && astro.EersteTijdstip() > start - 1 && astro.EersteTijdstip() < eind + 1) {
-    astro.SetVolgendExtreem(astro.EersteTijdstip() - kMinuut);
-    ok = true;
-  }
-  int vorige = -1;
-  while (ok && astro.Positie() != vorige) {
-    vorige = astro.Positie();
-    const TExtreemInfo e = astro.GetExtreem();
-    if (e.Tijdstip > eind + 1) break;
-    TExtreemInfo l = loc.ExtreemSchuif(e);
-    if (combi) {
-      TExtrema& act = loc.ActueleExtrema();
-      if (act.Beschikbaar(e.Tijdstip) && act.SetExtreemNabij(e.Tijdstip, e.SoortExtreem))
-        l = loc.ExtreemSchuif(act.GetExtreem());
-    }
-    if (l.Tijdstip >= start && l.Tijdstip <= eind) uit.push_back(l);
-    ok = astro.SetVolgendExtreem(0);
-  }
-  std::sort(uit.begin(), uit.end(), [](const TExtreemInfo& a, const TExtreemInfo& b) { return a.Tijdstip < b.Tijdstip; });
-  return uit;
-}
-
 
 }  // namespace
 
@@ -112,23 +81,14 @@ int32_t PassageNiveauBrug(int32_t brughoogte, int32_t mastHeight, int32_t mastCl
   return MaximumNiveauBrug(brughoogte, mastHeight, mastClearance);
 }
 
-TSoortKeuzeScope::TSoortKeuzeScope(TLocatieInfo& loc, const TGrafiekKeuzes& keuzes)
-    : fLoc(loc), fOud(loc.BewaarSoort()) {
-  loc.SetSoortGrafiek(keuzes.SoortGrafiek);
-  loc.SetVerhoging(static_cast<int16_t>(std::clamp(keuzes.IngesteldeVerhoging, -32768, 32767)));
-}
-
-TSoortKeuzeScope::~TSoortKeuzeScope() { fLoc.HerstelSoort(fOud); }
-
-int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes) {
+int32_t NiveauVoorLijn(const TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes) {
   if (loc.LocatieNaam().empty()) return kNietBekend;
-  TSoortKeuzeScope scope(loc, keuzes);
-  const int16_t w = loc.Waterstand(t, LijnSoort(keuzes.SoortGrafiek));
+  const int16_t w = loc.Waterstand(t, keuzes.Keuze(LijnSoort(keuzes.SoortGrafiek)));
   return w == kOnbekendNiveau ? kNietBekend : w;
 }
 
-TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind, int32_t niveau,
-                                    TSoortGrafiek sg) {
+TArrayOfDateTime KruisingenLangsRij(const TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind,
+                                    int32_t niveau, const TSoortKeuze& sg) {
   TArrayOfDateTime uit;
   auto bekend = [](int32_t w) { return w != kOnbekendNiveau && w != kOntbrekend; };
   // From an instant on side 'boven', minute by minute up to 'tot': the minute before the
@@ -165,7 +125,7 @@ TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& r
   return uit;
 }
 
-TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
+TGrafiekInvoer VerzamelInvoer(const TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
                               const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
                               int32_t niveauLijn) {
   TGrafiekInvoer in;
@@ -180,15 +140,15 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
   in.Diepgang = keuzes.Draught;
   if (!in.LocatieGekozen) return in;
 
-  TSoortKeuzeScope scope(loc, keuzes);
+  const TSoortKeuze keuze = keuzes.Keuze();
   const TDateTime eind = start + span;
 
   // The two lines.
-  loc.WaterstandRij(start, eind, kTienMinuten, sgAstro, in.Astro);
-  in.Verhoging = loc.Verhoging();
+  loc.WaterstandRij(start, eind, kTienMinuten, keuzes.Keuze(sgAstro), in.Astro);
+  in.Verhoging = keuze.Verhoging;
   in.IngesteldeVerhoging = keuzes.IngesteldeVerhoging;
   in.ActueelAangeboden = loc.ExpectedAvailable();
-  TWaterStanden& act = loc.ActueleStanden();
+  const TWaterStanden& act = loc.ActueleStanden();
   in.ActueelOntvangen = act.Beschikbaar();
   in.ActueelZonderServer = !in.ActueelOntvangen && ZonderActueleDienst();
   switch (keuzes.SoortGrafiek) {
@@ -203,22 +163,21 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
         // The actual series' last sample lies one interval before its end time.
         const TDateTime van = std::max(start, act.BeginTijd());
         const TDateTime tot = std::min(eind, act.EindTijd());
-        if (tot > van) loc.WaterstandRij(van, tot, kTienMinuten, sgActueel, in.Tweede);
+        if (tot > van) loc.WaterstandRij(van, tot, kTienMinuten, keuzes.Keuze(sgActueel), in.Tweede);
       }
       break;
     default: break;
   }
-  in.StandMax = loc.StandMax();
-  in.StandMin = loc.StandMin();
+  in.StandMax = loc.StandMax(keuze);
+  in.StandMin = loc.StandMin(keuze);
   in.RefNiveauNaam = loc.RefNiveauNaam();
   in.KaartNulBekend = loc.AltRefVerschilMetNAP() != kNietOpgegeven;
 
-  const bool combi = IsCombi(keuzes.SoortGrafiek);
-  if (span <= kMaxDagenHwLw) in.Extremen = ExtremenInVenster(loc, start, eind, combi && in.ActueelOntvangen);
+  if (span <= kMaxDagenHwLw) in.Extremen = loc.ExtremenTussen(start, eind, keuze);
 
   // Passage windows of a shallow or a bridge.
   const TKvObjectType soort = loc.LocatieType();
-  const TSoortGrafiek ps = DoorvaartSoort(keuzes.SoortGrafiek, in.ActueelOntvangen);
+  const TSoortKeuze ps = keuzes.Keuze(DoorvaartSoort(keuzes.SoortGrafiek, in.ActueelOntvangen));
   if (soort == otOndiepte || soort == otBrug) {
     TPassageInvoer& p = in.Passage;
     p.Actief = true;
@@ -235,16 +194,15 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
       p.Niveau = PassageNiveauBrug(hoogte, keuzes.MastHeight, keuzes.MastClearance);
     }
     if (p.Niveau != kNietBekend && p.Niveau >= -32768 && p.Niveau <= 32767) {
-      loc.SetSoortGrafiek(ps);
       p.Kruisingen = EchteKruisingen(loc, loc.MatchWaterLevel(start, eind, p.Niveau, ps), ps);
-      if (!p.Kruisingen.empty()) p.EersteDalend = loc.IsDalend(p.Kruisingen.front());
+      if (!p.Kruisingen.empty()) p.EersteDalend = loc.IsDalend(p.Kruisingen.front(), ps);
       p.StandBijStart = loc.Waterstand(start, ps);
     }
     p.Tekst = tk.WaterniveauPasseren + " " + in.RefNiveauNaam;
-    loc.SetSoortGrafiek(keuzes.SoortGrafiek);
   }
   // The level line of its own, with its crossings, for every location.
-  const TSoortGrafiek lijnSoort = LijnSoort(keuzes.SoortGrafiek);
+  const TSoortKeuze lijn = keuzes.Keuze(LijnSoort(keuzes.SoortGrafiek));
+  const TSoortGrafiek lijnSoort = lijn.Soort;
   if (niveauLijn == kNietBekend || niveauLijn == kOnbekendNiveau) niveauLijn = NiveauVoorLijn(loc, start + span / 2, keuzes);
   in.NiveauLijn = niveauLijn;
   in.NiveauVersleepbaar = true;
@@ -256,26 +214,26 @@ TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, T
     else if (lijnSoort == sgAstro || in.Tweede.empty()) rij = &in.Astro;
     const bool langsRij = rij && !rij->empty() && rij->front().Tijdstip == start;
     in.NiveauKruisingen = EchteKruisingen(
-        loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijnSoort) : loc.MatchWaterLevel(start, eind, niveauLijn, lijnSoort),
-        lijnSoort);
+        loc, langsRij ? KruisingenLangsRij(loc, *rij, eind, niveauLijn, lijn) : loc.MatchWaterLevel(start, eind, niveauLijn, lijn),
+        lijn);
   }
   return in;
 }
 
-std::vector<TExtreemInfo> VerzamelHoogwaters(TLocatieInfo& loc, TDateTime start, double span,
+std::vector<TExtreemInfo> VerzamelHoogwaters(const TLocatieInfo& loc, TDateTime start, double span,
                                              const TGrafiekKeuzes& keuzes) {
   std::vector<TExtreemInfo> uit;
   if (loc.LocatieNaam().empty() || !(span > 0)) return uit;
-  const TSoortKeuzeScope scope(loc, keuzes);
+  const TSoortKeuze keuze = keuzes.Keuze();
   const TDateTime eind = start + span;
   constexpr double kDrieUur = 0.125;
-  TExtreemInfo h = loc.HwNa(start);
+  TExtreemInfo h = loc.HwNa(start, keuze);
   // A guard on the count as well: a broken series never makes this walk endless.
   for (int n = 0; n < 10000 && h.Tijdstip < eind; ++n) {
     if (h.SoortExtreem == seHW && h.Tijdstip >= start && h.Waterstand != kOnbekendNiveau &&
         h.Waterstand != kNietOpgegeven)
       uit.push_back(h);
-    const TExtreemInfo volgende = loc.HwNa(h.Tijdstip + kDrieUur);
+    const TExtreemInfo volgende = loc.HwNa(h.Tijdstip + kDrieUur, keuze);
     if (!(volgende.Tijdstip > h.Tijdstip)) break;  // the same one again (or none): the end of the data
     h = volgende;
   }

@@ -1,5 +1,5 @@
 // What a graph needs of the model, collected once per paint into plain data. Only
-// VerzamelInvoer touches the location (and only the caller reads the settings, into a
+// VerzamelInvoer asks the location (and only the caller reads the settings, into a
 // TGrafiekStijl and TGrafiekKeuzes); building the scene from the snapshot reads nothing
 // else, so it can be tested with hand-made snapshots and benchmarked on its own.
 #pragma once
@@ -52,6 +52,12 @@ struct TGrafiekKeuzes {
   int32_t EigenDiepte = kNietBekend;
 
   static TGrafiekKeuzes Van(const TUISettings& s);
+  // The kind and surge the model's answers are asked for.
+  TSoortKeuze Keuze() const { return Keuze(SoortGrafiek); }
+  // Another kind with the choices' surge.
+  TSoortKeuze Keuze(TSoortGrafiek sg) const {
+    return {sg, static_cast<int16_t>(IngesteldeVerhoging < -32768 ? -32768 : IngesteldeVerhoging > 32767 ? 32767 : IngesteldeVerhoging)};
+  }
 };
 
 // Passage level of a shallow: draught + keel clearance − depth; of a bridge: clearance
@@ -80,32 +86,21 @@ inline bool IsCombi(TSoortGrafiek s) { return s == sgActueel || s == sgCombi; }
 // The kind of level a level line, its crossings and the HW/LW times follow.
 inline TSoortGrafiek LijnSoort(TSoortGrafiek s) { return IsCombi(s) ? sgCombi : s; }
 
-// Gives the location the kind and surge of a set of choices for its lifetime and puts
-// the location's own values back at the end: what is collected for a paint or a table
-// follows the choices, and the shared location is left as it was.
-class TSoortKeuzeScope {
- public:
-  TSoortKeuzeScope(TLocatieInfo& loc, const TGrafiekKeuzes& keuzes);
-  ~TSoortKeuzeScope();
-  TSoortKeuzeScope(const TSoortKeuzeScope&) = delete;
-  TSoortKeuzeScope& operator=(const TSoortKeuzeScope&) = delete;
-
- private:
-  TLocatieInfo& fLoc;
-  TLocatieInfo::TSoortStand fOud;  // kind, surge and the series they chose
-};
-
 // The level a level line starts at: the location's level at t for the choices' kind
 // (surge included for "raised"); kNietBekend when no level is known there.
-int32_t NiveauVoorLijn(TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes);
+int32_t NiveauVoorLijn(const TLocatieInfo& loc, TDateTime t, const TGrafiekKeuzes& keuzes);
 
 // The instants (to the minute, as the model's MatchWaterLevel gives them: the last minute
 // before the water passes) where the location's level of kind sg crosses niveau in
 // [rij's first instant, eind], found along an already collected series rij of that kind:
 // only the intervals whose ends lie on different sides are walked minute by minute.
 // Samples without a level are skipped.
-TArrayOfDateTime KruisingenLangsRij(TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind, int32_t niveau,
-                                    TSoortGrafiek sg);
+TArrayOfDateTime KruisingenLangsRij(const TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind,
+                                    int32_t niveau, const TSoortKeuze& k);
+inline TArrayOfDateTime KruisingenLangsRij(const TLocatieInfo& loc, const TWaterstandenRij& rij, TDateTime eind,
+                                           int32_t niveau, TSoortGrafiek sg) {
+  return KruisingenLangsRij(loc, rij, eind, niveau, loc.Keuze(sg));
+}
 
 // One paint's worth of model data.
 struct TGrafiekInvoer {
@@ -151,19 +146,18 @@ struct TGrafiekInvoer {
 };
 
 // Collects a snapshot of the location for the window [start, start + span], with the
-// kind of graph and the surge of the choices. The location's own kind and surge are
-// inputs of the paint: they are the same afterwards as before.
+// kind of graph and the surge of the choices; it only asks the location questions.
 // NiveauLijn: the level of the draggable level line (kNietBekend: the level at the centre
 // of the window), for every kind of location; shallows and bridges also get their
 // passage level and windows in Passage.
-TGrafiekInvoer VerzamelInvoer(TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
+TGrafiekInvoer VerzamelInvoer(const TLocatieInfo& loc, TDateTime start, double span, TDateTime nu,
                               const TGrafiekKeuzes& keuzes, const TGrafiekStijl& stijl, int taal,
                               int32_t niveauLijn = kNietBekend);
 
 // The location's high waters from start to start + span (HwNa from the start, then from
 // each HW + 3 hours, until past the end or no further HW), as the kind of the choices
-// gives them. Leaves the location's kind and surge as they were.
-std::vector<TExtreemInfo> VerzamelHoogwaters(TLocatieInfo& loc, TDateTime start, double span,
+// gives them.
+std::vector<TExtreemInfo> VerzamelHoogwaters(const TLocatieInfo& loc, TDateTime start, double span,
                                              const TGrafiekKeuzes& keuzes);
 
 }  // namespace kelvaro

@@ -10,23 +10,6 @@ namespace kelvaro {
 
 namespace {
 
-constexpr double kVierUur = 4.0 / 24.0;
-
-// The actual extreme of a kind within 4 hours of a station instant: the first one after
-// it, else the last one at or before it (as the extremes list's own search does), found
-// without moving the list's position.
-const TExtreemInfo* ActueelNabij(const TExtrema& act, TDateTime t, TSoortExtreem soort) {
-  if (!act.Beschikbaar(t)) return nullptr;
-  const std::vector<TExtreemInfo>& l = act.Extrema();
-  const auto na = std::upper_bound(l.begin(), l.end(), t,
-                                   [](TDateTime v, const TExtreemInfo& e) { return v < e.Tijdstip; });
-  if (na != l.end() && std::fabs(na->Tijdstip - t) < kVierUur && na->SoortExtreem == soort) return &*na;
-  if (na != l.begin()) {
-    const TExtreemInfo& v = *(na - 1);
-    if (std::fabs(v.Tijdstip - t) < kVierUur && v.SoortExtreem == soort) return &v;
-  }
-  return nullptr;
-}
 
 bool Bruikbaar(int32_t level) {
   return level != kOnbekendNiveau && level != kOntbrekend && level != TTidalStringGrid::kGeenNiveau;
@@ -60,7 +43,7 @@ void TTidalStringGrid::FillInitial(TLocatieInfo& loc, const TGrafiekKeuzes& keuz
     TExtreemInfo e = *it;
     TAlphaColor kleur = stijl.AstroGraphColor;
     if (combi) {
-      if (const TExtreemInfo* a = ActueelNabij(act, it->Tijdstip, it->SoortExtreem)) {
+      if (const TExtreemInfo* a = act.ExtreemNabij(it->Tijdstip, it->SoortExtreem)) {
         e = *a;
         kleur = stijl.ActualsGraphColor;
       }

@@ -38,10 +38,7 @@ void TExtrema::SetExtrema(std::vector<TExtreemInfo> extrema) {
   if (!fExtrema.empty()) BepaalStatistiek();
 }
 
-TExtreemInfo TExtrema::Extreem() const {
-  if (fExtrema.empty()) return TExtreemInfo{};
-  return fExtrema[static_cast<size_t>(std::clamp(fPositie, 0, AantalExtrema() - 1))];
-}
+TExtreemInfo TExtrema::Extreem() const { return ExtreemOp(fPositie); }
 
 bool TExtrema::GetExtreem(TExtreemInfo& e) const {
   if (fExtrema.empty()) return false;
@@ -192,14 +189,14 @@ void TExtrema::BepaalExtrema(const TWaterStanden& Standen) {
   if (fExtrema.size() > 1) BepaalStatistiek();
 }
 
-int TExtrema::WaterstandUitExtrema(TDateTime Tijdstip) {
+int TExtrema::WaterstandUitExtrema(TDateTime Tijdstip) const {
   if (fExtrema.empty()) return kOnbekendNiveau;
-  SetVorigExtreem(Tijdstip);
-  const TExtreemInfo& huidig = Huidig();
+  const int positie = IndexVorig(Tijdstip);
+  const TExtreemInfo& huidig = fExtrema[static_cast<size_t>(positie)];
   const double a = huidig.Tijdstip;
   const double b = huidig.Waterstand;
-  if (fPositie >= AantalExtrema() - 1) return huidig.Waterstand;
-  const TExtreemInfo& volgend = fExtrema[static_cast<size_t>(fPositie) + 1];
+  if (positie >= AantalExtrema() - 1) return huidig.Waterstand;
+  const TExtreemInfo& volgend = fExtrema[static_cast<size_t>(positie) + 1];
   const double e = volgend.Tijdstip;
   const double c = volgend.Waterstand;
   if (a < e - kEenSeconde) {
@@ -259,6 +256,60 @@ int TExtrema::Schatting(TDateTime t) const {
   return static_cast<int>(s);
 }
 
+int TExtrema::IndexVolgend(TDateTime Tijdstip, bool* gevonden) const {
+  const int n = AantalExtrema();
+  bool ok = true;
+  int i = 0;
+  if (!DichtBijLijst(Tijdstip)) {
+    ok = false;
+    i = Schatting(Tijdstip);
+  } else if (Tijdstip >= EersteTijdstip()) {
+    i = Schatting(Tijdstip);
+    while (Tijdstip < fExtrema[static_cast<size_t>(i)].Tijdstip && i > 0) --i;
+    while (fExtrema[static_cast<size_t>(i)].Tijdstip <= Tijdstip && i < n - 1) ++i;
+  }
+  if (gevonden) *gevonden = ok;
+  return i;
+}
+
+int TExtrema::IndexVorig(TDateTime Tijdstip, bool* gevonden) const {
+  const int n = AantalExtrema();
+  bool ok = true;
+  int i = n - 1;
+  if (!DichtBijLijst(Tijdstip)) {
+    ok = false;
+    i = 0;
+  } else if (Tijdstip <= LaatsteTijdstip()) {
+    i = Schatting(Tijdstip);
+    while (fExtrema[static_cast<size_t>(i)].Tijdstip < Tijdstip && i < n - 1) ++i;
+    while (fExtrema[static_cast<size_t>(i)].Tijdstip > Tijdstip && i > 0) --i;
+  }
+  if (gevonden) *gevonden = ok;
+  return i;
+}
+
+TExtreemInfo TExtrema::ExtreemOp(int index) const {
+  if (fExtrema.empty()) return TExtreemInfo{};
+  return fExtrema[static_cast<size_t>(std::clamp(index, 0, AantalExtrema() - 1))];
+}
+
+TExtreemInfo TExtrema::VolgendExtreem(TDateTime Tijdstip, bool* gevonden) const {
+  return ExtreemOp(IndexVolgend(Tijdstip, gevonden));
+}
+
+TExtreemInfo TExtrema::VorigExtreem(TDateTime Tijdstip, bool* gevonden) const {
+  return ExtreemOp(IndexVorig(Tijdstip, gevonden));
+}
+
+std::span<const TExtreemInfo> TExtrema::Tussen(TDateTime Van, TDateTime Tot) const {
+  const auto vroeger = [](const TExtreemInfo& e, TDateTime t) { return e.Tijdstip < t; };
+  const auto later = [](TDateTime t, const TExtreemInfo& e) { return t < e.Tijdstip; };
+  const auto begin = std::lower_bound(fExtrema.begin(), fExtrema.end(), Van, vroeger);
+  const auto eind = std::upper_bound(begin, fExtrema.end(), Tot, later);
+  if (eind <= begin) return {};
+  return {&*begin, static_cast<size_t>(eind - begin)};
+}
+
 bool TExtrema::SetVolgendExtreem(TDateTime Tijdstip) {
   const int n = AantalExtrema();
   if (fPositie < 0 || fPositie >= std::max(n, 1)) fPositie = 0;
@@ -269,18 +320,9 @@ bool TExtrema::SetVolgendExtreem(TDateTime Tijdstip) {
     }
     return false;
   }
-  if (!DichtBijLijst(Tijdstip)) {
-    fPositie = Schatting(Tijdstip);
-    return false;
-  }
-  if (Tijdstip >= EersteTijdstip()) {
-    fPositie = Schatting(Tijdstip);
-    while (Tijdstip < Huidig().Tijdstip && fPositie > 0) --fPositie;
-    while (Huidig().Tijdstip <= Tijdstip && fPositie < n - 1) ++fPositie;
-    return true;
-  }
-  fPositie = 0;
-  return true;
+  bool ok;
+  fPositie = IndexVolgend(Tijdstip, &ok);
+  return ok;
 }
 
 bool TExtrema::SetVorigExtreem(TDateTime Tijdstip) {
@@ -293,31 +335,38 @@ bool TExtrema::SetVorigExtreem(TDateTime Tijdstip) {
     }
     return false;
   }
-  if (!DichtBijLijst(Tijdstip)) {
-    fPositie = 0;
-    return false;
-  }
-  if (Tijdstip <= LaatsteTijdstip()) {
-    fPositie = Schatting(Tijdstip);
-    while (Huidig().Tijdstip < Tijdstip && fPositie < n - 1) ++fPositie;
-    while (Huidig().Tijdstip > Tijdstip && fPositie > 0) --fPositie;
-    return true;
-  }
-  fPositie = n - 1;
-  return true;
+  bool ok;
+  fPositie = IndexVorig(Tijdstip, &ok);
+  return ok;
+}
+
+int TExtrema::IndexNabij(TDateTime Tijdstip, TSoortExtreem SoortExtreem, int* laatste) const {
+  if (laatste) *laatste = -1;
+  if (!Beschikbaar(Tijdstip)) return -1;
+  const auto past = [&](int i) {
+    const TExtreemInfo& e = fExtrema[static_cast<size_t>(i)];
+    return std::abs(e.Tijdstip - Tijdstip) < kVierUur && e.SoortExtreem == SoortExtreem;
+  };
+  bool ok;
+  int i = IndexVolgend(Tijdstip, &ok);
+  if (ok && past(i)) return i;
+  i = IndexVorig(Tijdstip, &ok);
+  if (laatste) *laatste = i;
+  if (ok && past(i)) return i;
+  return -1;
+}
+
+const TExtreemInfo* TExtrema::ExtreemNabij(TDateTime Tijdstip, TSoortExtreem SoortExtreem) const {
+  const int i = IndexNabij(Tijdstip, SoortExtreem);
+  return i < 0 ? nullptr : &fExtrema[static_cast<size_t>(i)];
 }
 
 bool TExtrema::SetExtreemNabij(TDateTime Tijdstip, TSoortExtreem SoortExtreem) {
-  if (!Beschikbaar(Tijdstip)) return false;
-  if (SetVolgendExtreem(Tijdstip) && std::abs(Huidig().Tijdstip - Tijdstip) < kVierUur &&
-      Huidig().SoortExtreem == SoortExtreem) {
-    return true;
-  }
-  if (SetVorigExtreem(Tijdstip) && std::abs(Huidig().Tijdstip - Tijdstip) < kVierUur &&
-      Huidig().SoortExtreem == SoortExtreem) {
-    return true;
-  }
-  return false;
+  int laatste;
+  const int i = IndexNabij(Tijdstip, SoortExtreem, &laatste);
+  if (i >= 0) fPositie = i;
+  else if (laatste >= 0) fPositie = laatste;
+  return i >= 0;
 }
 
 // ---------------------------------------------------------------------------------------

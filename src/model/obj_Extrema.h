@@ -1,9 +1,15 @@
 // A station's high and low waters in time order (HW and LW alternate): read from the
-// station's extremes file <station>.kvxt or found in a level series, with a current
-// position for walking from extreme to extreme, range statistics and the hourly current
-// chart that belongs to an instant.
+// station's extremes file <station>.kvxt or found in a level series, range statistics and
+// the hourly current chart that belongs to an instant.
+//
+// Questions about the list are const and leave it as it is: the extremes of a time range
+// (Tussen), the one after or before an instant (VolgendExtreem, VorigExtreem) and the one
+// of a kind near an instant (ExtreemNabij). The list also keeps a position for walking
+// from extreme to extreme (SetVolgendExtreem ... Positie); it answers the same as the
+// const questions and is kept for tools and tests only.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +71,20 @@ class TExtrema {
   // --- answers --------------------------------------------------------------------------
   bool Beschikbaar() const { return !fExtrema.empty(); }
   bool Beschikbaar(TDateTime Tijdstip) const;
+  // The extremes with Van <= Tijdstip <= Tot, in time order (a view into the list, valid
+  // until the list changes).
+  std::span<const TExtreemInfo> Tussen(TDateTime Van, TDateTime Tot) const;
+  // The first extreme after Tijdstip (the last one when none is after it); a default one
+  // when the list is empty. For an instant farther than one tide outside the list:
+  // gevonden false and the nearest end of the list.
+  TExtreemInfo VolgendExtreem(TDateTime Tijdstip, bool* gevonden = nullptr) const;
+  // The last extreme at or before Tijdstip (the first one when none is before it). For an
+  // instant farther than one tide outside the list: gevonden false and the first extreme.
+  TExtreemInfo VorigExtreem(TDateTime Tijdstip, bool* gevonden = nullptr) const;
+  // An extreme of that kind less than 4 hours from Tijdstip, inside the list; nullptr when
+  // none (the pointer is valid until the list changes).
+  const TExtreemInfo* ExtreemNabij(TDateTime Tijdstip, TSoortExtreem SoortExtreem) const;
+  // Walking by position (tools and tests):
   // Position on the first extreme after Tijdstip (0: one step forward).
   bool SetVolgendExtreem(TDateTime Tijdstip);
   // Position on the last extreme at or before Tijdstip (0: one step back).
@@ -74,7 +94,7 @@ class TExtrema {
   // The hourly current chart (-6 .. 6 hours from HW) for an instant, its time and caption.
   int StroomkaartNr(TDateTime Tijdstip, TDateTime& KaartTijd, std::string& KaartTekst);
   // The level at an instant by a half cosine between the surrounding extremes.
-  int WaterstandUitExtrema(TDateTime Tijdstip);
+  int WaterstandUitExtrema(TDateTime Tijdstip) const;
 
   // The caption's hour text for h hours from HW in a language (0 NL, 1 EN, 2 DE).
   static std::string UurTekst(int h, int taal);
@@ -83,7 +103,13 @@ class TExtrema {
   void BepaalStatistiek();
   bool DichtBijLijst(TDateTime t) const;
   int Schatting(TDateTime t) const;
-  const TExtreemInfo& Huidig() const { return fExtrema[static_cast<size_t>(fPositie)]; }
+  // The index SetVolgendExtreem / SetVorigExtreem land on for an instant (not 0), and in
+  // gevonden whether the instant lies near the list.
+  int IndexVolgend(TDateTime Tijdstip, bool* gevonden = nullptr) const;
+  int IndexVorig(TDateTime Tijdstip, bool* gevonden = nullptr) const;
+  // The index of ExtreemNabij or -1; laatste: the index the search ended on (-1: none).
+  int IndexNabij(TDateTime Tijdstip, TSoortExtreem SoortExtreem, int* laatste = nullptr) const;
+  TExtreemInfo ExtreemOp(int index) const;
 
   std::string fStationID;
   std::string fStationNaam;

@@ -33,7 +33,6 @@ TGetijdestation::TGetijdestation(bool update)
     if (auto s = ModelVoorkeuren())
       fVoorkeurenAbonnement = s->Verbind(MaakCallback<&TGetijdestation::InstellingenGewijzigd>(this));
   }
-  SetSoortGrafiek(sgAstro);
 }
 
 TGetijdestation::~TGetijdestation() = default;
@@ -82,15 +81,18 @@ void TGetijdestation::SetGetijdestation(const std::string& naam) {
   SetGetijdestationID(fStation->GetObjectID(naam));
 }
 
-void TGetijdestation::SetSoortGrafiek(TSoortGrafiek value) {
-  fSoortGrafiek = value;
-  if ((value == sgActueel || value == sgCombi) && fActueleStanden->Beschikbaar()) {
-    fCurrentStanden = fActueleStanden.get();
-    fCurrentExtrema = fActueleExtrema.get();
-  } else {
-    fCurrentStanden = fAstroStanden.get();
-    fCurrentExtrema = fAstroExtrema.get();
-  }
+namespace {
+bool ActueelPaar(TSoortGrafiek sg, const TWaterStanden& actueel) {
+  return (sg == sgActueel || sg == sgCombi) && actueel.Beschikbaar();
+}
+}  // namespace
+
+const TWaterStanden& TGetijdestation::StandenVoor(TSoortGrafiek sg) const {
+  return ActueelPaar(sg, *fActueleStanden) ? *fActueleStanden : *fAstroStanden;
+}
+
+const TExtrema& TGetijdestation::ExtremaVoor(TSoortGrafiek sg) const {
+  return ActueelPaar(sg, *fActueleStanden) ? *fActueleExtrema : *fAstroExtrema;
 }
 
 void TGetijdestation::Refresh() { fAbonnementen.Verzenden(); }
@@ -111,7 +113,6 @@ void TGetijdestation::InstellingenGewijzigd() {
   if (auto s = ModelVoorkeuren()) {
     fIsNAP = s->PreferenceNAP();
     fVerhoging = Begrens16(s->IngesteldeVerhoging());
-    // Set directly: the current pair stays until the next SetSoortGrafiek.
     fSoortGrafiek = s->SoortGrafiek();
   }
   if (IsMainThread()) Refresh();
@@ -151,11 +152,12 @@ TSoortGrafiek SchaalSoort(TSoortGrafiek eigen) {
 }
 }  // namespace
 
-int32_t TGetijdestation::StandMax() const {
+int32_t TGetijdestation::StandMax(const TSoortKeuze& k) const {
+  const TExtrema& lijst = ExtremaVoor(k.Soort);
   int64_t m;
-  switch (SchaalSoort(fSoortGrafiek)) {
-    case sgAstro: m = fCurrentExtrema->MaxHW(); break;
-    case sgVerhoogd: m = int64_t{fCurrentExtrema->MaxHW()} + std::max<int>(fVerhoging, 0); break;
+  switch (SchaalSoort(k.Soort)) {
+    case sgAstro: m = lijst.MaxHW(); break;
+    case sgVerhoogd: m = int64_t{lijst.MaxHW()} + std::max<int>(k.Verhoging, 0); break;
     default:
       m = fActueleStanden->Beschikbaar()
               ? std::max(fAstroExtrema->MaxHW(), fActueleExtrema->MaxHW())
@@ -164,25 +166,26 @@ int32_t TGetijdestation::StandMax() const {
   return static_cast<int32_t>(std::clamp<int64_t>(m - VerschilMetNAP(), INT32_MIN, INT32_MAX));
 }
 
-int32_t TGetijdestation::StandMin() const {
+int32_t TGetijdestation::StandMin(const TSoortKeuze& k) const {
+  const TExtrema& lijst = ExtremaVoor(k.Soort);
   int64_t m;
-  switch (SchaalSoort(fSoortGrafiek)) {
-    case sgAstro: m = fCurrentExtrema->MinLW(); break;
-    case sgVerhoogd: m = int64_t{fCurrentExtrema->MinLW()} + std::min<int>(fVerhoging, 0); break;
+  switch (SchaalSoort(k.Soort)) {
+    case sgAstro: m = lijst.MinLW(); break;
+    case sgVerhoogd: m = int64_t{lijst.MinLW()} + std::min<int>(k.Verhoging, 0); break;
     default:
       m = fActueleStanden->Beschikbaar()
               ? std::min(fAstroExtrema->MinLW(), fActueleExtrema->MinLW())
-              : fCurrentExtrema->MinLW();
+              : lijst.MinLW();
   }
   return static_cast<int32_t>(std::clamp<int64_t>(m - VerschilMetNAP(), INT32_MIN, INT32_MAX));
 }
 
-int16_t TGetijdestation::GemHW() const {
-  return Begrens16(int64_t{fCurrentExtrema->GemHW()} - VerschilMetNAP());
+int16_t TGetijdestation::GemHW(const TSoortKeuze& k) const {
+  return Begrens16(int64_t{ExtremaVoor(k.Soort).GemHW()} - VerschilMetNAP());
 }
 
-int16_t TGetijdestation::GemLW() const {
-  return Begrens16(int64_t{fCurrentExtrema->GemLW()} - VerschilMetNAP());
+int16_t TGetijdestation::GemLW(const TSoortKeuze& k) const {
+  return Begrens16(int64_t{ExtremaVoor(k.Soort).GemLW()} - VerschilMetNAP());
 }
 
 float TGetijdestation::PosLAT() const { return fStation->PosLat(); }
@@ -195,7 +198,8 @@ std::string TGetijdestation::PosLonS() const { return GradenMinuten(fStation->Po
 // ---------------------------------------------------------------------------------------
 // Levels
 
-int16_t TGetijdestation::Waterstand(TDateTime t, TSoortGrafiek sg) {
+int16_t TGetijdestation::Waterstand(TDateTime t, const TSoortKeuze& k) const {
+  const TSoortGrafiek sg = k.Soort;
   const int64_t v = VerschilMetNAP();
   int16_t w;
   switch (sg) {
@@ -215,11 +219,12 @@ int16_t TGetijdestation::Waterstand(TDateTime t, TSoortGrafiek sg) {
   }
   // "No level" is no number: no surge or reference offset turns it into one.
   if (w == kOnbekendNiveau) return kOnbekendNiveau;
-  if (sg == sgVerhoogd) return Begrens16(int64_t{w} + fVerhoging - v);
+  if (sg == sgVerhoogd) return Begrens16(int64_t{w} + k.Verhoging - v);
   return Begrens16(int64_t{w} - v);
 }
 
-double TGetijdestation::NiveauReeel(TDateTime t, TSoortGrafiek sg) {
+double TGetijdestation::NiveauReeel(TDateTime t, const TSoortKeuze& k) const {
+  const TSoortGrafiek sg = k.Soort;
   double w;
   switch (sg) {
     case sgAstro:
@@ -234,12 +239,12 @@ double TGetijdestation::NiveauReeel(TDateTime t, TSoortGrafiek sg) {
     default:
       return std::nan("");
   }
-  if (sg == sgVerhoogd) w += fVerhoging;
+  if (sg == sgVerhoogd) w += k.Verhoging;
   return w - VerschilMetNAP();
 }
 
 void TGetijdestation::WaterstandRij(TDateTime Start, TDateTime Eind, TTime Interval,
-                                    TSoortGrafiek sg, TWaterstandenRij& rij, float GetijLater) {
+                                    const TSoortKeuze& sg, TWaterstandenRij& rij, float GetijLater) const {
   rij.clear();
   if (!(Interval > 0)) return;
   const TDateTime s = std::max(Start, fTijdBegin);
@@ -258,8 +263,8 @@ void TGetijdestation::WaterstandRij(TDateTime Start, TDateTime Eind, TTime Inter
 }
 
 TArrayOfDateTime TGetijdestation::MatchWaterLevel(TDateTime StartTime, TDateTime EndTime,
-                                                  int WaterLevel, TSoortGrafiek sg,
-                                                  float GetijLater) {
+                                                  int WaterLevel, const TSoortKeuze& sg,
+                                                  float GetijLater) const {
   TArrayOfDateTime uit;
   const double later = GetijLater;
   TDateTime t = StartTime;
@@ -285,11 +290,11 @@ TArrayOfDateTime TGetijdestation::MatchWaterLevel(TDateTime StartTime, TDateTime
   return uit;
 }
 
-bool TGetijdestation::Beschikbaar(TDateTime t) {
-  return Waterstand(t, fSoortGrafiek) != kOnbekendNiveau;
+bool TGetijdestation::Beschikbaar(TDateTime t, const TSoortKeuze& k) const {
+  return Waterstand(t, k) != kOnbekendNiveau;
 }
 
-int TGetijdestation::AfwijkingWaterstand(TDateTime t) {
+int TGetijdestation::AfwijkingWaterstand(TDateTime t) const {
   if (!fActueleStanden->Beschikbaar(t)) return 0;
   return Waterstand(t, sgActueel) - Waterstand(t, sgAstro);
 }
@@ -297,13 +302,14 @@ int TGetijdestation::AfwijkingWaterstand(TDateTime t) {
 // ---------------------------------------------------------------------------------------
 // Extremes of the station
 
-TExtrema& TGetijdestation::LijstVoor(TDateTime t) {
-  return fCurrentExtrema->Beschikbaar(t) ? *fCurrentExtrema : *fAstroExtrema;
+const TExtrema& TGetijdestation::LijstVoor(TDateTime t, TSoortGrafiek sg) const {
+  const TExtrema& lijst = ExtremaVoor(sg);
+  return lijst.Beschikbaar(t) ? lijst : *fAstroExtrema;
 }
 
-TExtreemInfo TGetijdestation::PasAan(TExtreemInfo e) const {
+TExtreemInfo TGetijdestation::PasAan(TExtreemInfo e, const TSoortKeuze& k) const {
   int64_t w = int64_t{e.Waterstand} - VerschilMetNAP();
-  if (fSoortGrafiek == sgVerhoogd) w += fVerhoging;
+  if (k.Soort == sgVerhoogd) w += k.Verhoging;
   e.Waterstand = static_cast<int32_t>(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX));
   return e;
 }
@@ -316,29 +322,23 @@ constexpr double kTweelingAfstand = 0.25;
 
 // The extreme of the list before t (less than a second from t counts as at t: the one
 // before that).
-static TExtreemInfo VorigInLijst(TExtrema& lijst, TDateTime t) {
-  if (!lijst.SetVorigExtreem(t)) lijst.SetVolgendExtreem(t);
-  TExtreemInfo e = lijst.Extreem();
-  if (std::fabs(t - e.Tijdstip) < kSeconde) {
-    lijst.SetVorigExtreem(e.Tijdstip - 2 * kUur);
-    e = lijst.Extreem();
-  }
+static TExtreemInfo VorigInLijst(const TExtrema& lijst, TDateTime t) {
+  bool gevonden;
+  TExtreemInfo e = lijst.VorigExtreem(t, &gevonden);
+  if (!gevonden) e = lijst.VolgendExtreem(t);
+  if (std::fabs(t - e.Tijdstip) < kSeconde) e = lijst.VorigExtreem(e.Tijdstip - 2 * kUur);
   return e;
 }
 
-static TExtreemInfo VolgendInLijst(TExtrema& lijst, TDateTime t) {
-  lijst.SetVolgendExtreem(t);
-  TExtreemInfo e = lijst.Extreem();
-  if (std::fabs(t - e.Tijdstip) < kSeconde) {
-    lijst.SetVolgendExtreem(e.Tijdstip + 2 * kUur);
-    e = lijst.Extreem();
-  }
+static TExtreemInfo VolgendInLijst(const TExtrema& lijst, TDateTime t) {
+  TExtreemInfo e = lijst.VolgendExtreem(t);
+  if (std::fabs(t - e.Tijdstip) < kSeconde) e = lijst.VolgendExtreem(e.Tijdstip + 2 * kUur);
   return e;
 }
 
-TExtreemInfo TGetijdestation::ExtreemVoor(TDateTime Tijdstip) {
+TExtreemInfo TGetijdestation::ExtreemVoor(TDateTime Tijdstip, const TSoortKeuze& k) const {
   const TDateTime t = std::min(Tijdstip, fTijdEind);
-  TExtrema& lijst = LijstVoor(t);
+  const TExtrema& lijst = LijstVoor(t, k.Soort);
   TExtreemInfo e = VorigInLijst(lijst, t);
   if (&lijst != fAstroExtrema.get() && !(e.Tijdstip <= t - kSeconde)) {
     // Before the first actual extreme: the walk goes on with the astronomical extremes,
@@ -348,12 +348,12 @@ TExtreemInfo TGetijdestation::ExtreemVoor(TDateTime Tijdstip) {
     if (e.SoortExtreem == eerste.SoortExtreem && eerste.Tijdstip - e.Tijdstip < kTweelingAfstand)
       e = VorigInLijst(*fAstroExtrema, e.Tijdstip);
   }
-  return PasAan(e);
+  return PasAan(e, k);
 }
 
-TExtreemInfo TGetijdestation::ExtreemNa(TDateTime Tijdstip) {
+TExtreemInfo TGetijdestation::ExtreemNa(TDateTime Tijdstip, const TSoortKeuze& k) const {
   const TDateTime t = std::max(Tijdstip, fTijdBegin);
-  TExtrema& lijst = LijstVoor(t);
+  const TExtrema& lijst = LijstVoor(t, k.Soort);
   TExtreemInfo e = VolgendInLijst(lijst, t);
   if (&lijst != fAstroExtrema.get() && !(e.Tijdstip >= t + kSeconde)) {
     // After the last actual extreme: the walk goes on with the astronomical extremes,
@@ -363,53 +363,53 @@ TExtreemInfo TGetijdestation::ExtreemNa(TDateTime Tijdstip) {
     if (e.SoortExtreem == laatste.SoortExtreem && e.Tijdstip - laatste.Tijdstip < kTweelingAfstand)
       e = VolgendInLijst(*fAstroExtrema, e.Tijdstip);
   }
-  return PasAan(e);
+  return PasAan(e, k);
 }
 
-TExtreemInfo TGetijdestation::HwVoor(TDateTime t) {
-  TExtreemInfo e = ExtreemVoor(t);
-  if (e.SoortExtreem == seLW) e = ExtreemVoor(e.Tijdstip);
+TExtreemInfo TGetijdestation::HwVoor(TDateTime t, const TSoortKeuze& k) const {
+  TExtreemInfo e = ExtreemVoor(t, k);
+  if (e.SoortExtreem == seLW) e = ExtreemVoor(e.Tijdstip, k);
   return e;
 }
 
-TExtreemInfo TGetijdestation::HwNa(TDateTime t) {
-  TExtreemInfo e = ExtreemNa(t);
-  if (e.SoortExtreem == seLW) e = ExtreemNa(e.Tijdstip);
+TExtreemInfo TGetijdestation::HwNa(TDateTime t, const TSoortKeuze& k) const {
+  TExtreemInfo e = ExtreemNa(t, k);
+  if (e.SoortExtreem == seLW) e = ExtreemNa(e.Tijdstip, k);
   return e;
 }
 
-TExtreemInfo TGetijdestation::LwVoor(TDateTime t) {
-  TExtreemInfo e = ExtreemVoor(t);
-  if (e.SoortExtreem == seHW) e = ExtreemVoor(e.Tijdstip);
+TExtreemInfo TGetijdestation::LwVoor(TDateTime t, const TSoortKeuze& k) const {
+  TExtreemInfo e = ExtreemVoor(t, k);
+  if (e.SoortExtreem == seHW) e = ExtreemVoor(e.Tijdstip, k);
   return e;
 }
 
-TExtreemInfo TGetijdestation::LwNa(TDateTime t) {
-  TExtreemInfo e = ExtreemNa(t);
-  if (e.SoortExtreem == seHW) e = ExtreemNa(e.Tijdstip);
+TExtreemInfo TGetijdestation::LwNa(TDateTime t, const TSoortKeuze& k) const {
+  TExtreemInfo e = ExtreemNa(t, k);
+  if (e.SoortExtreem == seHW) e = ExtreemNa(e.Tijdstip, k);
   return e;
 }
 
-bool TGetijdestation::NaarHW(TDateTime t) { return ExtreemNa(t).SoortExtreem == seHW; }
-bool TGetijdestation::NaarLW(TDateTime t) { return ExtreemNa(t).SoortExtreem == seLW; }
+bool TGetijdestation::NaarHW(TDateTime t, const TSoortKeuze& k) const { return ExtreemNa(t, k).SoortExtreem == seHW; }
+bool TGetijdestation::NaarLW(TDateTime t, const TSoortKeuze& k) const { return ExtreemNa(t, k).SoortExtreem == seLW; }
 
-bool TGetijdestation::IsStijgend(TDateTime t) {
-  const int a = Waterstand(t, fSoortGrafiek);
+bool TGetijdestation::IsStijgend(TDateTime t, const TSoortKeuze& k) const {
+  const int a = Waterstand(t, k);
   for (int i = 1; i <= kIsStijgendMaxMinuten; ++i) {
-    const int b = Waterstand(t + i * kMinuut, fSoortGrafiek);
+    const int b = Waterstand(t + i * kMinuut, k);
     if (b != a) return b > a;
   }
   return false;
 }
 
-TTime TGetijdestation::TijdTovHoogwater(TDateTime t) {
+TTime TGetijdestation::TijdTovHoogwater(TDateTime t, const TSoortKeuze& k) const {
   bool komend;
-  return t - ExtreemTov(t, seHW, komend).Tijdstip;
+  return t - ExtreemTov(t, seHW, komend, k).Tijdstip;
 }
 
-TTime TGetijdestation::TijdTovLaagwater(TDateTime t) {
+TTime TGetijdestation::TijdTovLaagwater(TDateTime t, const TSoortKeuze& k) const {
   bool komend;
-  return t - ExtreemTov(t, seLW, komend).Tijdstip;
+  return t - ExtreemTov(t, seLW, komend, k).Tijdstip;
 }
 
 std::string TGetijdestation::UurMinuutTekst(TTime verschil) {
@@ -423,56 +423,57 @@ std::string TGetijdestation::TovTekst(TSoortExtreem soort, bool komend, TTime ve
   return tk.LW + (komend ? " - " : " + ") + UurMinuutTekst(verschil);
 }
 
-bool TGetijdestation::TijBekend(TDateTime t) {
-  return TijBekendVan(t, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); });
+bool TGetijdestation::TijBekend(TDateTime t, const TSoortKeuze& k) const {
+  return TijBekendVan(
+      t, [&](TDateTime u) { return ExtreemNa(u, k); }, [&](TDateTime u) { return ExtreemVoor(u, k); });
 }
 
-std::string TGetijdestation::TijdTovHoogwaterStr(TDateTime t) {
-  if (!TijBekend(t)) return "";
+std::string TGetijdestation::TijdTovHoogwaterStr(TDateTime t, const TSoortKeuze& k) const {
+  if (!TijBekend(t, k)) return "";
   bool komend;
-  const TExtreemInfo e = ExtreemTov(t, seHW, komend);
+  const TExtreemInfo e = ExtreemTov(t, seHW, komend, k);
   return TovTekst(seHW, komend, t - e.Tijdstip);
 }
 
-std::string TGetijdestation::TijdTovLaagwaterStr(TDateTime t) {
-  if (!TijBekend(t)) return "";
+std::string TGetijdestation::TijdTovLaagwaterStr(TDateTime t, const TSoortKeuze& k) const {
+  if (!TijBekend(t, k)) return "";
   bool komend;
-  const TExtreemInfo e = ExtreemTov(t, seLW, komend);
+  const TExtreemInfo e = ExtreemTov(t, seLW, komend, k);
   return TovTekst(seLW, komend, t - e.Tijdstip);
 }
 
-TExtreemInfo TGetijdestation::ExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend) {
+TExtreemInfo TGetijdestation::ExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend, const TSoortKeuze& k) const {
   return ExtreemTovVan(
-      t, soort, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); },
+      t, soort, [&](TDateTime u) { return ExtreemNa(u, k); }, [&](TDateTime u) { return ExtreemVoor(u, k); },
       komend);
 }
 
 // ---------------------------------------------------------------------------------------
 // Range and spring/neap
 
-int TGetijdestation::Verval(TDateTime t) {
+int TGetijdestation::Verval(TDateTime t, const TSoortKeuze& k) const {
   // The station's range, so the station's extremes must enclose t.
-  if (!TGetijdestation::TijBekend(t)) return kOnbekendNiveau;
+  if (!TGetijdestation::TijBekend(t, k)) return kOnbekendNiveau;
   // The current half tide: from the extreme at or before t to the next one (an instant on
   // an extreme belongs to the half tide it starts).
-  const TExtreemInfo volgend = ExtreemNa(t);
-  const TExtreemInfo vorig = ExtreemVoor(volgend.Tijdstip);
+  const TExtreemInfo volgend = ExtreemNa(t, k);
+  const TExtreemInfo vorig = ExtreemVoor(volgend.Tijdstip, k);
   return volgend.SoortExtreem == seHW ? volgend.Waterstand - vorig.Waterstand
                                       : vorig.Waterstand - volgend.Waterstand;
 }
 
-int TGetijdestation::RelVerval(TDateTime t) {
+int TGetijdestation::RelVerval(TDateTime t, const TSoortKeuze& k) const {
   const int maxV = fAstroExtrema->MaxVerval();
   const int minV = fAstroExtrema->MinVerval();
   // Without spread in the statistics (one tide, or none) there is nothing to compare.
-  const int verval = Verval(t);
+  const int verval = Verval(t, k);
   if (verval == kOnbekendNiveau) return kOnbekendNiveau;
   if (maxV <= minV) return 0;
   return (verval - minV) * 100 / (maxV - minV);
 }
 
-std::string TGetijdestation::RelVervalStr(TDateTime t) {
-  const int rel = RelVerval(t);
+std::string TGetijdestation::RelVervalStr(TDateTime t, const TSoortKeuze& k) const {
+  const int rel = RelVerval(t, k);
   if (rel == kOnbekendNiveau) return "";
   const int index = std::clamp(rel / 20, 0, 4);
   return std::string(static_cast<size_t>(index) + 1, '*');
@@ -490,11 +491,11 @@ int TGetijdestation::DagenNaSpringtijVoor(TDateTime t, double SpringNaMaan) {
   return d;
 }
 
-int TGetijdestation::DagenNaSpringtij(TDateTime t) {
+int TGetijdestation::DagenNaSpringtij(TDateTime t) const {
   return DagenNaSpringtijVoor(t, fStation->SpringNaMaan());
 }
 
-int TGetijdestation::DagenNaDoodtij(TDateTime t) {
+int TGetijdestation::DagenNaDoodtij(TDateTime t) const {
   const int d = DagenNaSpringtij(t);
   return d > 0 ? d - 7 : d + 7;
 }
@@ -509,12 +510,12 @@ std::string TGetijdestation::DagenNaTekst(int d, const std::string& naam, const 
   return ander;
 }
 
-std::string TGetijdestation::DagenNaSpringtijStr(TDateTime t) {
+std::string TGetijdestation::DagenNaSpringtijStr(TDateTime t) const {
   const TTeksten& tk = Teksten();
   return DagenNaTekst(DagenNaSpringtij(t), tk.Springtij, tk.Doodtij);
 }
 
-std::string TGetijdestation::DagenNaDoodtijStr(TDateTime t) {
+std::string TGetijdestation::DagenNaDoodtijStr(TDateTime t) const {
   const TTeksten& tk = Teksten();
   return DagenNaTekst(DagenNaDoodtij(t), tk.Doodtij, tk.Springtij);
 }

@@ -90,6 +90,7 @@ TKvObjectType TLocatieInfo::ZoekSoort(const std::string& id, std::string& gevond
 
 void TLocatieInfo::SetLocatieID(const std::string& waarde) {
   TContext context("SetLocatieID = " + waarde);
+  fMeldingen.clear();
 
   // The ID as the catalogue spells it: it names the station's files, and file names are
   // case-sensitive here.
@@ -111,10 +112,15 @@ void TLocatieInfo::SetLocatieID(const std::string& waarde) {
     if (!tekst.empty() && !fWaarschuwingGegeven && tekst != fLaatsteWaarschuwing) {
       fWaarschuwingGegeven = true;
       fLaatsteWaarschuwing = tekst;
-      GiveMessage(melding::LetOpBij, msInformative, fLocatieNaam, tekst);
+      Meld(melding::LetOpBij, msInformative, fLocatieNaam, tekst);
     }
   }
   if (IsMainThread()) Refresh();
+}
+
+void TLocatieInfo::Meld(TMelding m, TMessageSeverity ernst, const std::string& s1, const std::string& s2) {
+  fMeldingen.push_back({m, ernst, s1, s2});
+  if (fMelder) fMelder(fMeldingen.back());
 }
 
 void TLocatieInfo::Selecteer(const std::string& value, TKvObjectType soort) {
@@ -250,7 +256,7 @@ void TLocatieInfo::VolgReferentieketen() {
   }
   if (!ketenFout.empty()) {
     // A catalogue error, not missing data: say what is wrong and show the fallback station.
-    GiveMessage(melding::Tekst, msError, ketenFout);
+    Meld(melding::Tekst, msError, ketenFout);
     ref = "EEMSHVN";
   }
   SetGetijdestationID(ref);
@@ -274,7 +280,8 @@ void TLocatieInfo::SetLocatieNaam(const std::string& value) {
       return;
     }
   }
-  GiveMessage(melding::OnbekendeVersie, msTermination, value);
+  fMeldingen.clear();
+  Meld(melding::OnbekendeVersie, msTermination, value);
 }
 
 void TLocatieInfo::SetArea(TKelvaroObject& KvObjects) {
@@ -326,6 +333,7 @@ std::unique_ptr<TLocatieInfo> TLocatieInfo::LocatieVlakbij(const TLatLon& p, flo
   if (lijst.empty()) return nullptr;
   if (!(InRange > static_cast<float>(lijst.front().Afstand))) return nullptr;
   auto loc = std::make_unique<TLocatieInfo>(false, true);
+  loc->SetMelder(fMelder);
   loc->SetLocatieID(lijst.front().ID);
   return loc;
 }
@@ -438,21 +446,27 @@ int32_t TLocatieInfo::Brughoogte() const {
 }
 
 // An unknown level (outside the data) gives an unknown depth or clearance.
-int32_t TLocatieInfo::ActueleDiepte(TDateTime t) { return DiepteBijStand(DiepteLoding(), Waterstand(t, fSoortGrafiek)); }
-
-int32_t TLocatieInfo::ActueleBrugHoogte(TDateTime t) {
-  return DoorvaartHoogteBijStand(Brughoogte(), Waterstand(t, fSoortGrafiek));
+int32_t TLocatieInfo::ActueleDiepte(TDateTime t, const TSoortKeuze& k) const {
+  return DiepteBijStand(DiepteLoding(), Waterstand(t, k));
 }
 
-int16_t TLocatieInfo::StandMax() const { return Begrens16(int64_t{TGetijdestation::StandMax()} + fHogerHWs); }
-int16_t TLocatieInfo::StandMin() const { return Begrens16(int64_t{TGetijdestation::StandMin()} + fHogerLWs); }
-int16_t TLocatieInfo::GemHW() const {
-  return Begrens16(int64_t{TGetijdestation::GemHW()} + (int64_t{fHogerHWs} + fHogerHWn) / 2);
+int32_t TLocatieInfo::ActueleBrugHoogte(TDateTime t, const TSoortKeuze& k) const {
+  return DoorvaartHoogteBijStand(Brughoogte(), Waterstand(t, k));
 }
-int16_t TLocatieInfo::GemLW() const {
-  return Begrens16(int64_t{TGetijdestation::GemLW()} + (int64_t{fHogerLWs} + fHogerLWn) / 2);
+
+int16_t TLocatieInfo::StandMax(const TSoortKeuze& k) const {
+  return Begrens16(int64_t{TGetijdestation::StandMax(k)} + fHogerHWs);
 }
-int16_t TLocatieInfo::MaxVerval() const { return Begrens16(int64_t{StandMax()} - StandMin()); }
+int16_t TLocatieInfo::StandMin(const TSoortKeuze& k) const {
+  return Begrens16(int64_t{TGetijdestation::StandMin(k)} + fHogerLWs);
+}
+int16_t TLocatieInfo::GemHW(const TSoortKeuze& k) const {
+  return Begrens16(int64_t{TGetijdestation::GemHW(k)} + (int64_t{fHogerHWs} + fHogerHWn) / 2);
+}
+int16_t TLocatieInfo::GemLW(const TSoortKeuze& k) const {
+  return Begrens16(int64_t{TGetijdestation::GemLW(k)} + (int64_t{fHogerLWs} + fHogerLWn) / 2);
+}
+int16_t TLocatieInfo::MaxVerval(const TSoortKeuze& k) const { return Begrens16(int64_t{StandMax(k)} - StandMin(k)); }
 
 // ---------------------------------------------------------------------------------------
 // Derived tides
@@ -467,7 +481,7 @@ TDateTime TLocatieInfo::VerschuifTijdstip(TDateTime t, TTime X2, TTime X8) {
   return t + X2 + static_cast<double>(f) * (X8 - X2);
 }
 
-int32_t TLocatieInfo::HoogteVerschil(TDateTime t, int32_t h, int32_t S, int32_t N) {
+int32_t TLocatieInfo::HoogteVerschil(TDateTime t, int32_t h, int32_t S, int32_t N) const {
   if (S == 0 && N == 0) return h;
   const int d = std::abs(DagenNaSpringtij(t));
   return Verzadig32(int64_t{h} + S + (int64_t{N - S} * d) / 7);
@@ -478,7 +492,7 @@ TDateTime TLocatieInfo::VerschovenTijd(const TExtreemInfo& e) const {
                                 : VerschuifTijdstip(e.Tijdstip, fLaterLW2, fLaterLW8);
 }
 
-TExtreemInfo TLocatieInfo::ExtreemSchuif(const TExtreemInfo& e) {
+TExtreemInfo TLocatieInfo::ExtreemSchuif(const TExtreemInfo& e) const {
   TExtreemInfo uit = e;
   uit.Tijdstip = VerschovenTijd(e);
   uit.Waterstand = e.SoortExtreem == seHW ? HoogteVerschil(e.Tijdstip, e.Waterstand, fHogerHWs, fHogerHWn)
@@ -490,10 +504,10 @@ TExtreemInfo TLocatieInfo::ExtreemSchuif(const TExtreemInfo& e) {
 // around t moved to the location (their order stays, the differences being far smaller
 // than the time between two extremes). As for the station, one less than a second from t
 // counts as at t, so not after it.
-TExtreemInfo TLocatieInfo::StationExtreemNa(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::ExtreemVoor(t);
+TExtreemInfo TLocatieInfo::StationExtreemNa(TDateTime t, const TSoortKeuze& k) const {
+  TExtreemInfo e = TGetijdestation::ExtreemVoor(t, k);
   for (int stap = 0; stap < 3 && VerschovenTijd(e) < t + kSeconde; ++stap) {
-    const TExtreemInfo n = TGetijdestation::ExtreemNa(e.Tijdstip);
+    const TExtreemInfo n = TGetijdestation::ExtreemNa(e.Tijdstip, k);
     if (!(n.Tijdstip > e.Tijdstip)) break;  // the end of the data
     e = n;
   }
@@ -501,34 +515,38 @@ TExtreemInfo TLocatieInfo::StationExtreemNa(TDateTime t) {
 }
 
 // The station extreme that is the location's last one before t.
-TExtreemInfo TLocatieInfo::StationExtreemVoor(TDateTime t) {
-  TExtreemInfo e = TGetijdestation::ExtreemNa(t);
+TExtreemInfo TLocatieInfo::StationExtreemVoor(TDateTime t, const TSoortKeuze& k) const {
+  TExtreemInfo e = TGetijdestation::ExtreemNa(t, k);
   for (int stap = 0; stap < 3 && VerschovenTijd(e) > t - kSeconde; ++stap) {
-    const TExtreemInfo v = TGetijdestation::ExtreemVoor(e.Tijdstip);
+    const TExtreemInfo v = TGetijdestation::ExtreemVoor(e.Tijdstip, k);
     if (!(v.Tijdstip < e.Tijdstip)) break;  // the start of the data
     e = v;
   }
   return e;
 }
 
-TExtreemInfo TLocatieInfo::ExtreemVoor(TDateTime t) { return ExtreemSchuif(StationExtreemVoor(t)); }
+TExtreemInfo TLocatieInfo::ExtreemVoor(TDateTime t, const TSoortKeuze& k) const {
+  return ExtreemSchuif(StationExtreemVoor(t, k));
+}
 
-TExtreemInfo TLocatieInfo::ExtreemNa(TDateTime t) { return ExtreemSchuif(StationExtreemNa(t)); }
+TExtreemInfo TLocatieInfo::ExtreemNa(TDateTime t, const TSoortKeuze& k) const {
+  return ExtreemSchuif(StationExtreemNa(t, k));
+}
 
-TExtreemInfo TLocatieInfo::ExtreemNabij(TDateTime t) {
-  const TExtreemInfo v = ExtreemVoor(t);
-  const TExtreemInfo n = ExtreemNa(t);
+TExtreemInfo TLocatieInfo::ExtreemNabij(TDateTime t, const TSoortKeuze& k) const {
+  const TExtreemInfo v = ExtreemVoor(t, k);
+  const TExtreemInfo n = ExtreemNa(t, k);
   return n.Tijdstip - t > t - v.Tijdstip ? v : n;
 }
 
 // The location's HWs (or LWs) around t: the station's of that kind from the one before
 // the one at or before t to the one after the next, each moved. The station's own search
 // skips an extreme within a second of the instant asked, so it is asked two seconds away.
-std::vector<TExtreemInfo> TLocatieInfo::LocatieExtremenRond(TDateTime t, bool hw) {
+std::vector<TExtreemInfo> TLocatieInfo::LocatieExtremenRond(TDateTime t, bool hw, const TSoortKeuze& k) const {
   const TTime x2 = hw ? fLaterHW2 : fLaterLW2;
   const TTime x8 = hw ? fLaterHW8 : fLaterLW8;
-  auto voor = [&](TDateTime u) { return hw ? TGetijdestation::HwVoor(u) : TGetijdestation::LwVoor(u); };
-  auto na = [&](TDateTime u) { return hw ? TGetijdestation::HwNa(u) : TGetijdestation::LwNa(u); };
+  auto voor = [&](TDateTime u) { return hw ? TGetijdestation::HwVoor(u, k) : TGetijdestation::LwVoor(u, k); };
+  auto na = [&](TDateTime u) { return hw ? TGetijdestation::HwNa(u, k) : TGetijdestation::LwNa(u, k); };
   std::vector<TExtreemInfo> rij;
   const TExtreemInfo h0 = voor(t + 2 * kSeconde);
   rij.push_back(voor(h0.Tijdstip));
@@ -545,88 +563,91 @@ std::vector<TExtreemInfo> TLocatieInfo::LocatieExtremenRond(TDateTime t, bool hw
 }
 
 // The location's last HW (or LW) at least a minute before t.
-TExtreemInfo TLocatieInfo::LocatieExtreemVoor(TDateTime t, bool hw) {
-  const std::vector<TExtreemInfo> rij = LocatieExtremenRond(t, hw);
+TExtreemInfo TLocatieInfo::LocatieExtreemVoor(TDateTime t, bool hw, const TSoortKeuze& k) const {
+  const std::vector<TExtreemInfo> rij = LocatieExtremenRond(t, hw, k);
   for (auto it = rij.rbegin(); it != rij.rend(); ++it)
     if (it->Tijdstip <= t - kMinuut) return *it;
   return rij.front();
 }
 
 // The location's first HW (or LW) at least a minute after t.
-TExtreemInfo TLocatieInfo::LocatieExtreemNa(TDateTime t, bool hw) {
-  const std::vector<TExtreemInfo> rij = LocatieExtremenRond(t, hw);
+TExtreemInfo TLocatieInfo::LocatieExtreemNa(TDateTime t, bool hw, const TSoortKeuze& k) const {
+  const std::vector<TExtreemInfo> rij = LocatieExtremenRond(t, hw, k);
   for (const TExtreemInfo& e : rij)
     if (e.Tijdstip >= t + kMinuut) return e;
   return rij.back();
 }
 
-TExtreemInfo TLocatieInfo::HwVoor(TDateTime t) { return LocatieExtreemVoor(t, true); }
-TExtreemInfo TLocatieInfo::HwNa(TDateTime t) { return LocatieExtreemNa(t, true); }
-TExtreemInfo TLocatieInfo::LwVoor(TDateTime t) { return LocatieExtreemVoor(t, false); }
-TExtreemInfo TLocatieInfo::LwNa(TDateTime t) { return LocatieExtreemNa(t, false); }
+TExtreemInfo TLocatieInfo::HwVoor(TDateTime t, const TSoortKeuze& k) const { return LocatieExtreemVoor(t, true, k); }
+TExtreemInfo TLocatieInfo::HwNa(TDateTime t, const TSoortKeuze& k) const { return LocatieExtreemNa(t, true, k); }
+TExtreemInfo TLocatieInfo::LwVoor(TDateTime t, const TSoortKeuze& k) const { return LocatieExtreemVoor(t, false, k); }
+TExtreemInfo TLocatieInfo::LwNa(TDateTime t, const TSoortKeuze& k) const { return LocatieExtreemNa(t, false, k); }
+
+std::vector<TExtreemInfo> TLocatieInfo::ExtremenTussen(TDateTime van, TDateTime tot, const TSoortKeuze& k) const {
+  std::vector<TExtreemInfo> uit;
+  // A day either side: a derived location's extremes lie up to hours from the station's.
+  const TExtrema& actueel = ActueleExtrema();
+  const bool metActueel = (k.Soort == sgActueel || k.Soort == sgCombi) && ActueleStanden().Beschikbaar();
+  for (const TExtreemInfo& e : AstroExtrema().Tussen(van - 1, tot + 1)) {
+    TExtreemInfo l = ExtreemSchuif(e);
+    if (metActueel) {
+      if (const TExtreemInfo* a = actueel.ExtreemNabij(e.Tijdstip, e.SoortExtreem)) l = ExtreemSchuif(*a);
+    }
+    if (l.Tijdstip >= van && l.Tijdstip <= tot) uit.push_back(l);
+  }
+  std::sort(uit.begin(), uit.end(), [](const TExtreemInfo& a, const TExtreemInfo& b) { return a.Tijdstip < b.Tijdstip; });
+  return uit;
+}
 
 // Whether HW or LW comes next is decided on the location's own extremes: with a time
 // difference the station's next extreme may already have passed at the location.
-TExtreemInfo TLocatieInfo::LocatieExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend) {
+TExtreemInfo TLocatieInfo::LocatieExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend,
+                                             const TSoortKeuze& k) const {
   return ExtreemTovVan(
-      t, soort, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); },
+      t, soort, [&](TDateTime u) { return ExtreemNa(u, k); }, [&](TDateTime u) { return ExtreemVoor(u, k); },
       komend);
 }
 
-bool TLocatieInfo::TijBekend(TDateTime t) {
-  return TijBekendVan(t, [this](TDateTime u) { return ExtreemNa(u); }, [this](TDateTime u) { return ExtreemVoor(u); });
+bool TLocatieInfo::TijBekend(TDateTime t, const TSoortKeuze& k) const {
+  return TijBekendVan(
+      t, [&](TDateTime u) { return ExtreemNa(u, k); }, [&](TDateTime u) { return ExtreemVoor(u, k); });
 }
 
-TTime TLocatieInfo::TijdTovHoogwater(TDateTime t) {
+TTime TLocatieInfo::TijdTovHoogwater(TDateTime t, const TSoortKeuze& k) const {
   bool komend;
-  return t - LocatieExtreemTov(t, seHW, komend).Tijdstip;
+  return t - LocatieExtreemTov(t, seHW, komend, k).Tijdstip;
 }
 
-TTime TLocatieInfo::TijdTovLaagwater(TDateTime t) {
+TTime TLocatieInfo::TijdTovLaagwater(TDateTime t, const TSoortKeuze& k) const {
   bool komend;
-  return t - LocatieExtreemTov(t, seLW, komend).Tijdstip;
+  return t - LocatieExtreemTov(t, seLW, komend, k).Tijdstip;
 }
 
-std::string TLocatieInfo::TijdTovHoogwaterStr(TDateTime t) {
-  if (!TijBekend(t)) return "";
+std::string TLocatieInfo::TijdTovHoogwaterStr(TDateTime t, const TSoortKeuze& k) const {
+  if (!TijBekend(t, k)) return "";
   bool komend;
-  const TExtreemInfo e = LocatieExtreemTov(t, seHW, komend);
+  const TExtreemInfo e = LocatieExtreemTov(t, seHW, komend, k);
   return TovTekst(seHW, komend, t - e.Tijdstip);
 }
 
-std::string TLocatieInfo::TijdTovLaagwaterStr(TDateTime t) {
-  if (!TijBekend(t)) return "";
+std::string TLocatieInfo::TijdTovLaagwaterStr(TDateTime t, const TSoortKeuze& k) const {
+  if (!TijBekend(t, k)) return "";
   bool komend;
-  const TExtreemInfo e = LocatieExtreemTov(t, seLW, komend);
+  const TExtreemInfo e = LocatieExtreemTov(t, seLW, komend, k);
   return TovTekst(seLW, komend, t - e.Tijdstip);
 }
 
-int16_t TLocatieInfo::Waterstand(TDateTime t, TSoortGrafiek sg) {
+int16_t TLocatieInfo::Waterstand(TDateTime t, const TSoortKeuze& k) const {
   switch (fAfleidingsoort) {
-    case asGeenAfleiding: return TGetijdestation::Waterstand(t, sg);
-    case asTijdSchuif: return AfgeleideWaterstandTijdSchuif(t, sg);
-    case asVanHwLw: return AfgeleideWaterstandVanHwLw(t, sg);
-    case asVanNiveaus: return AfgeleideWaterstandVanNiveaus(t, sg);
+    case asGeenAfleiding: return TGetijdestation::Waterstand(t, k);
+    case asTijdSchuif: return AfgeleideWaterstandTijdSchuif(t, k);
+    case asVanHwLw: return AfgeleideWaterstandVanHwLw(t, k);
+    case asVanNiveaus: return AfgeleideWaterstandVanNiveaus(t, k);
   }
   return kOnbekendNiveau;
 }
 
-namespace {
-// Restores the kind of graph (and with it the current series and extremes) on every way out.
-class TSoortTerug {
- public:
-  TSoortTerug(TGetijdestation& s, TSoortGrafiek sg) : fS(s), fOud(s.SoortGrafiek()) { fS.SetSoortGrafiek(sg); }
-  ~TSoortTerug() { fS.SetSoortGrafiek(fOud); }
-  TSoortTerug(const TSoortTerug&) = delete;
-  TSoortTerug& operator=(const TSoortTerug&) = delete;
-
- private:
-  TGetijdestation& fS;
-  TSoortGrafiek fOud;
-};
-}  // namespace
-
-int32_t TLocatieInfo::HoogteVerschilVan(const TExtreemInfo& e) {
+int32_t TLocatieInfo::HoogteVerschilVan(const TExtreemInfo& e) const {
   return e.SoortExtreem == seHW ? HoogteVerschil(e.Tijdstip, 0, fHogerHWs, fHogerHWn)
                                 : HoogteVerschil(e.Tijdstip, 0, fHogerLWs, fHogerLWn);
 }
@@ -643,8 +664,8 @@ int32_t TLocatieInfo::HoogteVerschilVan(const TExtreemInfo& e) {
 // make the curve turn back.) Without a usable range between a and b (the edges of the data,
 // a location range of the other sign) it runs along a half cosine of time instead.
 int16_t TLocatieInfo::StationPlusHoogte(TDateTime u, const TExtreemInfo& a, const TExtreemInfo& b,
-                                        TSoortGrafiek sg) {
-  const double w = NiveauReeel(u, sg);
+                                        const TSoortKeuze& k) const {
+  const double w = NiveauReeel(u, k);
   if (std::isnan(w)) return kOnbekendNiveau;
   const int32_t ha = HoogteVerschilVan(a);
   const int32_t hb = HoogteVerschilVan(b);
@@ -667,13 +688,12 @@ int16_t TLocatieInfo::StationPlusHoogte(TDateTime u, const TExtreemInfo& a, cons
 // difference near a and by b's near b: its HW and LW fall where the table puts them, with
 // the table's levels, and between them it follows the station's curve, rising or falling
 // as that does.
-int16_t TLocatieInfo::AfgeleideWaterstandTijdSchuif(TDateTime t, TSoortGrafiek sg) {
-  TSoortTerug terug(*this, sg);
-  const TExtreemInfo b = StationExtreemNa(t);
-  TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip);
+int16_t TLocatieInfo::AfgeleideWaterstandTijdSchuif(TDateTime t, const TSoortKeuze& k) const {
+  const TExtreemInfo b = StationExtreemNa(t, k);
+  TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip, k);
   // At the edges of the data there is no pair around t: the one extreme's difference holds.
   if (a.SoortExtreem == b.SoortExtreem || !(b.Tijdstip - a.Tijdstip > kSeconde)) a = b;
-  return StationPlusHoogte(TijdSchuifStationTijd(t, a, b), a, b, sg);
+  return StationPlusHoogte(TijdSchuifStationTijd(t, a, b), a, b, k);
 }
 
 // Solves t = u + d(u) for u, d running from da at a to db at b along a half cosine (and
@@ -708,10 +728,9 @@ TDateTime TLocatieInfo::TijdSchuifStationTijd(TDateTime t, const TExtreemInfo& a
 
 // A half cosine between the location's own extremes (which carry the time and height
 // differences already).
-int16_t TLocatieInfo::AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg) {
-  TSoortTerug terug(*this, sg);
-  const TExtreemInfo a = ExtreemVoor(t);
-  const TExtreemInfo b = ExtreemNa(a.Tijdstip);
+int16_t TLocatieInfo::AfgeleideWaterstandVanHwLw(TDateTime t, const TSoortKeuze& k) const {
+  const TExtreemInfo a = ExtreemVoor(t, k);
+  const TExtreemInfo b = ExtreemNa(a.Tijdstip, k);
   // Outside the extremes no level is known.
   if (!(a.Tijdstip < b.Tijdstip - kSeconde) || t < a.Tijdstip - kSeconde || t > b.Tijdstip + kSeconde)
     return kOnbekendNiveau;
@@ -724,12 +743,11 @@ int16_t TLocatieInfo::AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg) 
 // the time difference runs linearly from a's to b's, and the height difference from a's
 // to b's (StationPlusHoogte). Both run along the station's time u, so that u = a lands
 // on a's place in the table (a + da, with a's level) and u = b on b's.
-int16_t TLocatieInfo::AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek sg) {
+int16_t TLocatieInfo::AfgeleideWaterstandVanNiveaus(TDateTime t, const TSoortKeuze& k) const {
   int16_t uit = kOnbekendNiveau;
   try {
-    TSoortTerug terug(*this, sg);
-    const TExtreemInfo b = StationExtreemNa(t);
-    const TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip);
+    const TExtreemInfo b = StationExtreemNa(t, k);
+    const TExtreemInfo a = TGetijdestation::ExtreemVoor(b.Tijdstip, k);
     const double span = b.Tijdstip - a.Tijdstip;
     if (a.SoortExtreem != b.SoortExtreem && span > kSeconde) {
       const double da = VerschovenTijd(a) - a.Tijdstip;
@@ -738,7 +756,7 @@ int16_t TLocatieInfo::AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek s
       const double noemer = 1 + (db - da) / span;
       if (noemer > 0.05) {
         const TDateTime u = a.Tijdstip + (t - a.Tijdstip - da) / noemer;
-        uit = StationPlusHoogte(u, a, b, sg);
+        uit = StationPlusHoogte(u, a, b, k);
       }
     }
   } catch (const std::exception& e) {

@@ -9,13 +9,22 @@
 //
 //   TLocatieInfo loc(/*update=*/false, /*OnderdrukWaarschuwing=*/true);
 //   loc.SetLocatieID("KIMSTERGAT");           // or SetLocatieNaam / SetNearPositionStr
-//   loc.SetSoortGrafiek(sgCombi);              // which level the answers are for
-//   int16_t nu = loc.Waterstand(NuUtc(), sgCombi);
-//   TExtreemInfo hw = loc.HwNa(NuUtc());        // the location's next HW (UTC, cm)
+//   for (const TLocatieMelding& m : loc.Meldingen()) ...  // what the selection has to say
+//   const TSoortKeuze k{sgCombi, 0};            // which level the answers are for
+//   int16_t nu = loc.Waterstand(NuUtc(), k);
+//   TExtreemInfo hw = loc.HwNa(NuUtc(), k);     // the location's next HW (UTC, cm)
 //   TWaterstandenRij rij;
-//   loc.WaterstandRij(van, tot, 10 * kMinuut, sgCombi, rij);       // curve, 10 minutes
-//   TArrayOfDateTime x = loc.MatchWaterLevel(van, tot, 120, sgCombi); // crossings of 120 cm
-//   std::string rel = loc.TijdTovHoogwaterStr(NuUtc());           // "2:05h vóór HW"
+//   loc.WaterstandRij(van, tot, 10 * kMinuut, k, rij);       // curve, 10 minutes
+//   TArrayOfDateTime x = loc.MatchWaterLevel(van, tot, 120, k); // crossings of 120 cm
+//   std::string rel = loc.TijdTovHoogwaterStr(NuUtc(), k);   // "2:05h vóór HW"
+//
+// Questions never change the object (see obj_GetijdestationInfo.h); without a TSoortKeuze
+// they answer for the settings' kind and surge (Keuze()).
+//
+// The selection speaks to the user through its outcome, not by itself: SetLocatieID,
+// SetLocatieNaam and the rest keep what the user must be told (a warning of the location, a
+// reference chain without a station, an unknown name) in Meldingen(), and hand each one
+// to the Melder when the owner installed one (the program's edge shows it as a message).
 //
 // Levels are whole centimetres against the reference level in use (NAP or chart datum,
 // IsNAP); 32767 means no level is known. Instants are UTC date-times.
@@ -26,15 +35,26 @@
 // Everything else of the object is used on the UI thread only and needs no lock.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/svc_meldingen.h"
 #include "model/obj_GetijdestationInfo.h"
 #include "model/obj_KelvaroObject.h"
 
 namespace kelvaro {
+
+// What selecting a location has to tell the user: a catalogue message (group, code) with
+// its severity and texts, shown by the program's edge with GiveMessage.
+struct TLocatieMelding {
+  TMelding Melding{0, 0};
+  TMessageSeverity Ernst = msInformative;
+  std::string Tekst1;
+  std::string Tekst2;
+};
 
 class TLocatieInfo : public TGetijdestation {
  public:
@@ -44,12 +64,23 @@ class TLocatieInfo : public TGetijdestation {
   // ---- Selection ----------------------------------------------------------------------
   const std::string& LocatieID() const { return fLocatieID; }
   // Selects a location by ID (any case). An unknown ID selects the user's last location,
-  // else "EEMSHVN". Re-selecting the current ID (with case) does nothing.
+  // else "EEMSHVN". Re-selecting the current ID (with case) does nothing. The messages of
+  // the selection are in Meldingen() afterwards (a warning 4/10 once per warning text; a
+  // reference chain without a station: an error naming what is wrong).
   void SetLocatieID(const std::string& value);
   const std::string& LocatieNaam() const { return fLocatieNaam; }
   // The first catalogue (stations, derived, shallows, bridges) with exactly this name;
-  // none: message 2/4 (termination). An empty name does nothing.
+  // none: message 2/4 (termination) in Meldingen(). An empty name does nothing.
   void SetLocatieNaam(const std::string& value);
+
+  // The messages of the last selection (SetLocatieID, SetLocatieNaam, SetNearPosition...,
+  // HerleesCatalogi), in order; empty when it had nothing to say.
+  const std::vector<TLocatieMelding>& Meldingen() const { return fMeldingen; }
+  // Called with every message as the selection finds it (the owner shows it); none: the
+  // messages are only kept in Meldingen().
+  using TMelder = std::function<void(const TLocatieMelding&)>;
+  void SetMelder(TMelder melder) { fMelder = std::move(melder); }
+  const TMelder& Melder() const { return fMelder; }
   TKvObjectType LocatieType() const { return fLocatieType; }
   TLatLon Position() const { return fPosition; }
   void SetPosition(const TLatLon& p) { fPosition = p; }
@@ -134,49 +165,76 @@ class TLocatieInfo : public TGetijdestation {
   // 2147483647 when the catalogue gives no depth / height.
   int32_t DiepteLoding() const;
   int32_t Brughoogte() const;
-  int32_t ActueleDiepte(TDateTime Tijdstip);
-  int32_t ActueleBrugHoogte(TDateTime Tijdstip);
+  int32_t ActueleDiepte(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  int32_t ActueleBrugHoogte(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  int32_t ActueleDiepte(TDateTime Tijdstip) const { return ActueleDiepte(Tijdstip, Keuze()); }
+  int32_t ActueleBrugHoogte(TDateTime Tijdstip) const { return ActueleBrugHoogte(Tijdstip, Keuze()); }
   int32_t HwBeperking() const { return 2147483647; }
   int32_t LwBeperking() const { return 2147483647; }
 
   // ---- Scale values -----------------------------------------------------------------
-  int16_t StandMax() const;
-  int16_t StandMin() const;
-  int16_t GemHW() const;
-  int16_t GemLW() const;
-  int16_t MaxVerval() const;
+  int16_t StandMax(const TSoortKeuze& k) const;
+  int16_t StandMin(const TSoortKeuze& k) const;
+  int16_t GemHW(const TSoortKeuze& k) const;
+  int16_t GemLW(const TSoortKeuze& k) const;
+  int16_t MaxVerval(const TSoortKeuze& k) const;
+  int16_t StandMax() const { return StandMax(Keuze()); }
+  int16_t StandMin() const { return StandMin(Keuze()); }
+  int16_t GemHW() const { return GemHW(Keuze()); }
+  int16_t GemLW() const { return GemLW(Keuze()); }
+  int16_t MaxVerval() const { return MaxVerval(Keuze()); }
 
   // ---- The location's tide ----------------------------------------------------------
   // By the derivation kind. WaterstandRij and MatchWaterLevel (of the base) build on it,
   // so they give the location's levels as well.
-  int16_t Waterstand(TDateTime Tijdstip, TSoortGrafiek Soortgrafiek) override;
+  int16_t Waterstand(TDateTime Tijdstip, const TSoortKeuze& k) const override;
+  int16_t Waterstand(TDateTime Tijdstip, TSoortGrafiek Soortgrafiek) const override {
+    return Waterstand(Tijdstip, Keuze(Soortgrafiek));
+  }
   // A station extreme moved to the location.
-  TExtreemInfo ExtreemSchuif(const TExtreemInfo& Extreem);
-  TExtreemInfo ExtreemVoor(TDateTime Tijdstip);
-  TExtreemInfo ExtreemNa(TDateTime Tijdstip);
-  TExtreemInfo ExtreemNabij(TDateTime Tijdstip);
+  TExtreemInfo ExtreemSchuif(const TExtreemInfo& Extreem) const;
+  // The location's HW and LW of the time range [Van, Tot]: the station's extremes of k's
+  // kind moved to the location, in time order. Where k's kind shows actual levels and the
+  // actual extremes hold a twin of an astronomical one (same kind, within 4 hours), the
+  // actual one stands in its place.
+  std::vector<TExtreemInfo> ExtremenTussen(TDateTime Van, TDateTime Tot, const TSoortKeuze& k) const;
+  TExtreemInfo ExtreemVoor(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TExtreemInfo ExtreemNa(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TExtreemInfo ExtreemNabij(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TExtreemInfo ExtreemVoor(TDateTime Tijdstip) const { return ExtreemVoor(Tijdstip, Keuze()); }
+  TExtreemInfo ExtreemNa(TDateTime Tijdstip) const { return ExtreemNa(Tijdstip, Keuze()); }
+  TExtreemInfo ExtreemNabij(TDateTime Tijdstip) const { return ExtreemNabij(Tijdstip, Keuze()); }
   // The location's last HW at least a minute before / first HW at least a minute after
   // the instant (likewise LW).
-  TExtreemInfo HwVoor(TDateTime Tijdstip);
-  TExtreemInfo HwNa(TDateTime Tijdstip);
-  TExtreemInfo LwVoor(TDateTime Tijdstip);
-  TExtreemInfo LwNa(TDateTime Tijdstip);
+  TExtreemInfo HwVoor(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TExtreemInfo HwNa(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TExtreemInfo LwVoor(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TExtreemInfo LwNa(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TExtreemInfo HwVoor(TDateTime Tijdstip) const { return HwVoor(Tijdstip, Keuze()); }
+  TExtreemInfo HwNa(TDateTime Tijdstip) const { return HwNa(Tijdstip, Keuze()); }
+  TExtreemInfo LwVoor(TDateTime Tijdstip) const { return LwVoor(Tijdstip, Keuze()); }
+  TExtreemInfo LwNa(TDateTime Tijdstip) const { return LwNa(Tijdstip, Keuze()); }
   // Whether the location's own extremes hold one at or before the instant and one after it.
-  bool TijBekend(TDateTime Tijdstip) override;
+  bool TijBekend(TDateTime Tijdstip, const TSoortKeuze& k) const override;
+  bool TijBekend(TDateTime Tijdstip) const override { return TijBekend(Tijdstip, Keuze()); }
   // Relative to the location's HW / LW; whether HW or LW comes next is decided on the
   // location's own next extreme. NaarHW / NaarLW (of the base) answer for the station.
   // The texts are empty when the tide state is not known (TijBekend).
-  TTime TijdTovHoogwater(TDateTime Tijdstip);
-  TTime TijdTovLaagwater(TDateTime Tijdstip);
-  std::string TijdTovHoogwaterStr(TDateTime Tijdstip);
-  std::string TijdTovLaagwaterStr(TDateTime Tijdstip);
+  TTime TijdTovHoogwater(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TTime TijdTovLaagwater(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  std::string TijdTovHoogwaterStr(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  std::string TijdTovLaagwaterStr(TDateTime Tijdstip, const TSoortKeuze& k) const;
+  TTime TijdTovHoogwater(TDateTime Tijdstip) const { return TijdTovHoogwater(Tijdstip, Keuze()); }
+  TTime TijdTovLaagwater(TDateTime Tijdstip) const { return TijdTovLaagwater(Tijdstip, Keuze()); }
+  std::string TijdTovHoogwaterStr(TDateTime Tijdstip) const { return TijdTovHoogwaterStr(Tijdstip, Keuze()); }
+  std::string TijdTovLaagwaterStr(TDateTime Tijdstip) const { return TijdTovLaagwaterStr(Tijdstip, Keuze()); }
 
   // The instant of a station extreme at t moved by X2 (extreme at 02:00/14:00) ... X8
   // (08:00/20:00), linear in between.
   static TDateTime VerschuifTijdstip(TDateTime t, TTime X2, TTime X8);
   // Level h of a station extreme at t plus the height difference for the phase between
   // spring (S) and neap (N).
-  int32_t HoogteVerschil(TDateTime t, int32_t h, int32_t S, int32_t N);
+  int32_t HoogteVerschil(TDateTime t, int32_t h, int32_t S, int32_t N) const;
 
  private:
   // Selects value (an ID as its catalogue spells it) of that kind.
@@ -184,6 +242,8 @@ class TLocatieInfo : public TGetijdestation {
   // The kind of the first catalogue knowing the ID (any case) and its spelling there.
   TKvObjectType ZoekSoort(const std::string& id, std::string& gevonden) const;
   void VolgReferentieketen();
+  // Keeps a message of the selection and hands it to the Melder.
+  void Meld(TMelding m, TMessageSeverity ernst, const std::string& s1, const std::string& s2 = "");
   // A reference chain that ends at no station: the message naming the entry, what is wrong
   // and what to do.
   enum class KetenFout { Kring, Geweigerd, Onbekend, Geen };
@@ -192,20 +252,20 @@ class TLocatieInfo : public TGetijdestation {
   static std::string RuweReferentie(const TKelvaroObject& cat);
   TKelvaroObject* Catalogus(TKvObjectType soort) const;
   void CombinedLijst(const TLatLon& p, TObjectLijst& lijst) const;
-  int16_t AfgeleideWaterstandTijdSchuif(TDateTime t, TSoortGrafiek sg);
-  int16_t AfgeleideWaterstandVanHwLw(TDateTime t, TSoortGrafiek sg);
-  int16_t AfgeleideWaterstandVanNiveaus(TDateTime t, TSoortGrafiek sg);
-  int16_t StationPlusHoogte(TDateTime u, const TExtreemInfo& a, const TExtreemInfo& b, TSoortGrafiek sg);
+  int16_t AfgeleideWaterstandTijdSchuif(TDateTime t, const TSoortKeuze& k) const;
+  int16_t AfgeleideWaterstandVanHwLw(TDateTime t, const TSoortKeuze& k) const;
+  int16_t AfgeleideWaterstandVanNiveaus(TDateTime t, const TSoortKeuze& k) const;
+  int16_t StationPlusHoogte(TDateTime u, const TExtreemInfo& a, const TExtreemInfo& b, const TSoortKeuze& k) const;
   // The station instant whose level a time-shift location shows at t (see the .cpp).
   TDateTime TijdSchuifStationTijd(TDateTime t, const TExtreemInfo& a, const TExtreemInfo& b) const;
   // The height difference of a station extreme for its kind and phase.
-  int32_t HoogteVerschilVan(const TExtreemInfo& e);
-  TExtreemInfo StationExtreemVoor(TDateTime t);
-  TExtreemInfo StationExtreemNa(TDateTime t);
-  std::vector<TExtreemInfo> LocatieExtremenRond(TDateTime t, bool hw);
-  TExtreemInfo LocatieExtreemVoor(TDateTime t, bool hw);
-  TExtreemInfo LocatieExtreemNa(TDateTime t, bool hw);
-  TExtreemInfo LocatieExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend);
+  int32_t HoogteVerschilVan(const TExtreemInfo& e) const;
+  TExtreemInfo StationExtreemVoor(TDateTime t, const TSoortKeuze& k) const;
+  TExtreemInfo StationExtreemNa(TDateTime t, const TSoortKeuze& k) const;
+  std::vector<TExtreemInfo> LocatieExtremenRond(TDateTime t, bool hw, const TSoortKeuze& k) const;
+  TExtreemInfo LocatieExtreemVoor(TDateTime t, bool hw, const TSoortKeuze& k) const;
+  TExtreemInfo LocatieExtreemNa(TDateTime t, bool hw, const TSoortKeuze& k) const;
+  TExtreemInfo LocatieExtreemTov(TDateTime t, TSoortExtreem soort, bool& komend, const TSoortKeuze& k) const;
   // The moved instant of a station extreme, by its kind.
   TDateTime VerschovenTijd(const TExtreemInfo& e) const;
 
@@ -226,6 +286,8 @@ class TLocatieInfo : public TGetijdestation {
   bool fOnderdrukWaarschuwing = false;
   bool fWaarschuwingGegeven = false;
   std::string fLaatsteWaarschuwing;
+  std::vector<TLocatieMelding> fMeldingen;
+  TMelder fMelder;
 };
 
 }  // namespace kelvaro

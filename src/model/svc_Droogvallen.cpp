@@ -21,27 +21,9 @@ bool BekendNiveau(int64_t v) { return v != kOnbekendNiveau && v != kOntbrekend &
 
 bool Past16(int64_t v) { return v > std::numeric_limits<int16_t>::min() && v < kOnbekendNiveau; }
 
-// Sets the location's kind of levels for one analysis and restores it on the way out
-// (the location's HW/LW searches follow its kind).
-class TSoortVoorAnalyse {
- public:
-  TSoortVoorAnalyse(TLocatieInfo& loc, TSoortGrafiek sg) : fLoc(loc), fOud(loc.SoortGrafiek()) {
-    if (sg != fOud) fLoc.SetSoortGrafiek(sg);
-  }
-  ~TSoortVoorAnalyse() {
-    if (fLoc.SoortGrafiek() != fOud) fLoc.SetSoortGrafiek(fOud);
-  }
-  TSoortVoorAnalyse(const TSoortVoorAnalyse&) = delete;
-  TSoortVoorAnalyse& operator=(const TSoortVoorAnalyse&) = delete;
-
- private:
-  TLocatieInfo& fLoc;
-  TSoortGrafiek fOud;
-};
-
 // Rising at location time u, on the location's own levels of this kind: the first
 // different level within a day decides; an unknown level counts as not rising.
-bool Stijgend(TLocatieInfo& loc, TDateTime u, TSoortGrafiek sg) {
+bool Stijgend(const TLocatieInfo& loc, TDateTime u, TSoortGrafiek sg) {
   const int a = loc.Waterstand(u, sg);
   if (!BekendNiveau(a)) return false;
   for (int i = 1; i <= kIsStijgendMaxMinuten; ++i) {
@@ -90,11 +72,11 @@ int16_t DroogvalStand(const TDroogvalContext& c, TDateTime t, TSoortGrafiek soor
 // Both searches work in location time and answer in boat time. A step that finds no HW
 // on the right side of the instant, or one that does not move on, is the end of the data.
 THwZoek HwBeforeAbove(const TDroogvalContext& c, TDateTime t, int32_t niveau) {
-  TSoortVoorAnalyse soort(c.Loc, c.Soort);
+  const TSoortKeuze keuze = c.Loc.Keuze(c.Soort);
   TDateTime u = t - c.GetijLater;
   TDateTime vorige = std::numeric_limits<double>::infinity();
   for (int n = 0; n < kMaxHwStappen; ++n) {
-    const TExtreemInfo h = c.Loc.HwVoor(u);
+    const TExtreemInfo h = c.Loc.HwVoor(u, keuze);
     if (!(h.Tijdstip < u) || !(h.Tijdstip < vorige)) break;
     if (BekendNiveau(h.Waterstand) && h.Waterstand > niveau) return {true, h.Tijdstip + c.GetijLater, h.Waterstand};
     vorige = h.Tijdstip;
@@ -105,11 +87,11 @@ THwZoek HwBeforeAbove(const TDroogvalContext& c, TDateTime t, int32_t niveau) {
 }
 
 THwZoek HwAfterAbove(const TDroogvalContext& c, TDateTime t, int32_t niveau) {
-  TSoortVoorAnalyse soort(c.Loc, c.Soort);
+  const TSoortKeuze keuze = c.Loc.Keuze(c.Soort);
   TDateTime u = t - c.GetijLater;
   TDateTime vorige = -std::numeric_limits<double>::infinity();
   for (int n = 0; n < kMaxHwStappen; ++n) {
-    const TExtreemInfo h = c.Loc.HwNa(u);
+    const TExtreemInfo h = c.Loc.HwNa(u, keuze);
     if (!(h.Tijdstip > u) || !(h.Tijdstip > vorige)) break;
     if (BekendNiveau(h.Waterstand) && h.Waterstand > niveau) return {true, h.Tijdstip + c.GetijLater, h.Waterstand};
     vorige = h.Tijdstip;
@@ -129,7 +111,6 @@ TDroogvalUitkomst AnalyseVanTijdstip(const TDroogvalContext& c, TDateTime tijdst
     return r;
   }
   r.Bodem = static_cast<int32_t>(B);
-  TSoortVoorAnalyse soort(c.Loc, c.Soort);
   r.Dalend = !Stijgend(c.Loc, tijdstip - c.GetijLater, c.Soort);
   const THwZoek hw = r.Dalend ? HwAfterAbove(c, tijdstip, G) : HwBeforeAbove(c, tijdstip, G);
   if (!hw.Gevonden) {
@@ -149,15 +130,15 @@ TDroogvalUitkomst AnalyseVanTijdstip(const TDroogvalContext& c, TDateTime tijdst
 TDroogvalUitkomst AnalyseVanDuur(const TDroogvalContext& c, TDateTime tijdstip, double duur) {
   TDroogvalUitkomst r;
   r.NieuweAnalyseTijd = tijdstip;
-  TSoortVoorAnalyse soort(c.Loc, c.Soort);
+  const TSoortKeuze keuze = c.Loc.Keuze(c.Soort);
   const TDateTime u = tijdstip - c.GetijLater;
-  const TExtreemInfo a = c.Loc.HwVoor(u);
-  const TExtreemInfo b = c.Loc.HwNa(u);
+  const TExtreemInfo a = c.Loc.HwVoor(u, keuze);
+  const TExtreemInfo b = c.Loc.HwNa(u, keuze);
   if (!(a.Tijdstip < u) || !(b.Tijdstip > u) || !BekendNiveau(a.Waterstand) || !BekendNiveau(b.Waterstand)) {
     r.Fout = dfGeenHw;
     return r;
   }
-  const TExtreemInfo lw = c.Loc.LwNa(a.Tijdstip);
+  const TExtreemInfo lw = c.Loc.LwNa(a.Tijdstip, keuze);
   if (!(lw.Tijdstip > a.Tijdstip) || !(lw.Tijdstip < b.Tijdstip) || !BekendNiveau(lw.Waterstand)) {
     r.Fout = dfGeenHw;
     return r;
@@ -219,7 +200,6 @@ std::vector<TDroogvalGebeurtenis> DroogvalGebeurtenissen(const TDroogvalContext&
                                                          TDateTime van, TDateTime tot, int32_t B) {
   std::vector<TDroogvalGebeurtenis> uit;
   if (!BekendNiveau(B)) return uit;
-  TSoortVoorAnalyse guard(c.Loc, soort);
   const TArrayOfDateTime kb = Kruisingen(c, van, tot, B, soort);
   const TArrayOfDateTime kv = Kruisingen(c, van, tot, int64_t{B} + c.Diepgang, soort);
   uit.reserve(kb.size() + kv.size());
@@ -235,10 +215,10 @@ std::vector<TDroogvalGebeurtenis> DroogvalGebeurtenissen(const TDroogvalContext&
 }
 
 TArrayOfDateTime KruisingenRondTijdstip(const TDroogvalContext& c, TDateTime t, int32_t niveau) {
-  TSoortVoorAnalyse soort(c.Loc, c.Soort);
+  const TSoortKeuze keuze = c.Loc.Keuze(c.Soort);
   const TDateTime u = t - c.GetijLater;
-  const TExtreemInfo a = c.Loc.HwVoor(u);
-  const TExtreemInfo b = c.Loc.HwNa(u);
+  const TExtreemInfo a = c.Loc.HwVoor(u, keuze);
+  const TExtreemInfo b = c.Loc.HwNa(u, keuze);
   if (!(a.Tijdstip < b.Tijdstip)) return {};
   return Kruisingen(c, a.Tijdstip + c.GetijLater, b.Tijdstip + c.GetijLater, niveau, c.Soort);
 }

@@ -39,7 +39,7 @@ enum TDroogvalFout {
 
 // What every analysis works on.
 struct TDroogvalContext {
-  TLocatieInfo& Loc;
+  const TLocatieInfo& Loc;
   TSoortGrafiek Soort = sgAstro;      // kind of levels of the analysis
   TSoortGrafiek SoortVast = sgAstro;  // kind for the grounding crossings of the duration mode
   int32_t Diepgang = 0;               // D, cm

@@ -55,11 +55,16 @@ TPassage Samen(TPassage a, TPassage b) {
   return TPassage::Ja;
 }
 
+// The kind and surge a waypoint's passage follows.
+TSoortKeuze PassageKeuze(const TRoutePuntUitkomst& u, const TRouteVraag& v) {
+  return {u.PassageSoort, static_cast<int16_t>(std::clamp(v.Verhoging, -32768, 32767))};
+}
+
 // One constrained waypoint over the departures: its states, and its level at every
 // kGrof-th departure (for the margins).
 struct TZoeker {
-  TLocatieInfo& loc;
-  TSoortGrafiek soort;
+  const TLocatieInfo& loc;
+  TSoortKeuze soort;
   int modus;
   int32_t niveau;
   TDateTime t0;     // the arrival at the first departure
@@ -74,7 +79,7 @@ struct TZoeker {
     const TDateTime eind = t0 + (minuten - 1) * kMinuut;
     TDateTime t = t0 - kMinuut;
     for (int n = 0; n < 100000; ++n) {
-      const TExtreemInfo e = loc.ExtreemNa(t);
+      const TExtreemInfo e = loc.ExtreemNa(t, soort);
       if (!(e.Tijdstip > t) || e.Tijdstip > eind) break;
       uit.push_back(static_cast<int32_t>(std::lround((e.Tijdstip - t0) / kMinuut)));
       t = e.Tijdstip;
@@ -206,10 +211,7 @@ TRoutePlan PlanRoute(TLocatieInfo& loc, const TRouteVraag& v) {
       u.AankomstNa = vorige.AankomstNa + vorige.Verblijf * kMinuut + u.LegNm / v.SnelheidKn / 24.0;
     }
     if (u.Soort == otOndiepte || u.Soort == otBrug) {
-      loc.SetVerhoging(static_cast<int16_t>(std::clamp(v.Verhoging, -32768, 32767)));
-      loc.SetSoortGrafiek(v.Soort);
       u.PassageSoort = DoorvaartSoort(v.Soort, loc.ActueleStanden().Beschikbaar());
-      loc.SetSoortGrafiek(u.PassageSoort);
       if (u.Soort == otOndiepte) {
         u.Modus = 0;
         const int32_t diepte = loc.DiepteLoding();
@@ -227,7 +229,7 @@ TRoutePlan PlanRoute(TLocatieInfo& loc, const TRouteVraag& v) {
     } else if (u.Niveau == kNietOpgegeven) {
       u.Lopen = {{0, plan.Minuten, TPassage::Onbekend}};
     } else {
-      TZoeker z{loc, u.PassageSoort, u.Modus, u.Niveau, v.Van + u.AankomstNa, plan.Minuten};
+      TZoeker z{loc, PassageKeuze(u, v), u.Modus, u.Niveau, v.Van + u.AankomstNa, plan.Minuten};
       z.Zoek(u.Lopen, grof[i]);
     }
   }
@@ -298,12 +300,11 @@ TRoutePlan PlanRoute(TLocatieInfo& loc, const TRouteVraag& v) {
     const TRoutePuntUitkomst& u = plan.Punten[i];
     if (u.Modus < 0 || plan.Vensters.empty()) continue;
     loc.SetLocatieID(u.ID);
-    loc.SetVerhoging(static_cast<int16_t>(std::clamp(v.Verhoging, -32768, 32767)));
-    loc.SetSoortGrafiek(u.PassageSoort);
+    const TSoortKeuze keuze = PassageKeuze(u, v);
     for (std::size_t w = 0; w < plan.Vensters.size(); ++w)
       for (std::size_t c = 0; c < kandidaten[w].size(); ++c)
         marges[w][c][i] = MargeBij(u.Modus, u.Niveau,
-                                   loc.Waterstand(plan.Aankomst(static_cast<int>(i), kandidaten[w][c]), u.PassageSoort));
+                                   loc.Waterstand(plan.Aankomst(static_cast<int>(i), kandidaten[w][c]), keuze));
   }
   // The best departure: the largest smallest margin, the earliest of equal ones.
   for (std::size_t w = 0; w < plan.Vensters.size(); ++w) {
@@ -329,9 +330,7 @@ std::vector<int32_t> RouteMarges(TLocatieInfo& loc, const TRoutePlan& plan, cons
     const TRoutePuntUitkomst& u = plan.Punten[i];
     if (u.Modus < 0 || u.Niveau == kNietOpgegeven) continue;
     loc.SetLocatieID(u.ID);
-    loc.SetVerhoging(static_cast<int16_t>(std::clamp(v.Verhoging, -32768, 32767)));
-    loc.SetSoortGrafiek(u.PassageSoort);
-    uit[i] = MargeBij(u.Modus, u.Niveau, loc.Waterstand(plan.Aankomst(static_cast<int>(i), k), u.PassageSoort));
+    uit[i] = MargeBij(u.Modus, u.Niveau, loc.Waterstand(plan.Aankomst(static_cast<int>(i), k), PassageKeuze(u, v)));
   }
   return uit;
 }

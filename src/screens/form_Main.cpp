@@ -534,8 +534,7 @@ std::vector<TScene> TformMain::GetijTabelPaginas(QDate van, QDate tot, float W, 
     // The levels of the kind and deviation the screens show, which the header names.
     const TUISettings* s = UISettings();
     const TGrafiekKeuzes keuzes = s ? TGrafiekKeuzes::Van(*s) : TGrafiekKeuzes{};
-    const TSoortKeuzeScope scope(*loc, keuzes);
-    regels = VerzamelGetijTabel(*loc, vanUtc, totUtc);
+    regels = VerzamelGetijTabel(*loc, vanUtc, totUtc, keuzes.Keuze());
     opmaak.Kop = MaakAfdrukKop(*loc, keuzes, t.Getijdentabel, vanUtc, totUtc, false, t);
   }
   opmaak.KopDatum = t.Datum;

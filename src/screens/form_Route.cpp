@@ -337,6 +337,7 @@ void TformRoute::VulLocaties() {
   TLocatieInfo* loc = HuidigeLocatie();
   if (!fWerk) {
     fWerk = std::make_unique<TLocatieInfo>(false, true);
+    fWerk->SetMelder(ToonLocatieMelding);
   }
   TLocatieInfo& bron = loc ? *loc : *fWerk;
   for (TKvObjectType soort : {otStation, otSublocatie, otOndiepte, otBrug}) {
@@ -436,7 +437,10 @@ void TformRoute::ToonPunt() {
 void TformRoute::Herbereken() {
   const TTeksten& tk = Teksten();
   const TUISettings* s = UISettings();
-  if (!fWerk) fWerk = std::make_unique<TLocatieInfo>(false, true);
+  if (!fWerk) {
+    fWerk = std::make_unique<TLocatieInfo>(false, true);
+    fWerk->SetMelder(ToonLocatieMelding);
+  }
   fWerk->SetIsNAP(s ? s->PreferenceNAP() : true);
 
   TRouteVraag v;

@@ -62,13 +62,15 @@ std::string AfwijkingTekst(TLocatieInfo& loc, TDateTime t) {
 
 std::vector<TOpzetRij> OpzetTabel(TLocatieInfo& loc, TDateTime nu) {
   std::vector<TOpzetRij> rijen;
-  TExtreemInfo e = loc.ExtreemNa(nu);
+  // The rows are the astronomical HW and LW, whatever kind the location shows.
+  const TSoortKeuze astro = loc.Keuze(sgAstro);
+  TExtreemInfo e = loc.ExtreemNa(nu, astro);
   if (e.Tijdstip - nu > kKwartier) rijen.push_back({Teksten().HuidigTijdstip, "", AfwijkingTekst(loc, nu)});
   const TDateTime eind = loc.ActueleStanden().EindTijd();
   while (eind >= e.Tijdstip && rijen.size() < kMaxOpzetRijen) {
     rijen.push_back({FormatDatumTijd("ddd dd mmm  hh:nn", LokaalOpMinuut(e.Tijdstip)), ExtreemNaam(e.SoortExtreem),
                      AfwijkingTekst(loc, e.Tijdstip)});
-    const TExtreemInfo volgend = loc.ExtreemNa(e.Tijdstip);
+    const TExtreemInfo volgend = loc.ExtreemNa(e.Tijdstip, astro);
     if (volgend.Tijdstip < e.Tijdstip + kDrieUur) break;
     e = volgend;
   }

@@ -421,5 +421,38 @@ TEST_F(PassageOpModel, PaintLeavesTheLocationsKindAndSurgeAlone) {
   }
 }
 
+// Collecting a snapshot only asks the location questions: what the location answers for
+// its own kind is the same after snapshots of every kind and surge as before them.
+TEST_F(PassageOpModel, SnapshotLeavesTheLocationUnchanged) {
+  const TDateTime t = testloc::Begin() + 2.9;
+  for (const char* id : {"BETA", "BRUG", "ONDIEP"}) {
+    loc().SetLocatieID(id);
+    loc().SetSoortGrafiek(sgCombi);
+    loc().SetVerhoging(7);
+    auto antwoorden = [&] {
+      std::vector<double> a{double(loc().SoortGrafiek()), double(loc().Verhoging()), loc().HwNa(t).Tijdstip,
+                            double(loc().HwNa(t).Waterstand), double(loc().Waterstand(t, loc().SoortGrafiek())),
+                            double(loc().StandMax()), double(loc().StandMin()), double(loc().ActueleDiepte(t)),
+                            loc().TijdTovHoogwater(t)};
+      for (const TExtreemInfo& e : loc().ExtremenTussen(t - 1, t + 1, loc().Keuze())) a.push_back(e.Tijdstip);
+      return a;
+    };
+    const std::vector<double> voor = antwoorden();
+    TBridgePassingGraph brug;
+    TDepthGraph diepte;
+    for (TSoortGrafiek sg : {sgAstro, sgVerhoogd, sgActueel, sgCombi}) {
+      TGrafiekKeuzes k = Keuzes();
+      k.SoortGrafiek = sg;
+      k.IngesteldeVerhoging = 30;
+      const TLocatieInfo& vast = loc();  // a snapshot needs no more than this
+      VerzamelInvoer(vast, t - 0.5, 1, t, k, TGrafiekStijl{}, kTaalEN);
+      VerzamelHoogwaters(vast, t - 0.5, 1, k);
+      brug.Verzamel(loc(), t - 0.5, 1, t, k, TGrafiekStijl{}, kTaalEN);
+      diepte.Verzamel(loc(), t - 0.5, 1, t, k, TGrafiekStijl{}, kTaalEN);
+      EXPECT_EQ(voor, antwoorden()) << id << " kind " << sg;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvaro

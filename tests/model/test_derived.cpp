@@ -93,7 +93,7 @@ TEST_F(AfgeleidTest, ExtremenVanEenAfgeleideLocatie) {
 
   struct Geval {
     const char* naam;
-    TExtreemInfo (TLocatieInfo::*op)(TDateTime);
+    TExtreemInfo (TLocatieInfo::*op)(TDateTime) const;
     TDateTime verwacht;
     TSoortExtreem soort;
     int niveau;

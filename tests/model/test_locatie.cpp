@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -34,8 +36,15 @@ class LocatieTest : public ::testing::Test {
     ZetTaalIndexVoorTest(kTaalEN);
   }
 
-  std::unique_ptr<TLocatieInfo> Kies(const std::string& id, bool onderdruk = false) {
+  // A location whose messages are shown as the program's edge shows them.
+  static std::unique_ptr<TLocatieInfo> Maak(bool onderdruk) {
     auto loc = std::make_unique<TLocatieInfo>(false, onderdruk);
+    loc->SetMelder([](const TLocatieMelding& m) { GiveMessage(m.Melding, m.Ernst, m.Tekst1, m.Tekst2); });
+    return loc;
+  }
+
+  std::unique_ptr<TLocatieInfo> Kies(const std::string& id, bool onderdruk = false) {
+    auto loc = Maak(onderdruk);
     loc->SetIsNAP(true);
     loc->SetLocatieID(id);
     return loc;
@@ -178,7 +187,7 @@ TEST_F(LocatieTest, KringverwijzingEindigt) {
 }
 
 TEST_F(LocatieTest, WaarschuwingEenmaal) {
-  auto loc = std::make_unique<TLocatieInfo>(false, false);
+  auto loc = Maak(false);
   const std::vector<std::pair<const char*, int>> stappen = {
       {"WARN1", 1}, {"WARN1", 1},  // the same ID: nothing happens
       {"ALPHA", 1}, {"WARN1", 1},  // same text as the last one shown
@@ -198,6 +207,45 @@ TEST_F(LocatieTest, WaarschuwingEenmaal) {
   omgeving.Dialoog().Wis();
   auto stil = Kies("WARN3", /*onderdruk=*/true);
   stil->SetLocatieID("WARN1");
+  EXPECT_TRUE(omgeving.Meldingen().empty());
+}
+
+// The model shows nothing itself: what a selection has to say is its outcome, which the
+// owner reads or has shown through its Melder.
+TEST_F(LocatieTest, MeldingenZijnDeUitkomstVanDeKeuze) {
+  TLocatieInfo loc(false, false);
+  // "group/code/severity:text1|text2"; the chain error's long text is KringverwijzingEindigt's.
+  auto tekst = [](const std::vector<TLocatieMelding>& l) {
+    std::vector<std::string> uit;
+    for (const TLocatieMelding& m : l)
+      uit.push_back(std::to_string(m.Melding.Groep) + "/" + std::to_string(m.Melding.Code) + "/" +
+                    std::to_string(static_cast<int>(m.Ernst)) + ":" + (m.Melding.Groep == 0 ? "" : m.Tekst1) + "|" +
+                    m.Tekst2);
+    return uit;
+  };
+  struct Geval {
+    std::function<void(TLocatieInfo&)> kies;
+    std::vector<std::string> verwacht;
+  };
+  const std::vector<Geval> gevallen = {
+      {[](TLocatieInfo& l) { l.SetLocatieID("WARN1"); }, {"4/10/0:Warn een|Let op A"}},
+      {[](TLocatieInfo& l) { l.SetLocatieID("WARN1"); }, {}},  // the same ID: nothing to say
+      {[](TLocatieInfo& l) { l.SetLocatieID("ALPHA"); }, {}},
+      {[](TLocatieInfo& l) { l.SetLocatieNaam("Nergens"); }, {"2/4/3:Nergens|"}},
+      {[](TLocatieInfo& l) { l.SetLocatieID("LUS1"); }, {"0/0/2:|"}},
+  };
+  for (const Geval& g : gevallen) {
+    g.kies(loc);
+    EXPECT_EQ(g.verwacht, tekst(loc.Meldingen()));
+  }
+  EXPECT_TRUE(omgeving.Meldingen().empty());
+
+  // With a Melder each message is handed over as it is found, in the same order.
+  std::vector<TLocatieMelding> gemeld;
+  loc.SetMelder([&](const TLocatieMelding& m) { gemeld.push_back(m); });
+  loc.SetLocatieID("WARN3");
+  EXPECT_EQ(tekst(loc.Meldingen()), tekst(gemeld));
+  EXPECT_EQ(std::vector<std::string>{"4/10/0:Warn drie|Let op B"}, tekst(gemeld));
   EXPECT_TRUE(omgeving.Meldingen().empty());
 }
 
@@ -394,6 +442,67 @@ TEST_F(LocatieTest, DeHuidigeLocatieVolgtDeInstellingen) {
   TLocatieInfo tijdelijk(false, true);
   UISettings()->SetPreferenceNAP(false);
   EXPECT_TRUE(tijdelijk.IsNAP());
+}
+
+// Questions take their kind and surge along and leave the location as it was: asked for
+// several kinds in turn, each gives what it gives on a location asked for that kind alone.
+// Stations and every kind of derivation, on a station with actual levels for part of the
+// data (so the kinds answer from different series and extremes).
+TEST_F(LocatieTest, VragenVoorVerschillendeSoortenStorenElkaarNiet) {
+  std::ifstream in(omgeving.Map() + "Sublocaties.kvi", std::ios::binary);
+  std::string cat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  cat += "[BSCHUIF]\nNaam=B schuif\nLat=52.1\nLon=4.1\nAfleiding=TijdSchuif\nReflocatie=BETA\n"
+         "HW later=30\nLW later=30\n"
+         "[BHWLW]\nNaam=B hwlw\nLat=52.2\nLon=4.2\nAfleiding=Van HwLW\nReflocatie=BETA\n"
+         "HW later 2-14=60\nLW later 8-20=120\nHW spring hoger=10\nLW spring hoger=-20\n"
+         "[BNIVEAUS]\nNaam=B niveaus\nLat=52.3\nLon=4.3\nAfleiding=Van niveaus\nReflocatie=BETA\n"
+         "HW later 2-14=20\nLW later 2-14=40\nHW spring hoger=10\nLW spring hoger=30\n";
+  omgeving.SchrijfTekst("Sublocaties.kvi", cat);
+
+  const std::vector<TSoortKeuze> keuzes = {{sgAstro, 0}, {sgVerhoogd, 35}, {sgVerhoogd, -20}, {sgActueel, 0}, {sgCombi, 0}};
+  // Everything a view asks, for one kind, around the start of the actual levels (day 2).
+  auto antwoorden = [](const TLocatieInfo& loc, const TSoortKeuze& k) {
+    std::vector<std::string> a;
+    auto x = [&](const TExtreemInfo& e) { a.push_back(std::to_string(e.Tijdstip) + "/" + std::to_string(e.Waterstand)); };
+    for (double uur = 36; uur <= 60; uur += 2.5) {
+      const TDateTime t = T(0, 0) + uur / 24;
+      a.push_back(std::to_string(loc.Waterstand(t, k)));
+      x(loc.ExtreemVoor(t, k));
+      x(loc.ExtreemNa(t, k));
+      x(loc.HwNa(t, k));
+      x(loc.LwVoor(t, k));
+      a.push_back(loc.TijdTovHoogwaterStr(t, k) + loc.TijdTovLaagwaterStr(t, k));
+      a.push_back(std::to_string(loc.Verval(t, k)) + (loc.IsStijgend(t, k) ? "+" : "-"));
+      a.push_back(std::to_string(loc.ActueleDiepte(t, k)));
+    }
+    for (const TExtreemInfo& e : loc.ExtremenTussen(T(1, 0), T(3, 0), k)) x(e);
+    for (TDateTime t : loc.MatchWaterLevel(T(1, 0), T(3, 0), 50, k)) a.push_back(std::to_string(t));
+    TWaterstandenRij rij;
+    loc.WaterstandRij(T(1, 12), T(2, 12), kUur, k, rij);
+    for (const TWaterstandInfo& w : rij) a.push_back(std::to_string(w.Niveau));
+    a.push_back(std::to_string(loc.StandMax(k)) + " " + std::to_string(loc.StandMin(k)) + " " +
+                std::to_string(loc.GemHW(k)) + " " + std::to_string(loc.GemLW(k)));
+    return a;
+  };
+  for (const char* id : {"BETA", "BSCHUIF", "BHWLW", "BNIVEAUS", "SCHUIF"}) {
+    std::vector<std::vector<std::string>> alleen;
+    for (const TSoortKeuze& k : keuzes) alleen.push_back(antwoorden(*Kies(id), k));
+    auto loc = Kies(id);
+    const TSoortKeuze eigen = loc->Keuze();
+    // Each kind twice, interleaved, forwards and backwards.
+    for (int ronde = 0; ronde < 2; ++ronde)
+      for (std::size_t i = 0; i < keuzes.size(); ++i) {
+        const std::size_t j = ronde == 0 ? i : keuzes.size() - 1 - i;
+        EXPECT_EQ(alleen[j], antwoorden(*loc, keuzes[j])) << id << " kind " << keuzes[j].Soort << " surge "
+                                                          << keuzes[j].Verhoging;
+      }
+    EXPECT_EQ(eigen.Soort, loc->Keuze().Soort) << id;
+    EXPECT_EQ(eigen.Verhoging, loc->Keuze().Verhoging) << id;
+  }
+  // The kinds do differ here, so the comparison above has something to find.
+  auto beta = Kies("BETA");
+  EXPECT_NE(antwoorden(*beta, keuzes[0]), antwoorden(*beta, keuzes[3]));
+  EXPECT_NE(antwoorden(*beta, keuzes[0]), antwoorden(*beta, keuzes[1]));
 }
 
 }  // namespace

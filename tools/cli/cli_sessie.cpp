@@ -109,8 +109,12 @@ TFout TSessie::Open() {
   ZetModelVoorkeuren(voorkeuren);
   fLoc = std::make_unique<TLocatieInfo>(false, true);
   if (gBeeindigd) return {kFout, "the data directory cannot be used: " + DataDirectory()};
+  // What a selection has to say goes to stderr as every other message of the tool.
+  fLoc->SetMelder([](const TLocatieMelding& m) { GiveMessage(m.Melding, m.Ernst, m.Tekst1, m.Tekst2); });
+  // The answers without a kind of their own are for the options' kind and surge.
   fLoc->SetIsNAP(fOpties.isNAP);
   fLoc->SetVerhoging(static_cast<int16_t>(fOpties.verhoging));
+  fLoc->SetSoortGrafiek(fOpties.grafiek);
   return {kOk, ""};
 }
 
@@ -134,7 +138,6 @@ TFout TSessie::Kies(const std::string& loc) {
   // would be printed under this location's name.
   if (gFouten != fouten) return {kFout, "location cannot be used: " + loc};
   if (gBeeindigd) return {kFout, "no tide data for location: " + loc};
-  fLoc->SetSoortGrafiek(fOpties.grafiek);
   return {kOk, ""};
 }
 
