@@ -185,7 +185,7 @@ void TformMain::FormCreate() {
   fBootStap = s ? !s->BootBevestigd() : false;
   LocatieGekozen();
   if (TTimeScale* ts = TijdSchaal()) ts->SetMidScale(NuUtc());
-  if (TLocatieInfo* loc = HuidigeLocatie()) loc->Abonneer(MaakCallback<&TformMain::LocatieVernieuwd>(this));
+  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TformMain::LocatieVernieuwd>(this));
 
   // 10. The background updater; its steps reach the window on the UI thread only.
   fDelen->StartUpdater();
@@ -197,7 +197,7 @@ void TformMain::FormCreate() {
   if (s && s->MastHeight() == kServiceMastHoogteCm) GiveTextMessage(Teksten().ServiceMastHoogteMelding, msInformative);
 
   // 14. Texts follow the language.
-  TaalAbonnementen().Abonneer(MaakCallback<&TformMain::ZetTeksten>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformMain::ZetTeksten>(this));
   PasIndelingToe();
   setUpdatesEnabled(true);
 }
@@ -570,8 +570,7 @@ void TformMain::Afsluiten() {
   // Every thread beside this one ends first: the updater, the workers (their transfers
   // aborted, their UI steps no longer run).
   if (fDelen) fDelen->Stop();
-  TaalAbonnementen().Opzeggen(MaakCallback<&TformMain::ZetTeksten>(this));
-  if (TLocatieInfo* loc = HuidigeLocatie()) loc->Opzeggen(MaakCallback<&TformMain::LocatieVernieuwd>(this));
+  fAbonnementen.Opzeggen();
   // The screens go before the global data they watch, in the table's order (the chart
   // screen joins its tasks), the date strip after them.
   for (const TPaginaRij& rij : PaginaTabel()) delete fPaginas[int(rij.Pagina)].data();

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/svc_abonnementen.h"
 #include "graphs/scene.h"
 #include "screens/glyph_paneel.h"
 #include "screens/pagina_tabel.h"
@@ -233,6 +234,8 @@ class TformMain : public QMainWindow {
   std::unique_ptr<TProgrammaDelen> fDelen;
   // Shared with the meteo worker's UI step: false once the window is closing.
   std::shared_ptr<bool> fLeeft = std::make_shared<bool>(true);
+  // The window's subscriptions (location, language); they end before the rest of it.
+  TAbonnementenHouder fAbonnementen;
 };
 
 }  // namespace kelvaro
