@@ -161,7 +161,7 @@ void TFormStart::FormCreate() {
         bool vernieuwen = false;
         std::string fout;
         if (!publish::ZorgVoorBron(voortgang, vernieuwen, fout))
-          TLogger::Instance().LogStil(fout + " in the built-in source");
+          TLogger::Instance().LogStil(fout + " in de ingebouwde bron");
         OpUiThread([this] { ZetLabel(); });
         publish::GebruikIngebouwdeBron();
         TSchrijfSlot slot(TSchrijfSlot::kStartWacht);

@@ -61,8 +61,8 @@ constexpr TGetalSleutel kGetalSleutels[] = {
 // One refused value in the log: the catalogue, the entry, the key and the value as written.
 void LogWeigering(TKvObjectType soort, std::string_view id, std::string_view sleutel, std::string_view waarde,
                   const std::string& verwacht) {
-  TLogger::Instance().LogStil("Catalogue " + ObjectBestandsNaam(soort) + ", entry " + std::string(id) + ": " +
-                              std::string(sleutel) + "=" + std::string(waarde.substr(0, 80)) + " refused (" +
+  TLogger::Instance().LogStil("Catalogus " + ObjectBestandsNaam(soort) + ", item " + std::string(id) + ": " +
+                              std::string(sleutel) + "=" + std::string(waarde.substr(0, 80)) + " geweigerd (" +
                               verwacht + ")");
 }
 

@@ -49,8 +49,8 @@ void TMyDepths::Open() {
     case R::Herkodeerd: {
       // Read as Windows-1252 and rewritten as UTF-8 later: keep the original bytes too.
       const std::string kopie = BewaarApart(fPad, true);
-      TLogger::Instance().LogStil("MijnOndieptes: not UTF-8, read as Windows-1252; original kept as " +
-                                  (kopie.empty() ? std::string("(failed)") : kopie));
+      TLogger::Instance().LogStil("MijnOndieptes: geen UTF-8, gelezen als Windows-1252; origineel bewaard als " +
+                                  (kopie.empty() ? std::string("(mislukt)") : kopie));
       break;
     }
     case R::LeesFout:
@@ -61,9 +61,9 @@ void TMyDepths::Open() {
       if (apart.empty()) {
         // It cannot be moved either: never write over it in this run.
         fGeblokkeerd = true;
-        TLogger::Instance().LogStil("MijnOndieptes: " + fPad + " unusable and could not be kept aside; not written");
+        TLogger::Instance().LogStil("MijnOndieptes: " + fPad + " onbruikbaar en niet apart te zetten; niet geschreven");
       } else {
-        TLogger::Instance().LogStil("MijnOndieptes: " + fPad + " unusable, kept as " + apart);
+        TLogger::Instance().LogStil("MijnOndieptes: " + fPad + " onbruikbaar, bewaard als " + apart);
       }
       fBestand.Wis();
       break;
@@ -132,7 +132,7 @@ bool TMyDepths::Schrijf() {
   if (!fGewijzigd) return true;
   if (fGeblokkeerd) return false;
   if (!SchrijfBestandAtomisch(fPad, fBestand.NaarTekst())) {
-    TLogger::Instance().LogStil("MijnOndieptes: writing " + fPad + " failed");
+    TLogger::Instance().LogStil("MijnOndieptes: schrijven van " + fPad + " mislukt");
     return false;
   }
   fGewijzigd = false;

@@ -279,7 +279,7 @@ bool TWaterStanden::MaakKvnaBestanden(const std::string& StationID,
     for (char& c : getoond) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     }
-    TLogger::Instance().LogStil("Station id refused as file name: \"" + getoond +
+    TLogger::Instance().LogStil("Station-ID geweigerd als bestandsnaam: \"" + getoond +
                                 "\" in TWaterstanden.MaakKvnaBestanden");
     return false;
   }

@@ -780,7 +780,7 @@ void TformInstellingen::btnInfoAdresClick() {
   if (SchrijfRedirect(regel.toStdString())) {
     fLblInfoMelding->setText(Q(Teksten().InfoAdresBewaard));
   } else {
-    TLogger::Instance().LogStil("redirect.kvi could not be written");
+    TLogger::Instance().LogStil("redirect.kvi kon niet worden geschreven");
   }
 }
 
@@ -811,15 +811,15 @@ void TformInstellingen::btnFactoryResetClick() {
   // Nothing may write into the data directory while it is emptied.
   if (fAchtergrond) fAchtergrond->Stop();
   if (!StopWorkers(std::chrono::seconds(10)))
-    TLogger::Instance().LogStil("Factory reset: a worker did not end in time");
+    TLogger::Instance().LogStil("Fabrieksinstellingen: een worker stopte niet op tijd");
   if (fStroomkaarten) fStroomkaarten->Stop();
   const std::string tekst = MeldingTekst(melding::Gewist);
   if (TUISettings* s = UISettings()) s->FreeIniFile();
   const int bestanden = WisFabrieksBestanden();
   const int kaarten = WisAlleStroomkaarten();
   if (bestanden + kaarten > 0)
-    TLogger::Instance().LogStil("Factory reset: " + std::to_string(bestanden) + " files and " +
-                                std::to_string(kaarten) + " chart areas could not be deleted");
+    TLogger::Instance().LogStil("Fabrieksinstellingen: " + std::to_string(bestanden) + " bestanden en " +
+                                std::to_string(kaarten) + " kaartgebieden konden niet worden gewist");
   GiveTextMessage(tekst, msTermination);
 }
 

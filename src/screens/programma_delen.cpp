@@ -25,7 +25,7 @@ void TProgrammaDelen::TWerkers::Stop() {
   SluitUiStappen();
   // A transfer ends within a moment of being aborted; the wait is bounded so a stuck one
   // cannot keep the program from ending.
-  if (!StopWorkers(std::chrono::seconds(10))) TLogger::Instance().LogStil("Close: a worker did not end in time");
+  if (!StopWorkers(std::chrono::seconds(10))) TLogger::Instance().LogStil("Afsluiten: een worker stopte niet op tijd");
 }
 
 TProgrammaDelen::TProgrammaDelen(bool metUpdater, TBackgroundUi ui) {

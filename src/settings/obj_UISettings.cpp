@@ -193,7 +193,7 @@ void TUISettings::VoerStappenUit(std::vector<std::function<void()>>& stappen) {
       // The boundary of steps that call out of this object (a receiver of outcomes, the
       // language switch, an error report): one that fails leaves the others and the
       // settings as they are, and never leaves a destructor.
-      TLogger::Instance().LogStil("Step after the settings file failed in TUISettings");
+      TLogger::Instance().LogStil("Stap na het instellingenbestand mislukt in TUISettings");
     }
   }
 }

@@ -139,7 +139,7 @@ bool TBackGroundThread::CheckForUpdates() {
       TLogger::Instance().LogStil(std::string(e.what()) + " in TBackGroundThread.CheckForUpdates");
     } catch (...) {
       // The boundary of the update run (a caller's DataRun included) on the updater thread.
-      TLogger::Instance().LogStil("Unknown error in TBackGroundThread.CheckForUpdates");
+      TLogger::Instance().LogStil("Onbekende fout in TBackGroundThread.CheckForUpdates");
     }
     fConnectie = nullptr;
   } catch (const std::exception& e) {
@@ -186,7 +186,7 @@ bool TBackGroundThread::CheckForDataUpdates() {
   // use stays and files changed since then fail their check.
   if (BestandBestaat(InfoBestandsPad())) {
     std::string reden;
-    if (!VernieuwInfoBestand(&reden)) TLogger::Instance().LogStil("Info file not renewed: " + reden);
+    if (!VernieuwInfoBestand(&reden)) TLogger::Instance().LogStil("Infobestand niet vernieuwd: " + reden);
   }
   if (fTerminated.load()) return false;
 

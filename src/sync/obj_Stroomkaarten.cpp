@@ -267,7 +267,7 @@ void TStroomkaarten::TGedeeld::Werk(const std::shared_ptr<TGedeeld>& g) {
       Meld(g, id, false, e.what());
     } catch (...) {
       // The worker's outer boundary: the request fails, the worker serves the next one.
-      Log("Unknown error in TStroomkaarten.Bereid");
+      Log("Onbekende fout in TStroomkaarten.Bereid");
       Meld(g, id, false, "Unknown error");
     }
   }
@@ -326,10 +326,10 @@ void TStroomkaarten::TGedeeld::Meld(const std::shared_ptr<TGedeeld>& g, int id, 
       if (ok && v.klaar) v.klaar(id);
       if (!ok && v.mislukt) v.mislukt(id, fout);
     } catch (const std::exception& e) {
-      Log(std::string(e.what()) + " in the current chart callback");
+      Log(std::string(e.what()) + " in de stap na een stroomkaart");
     } catch (...) {
       // The boundary of the caller's callback: whatever it throws must not end the worker.
-      Log("Unknown error in the current chart callback");
+      Log("Onbekende fout in de stap na een stroomkaart");
     }
     --tInCallback;
   };

@@ -36,7 +36,7 @@ void StartWorker(const char* naam, std::function<void()> werk) {
       TLogger::Instance().LogStil(std::string(e.what()) + " in " + naam);
     } catch (...) {
       // The thread's outer boundary: an exception that left it would end the program.
-      TLogger::Instance().LogStil(std::string("Unknown error in ") + naam);
+      TLogger::Instance().LogStil(std::string("Onbekende fout in ") + naam);
     }
     std::lock_guard<std::mutex> l(gLock);
     --gActief;

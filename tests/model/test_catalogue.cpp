@@ -535,7 +535,7 @@ TEST_F(Catalogus, RefusedValuesAreLoggedAndEntriesWithoutPositionAreNotListed) {
       EXPECT_TRUE(regels.empty()) << regels.front();
     } else {
       ASSERT_EQ(regels.size(), 1u);
-      EXPECT_NE(regels[0].find("Catalogue Sublocaties.kvi, entry " + id + ": " + g.sleutel + " refused"),
+      EXPECT_NE(regels[0].find("Catalogus Sublocaties.kvi, item " + id + ": " + g.sleutel + " geweigerd"),
                 std::string::npos)
           << regels[0];
     }
