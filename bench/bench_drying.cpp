@@ -26,7 +26,7 @@
 #include "model/obj_Extrema.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/obj_Waterstanden.h"
-#include "model/svc_Droogvallen.h"
+#include "model/svc_DryingOut.h"
 #include "support_noord.h"
 
 namespace kelvaro {

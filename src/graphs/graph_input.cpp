@@ -7,7 +7,7 @@
 
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
-#include "model/svc_Doorvaart.h"
+#include "model/svc_Passage.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
 

@@ -61,7 +61,7 @@ struct TGrafiekKeuzes {
 };
 
 // Passage level of a shallow: draught + keel clearance − depth; of a bridge: clearance
-// height − mast height − mast clearance. The model's passage arithmetic (svc_Doorvaart)
+// height − mast height − mast clearance. The model's passage arithmetic (svc_Passage)
 // in the graphs' argument order: 64 bits, kNietBekend when a value is not known or the
 // result leaves 32 bits.
 int32_t PassageNiveauOndiepte(int32_t draught, int32_t keelClearance, int32_t diepte);

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "core/svc_utilities.h"
-#include "model/svc_Doorvaart.h"
+#include "model/svc_Passage.h"
 #include "texts/svc_MultiLangText.h"
 
 namespace kelvaro {

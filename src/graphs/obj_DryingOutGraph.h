@@ -6,7 +6,7 @@
 //
 // Every change goes through an update step (SetAnalyseTime, SetDuration, SetActualDepth,
 // SetGetijLater, SetGroundingLevel, and the subscribers of the location, the settings and
-// the time scale): it runs the analysis of the model (svc_Droogvallen.h), stores the
+// the time scale): it runs the analysis of the model (svc_DryingOut.h), stores the
 // results, asks for a repaint and calls the screen's control update. Bouw only draws the
 // stored results over the snapshot.
 //
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "graphs/obj_Graph.h"
-#include "model/svc_Droogvallen.h"
+#include "model/svc_DryingOut.h"
 
 namespace kelvaro {
 

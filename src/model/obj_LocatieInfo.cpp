@@ -2,7 +2,7 @@
 #include "model/obj_LocatieInfo.h"
 
 #include "core/svc_DataBron.h"
-#include "model/svc_Doorvaart.h"
+#include "model/svc_Passage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "core/datetime.h"
 #include "model/obj_KelvaroObject.h"
 #include "model/obj_LocatieInfo.h"
-#include "model/svc_Doorvaart.h"
+#include "model/svc_Passage.h"
 
 namespace kelvaro {
 

@@ -4,7 +4,7 @@
 // the boat's speed through the water, stays at waypoints and the boat's values.
 //
 // For every departure minute of a period the plan knows the arrival at each waypoint and
-// whether the waypoint is passable then, with the passage arithmetic of svc_Doorvaart and
+// whether the waypoint is passable then, with the passage arithmetic of svc_Passage and
 // the level kind of the passage graphs (a derived location's own tide, time shift
 // included): a shallow while the water stands above draught + keel clearance - depth, a
 // bridge while it stands at or below clearance height - mast height - mast clearance. A

@@ -33,7 +33,7 @@
 #include "render/qt_scene_painter.h"
 #include "screens/form_DatePicker.h"
 #include "screens/form_Details.h"
-#include "screens/form_Drooguit.h"
+#include "screens/form_DryingOut.h"
 #include "screens/form_Instellingen.h"
 #include "screens/form_Mini.h"
 #include "screens/form_Selectie.h"

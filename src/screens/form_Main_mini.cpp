@@ -11,7 +11,7 @@
 
 #include "graphs/obj_DryingOutGraph.h"
 #include "model/obj_LocatieInfo.h"
-#include "screens/form_Drooguit.h"
+#include "screens/form_DryingOut.h"
 #include "screens/form_Mini.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
@@ -55,8 +55,8 @@ void TformMain::ToonMiniScherm() {
     // The strip itself, with the drying-out screen's figures for the drying-out kind.
     delete mini;
     std::function<TDroogvalStand()> droogval;
-    if (auto* droog = qobject_cast<TformDrooguit*>(fPaginas[int(TPagina::Drooguit)].data())) {
-      QPointer<TformDrooguit> d(droog);
+    if (auto* droog = qobject_cast<TFormDryingOut*>(fPaginas[int(TPagina::Drooguit)].data())) {
+      QPointer<TFormDryingOut> d(droog);
       droogval = [d] {
         TDroogvalStand st;
         if (!d) return st;

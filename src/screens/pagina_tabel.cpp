@@ -1,10 +1,10 @@
 #include "screens/pagina_tabel.h"
 
 #include "screens/form_About.h"
-#include "screens/form_Brug.h"
+#include "screens/form_BridgeInfo.h"
 #include "screens/form_Details.h"
-#include "screens/form_Diepte.h"
-#include "screens/form_Drooguit.h"
+#include "screens/form_DepthInfo.h"
+#include "screens/form_DryingOut.h"
 #include "screens/form_GetijInfo.h"
 #include "screens/form_Instellingen.h"
 #include "screens/form_Selectie.h"
@@ -72,10 +72,10 @@ const std::array<TPaginaRij, kAantalPaginas> kTabel = {{
     //  page                  name            info   host                                 tab shown for          active for  strip  start  maker
     {TPagina::Stroomkaart, "Stroomkaart", false, Hoofd(THoofdPagina::Stroom), kGeen, kGeen, true, false, MaakStroomkaart},
     {TPagina::GetijInfo, "GetijInfo", true, Info(TInfoTab::Getij), kElkeSoort, kStation, true, false, MaakGetijInfo},
-    {TPagina::Diepte, "Diepte", true, Info(TInfoTab::PassageOndiepte), kOndiepte, kOndiepte, true, false, Gewoon<TformDiepte>},
-    {TPagina::Brug, "Brug", true, Info(TInfoTab::PassageBrug), kBrug, kBrug, true, false, Gewoon<TformBrug>},
+    {TPagina::Diepte, "Diepte", true, Info(TInfoTab::PassageOndiepte), kOndiepte, kOndiepte, true, false, Gewoon<TFormDepthInfo>},
+    {TPagina::Brug, "Brug", true, Info(TInfoTab::PassageBrug), kBrug, kBrug, true, false, Gewoon<TFormBridgeInfo>},
     {TPagina::Drooguit, "Drooguit", true, Info(TInfoTab::Droogvallen), kStation | kOndiepte, kGeen, true, false,
-     Gewoon<TformDrooguit>},
+     Gewoon<TFormDryingOut>},
     {TPagina::Details, "Details", true, Info(TInfoTab::Details), kElkeSoort, kGeen, false, true, Gewoon<TformDetails>},
     {TPagina::Instellingen, "Instellingen", false, Hoofd(THoofdPagina::Settings), kGeen, kGeen, false, true,
      MaakInstellingen},

@@ -31,7 +31,7 @@ TDateTime Dalend(int dag, double niveau) { return T(dag, 2) + NaHw(niveau); }
 TDateTime Stijgend(int dag, double niveau) { return T(dag, 14) - NaHw(niveau); }
 std::string Lokaal(TDateTime utc) { return FormatDatumTijd("hh:nn", UtcNaarLokaal(utc)); }
 
-class DroogvalGrafiek : public ::testing::Test {
+class DryingOutGraph : public ::testing::Test {
  protected:
   void SetUp() override {
     ZetTaalIndexVoorTest(kTaalEN);
@@ -72,7 +72,7 @@ class DroogvalGrafiek : public ::testing::Test {
 // Panning reuses the events of the previous window: after steps to the right and back to
 // the left over a week-wide window, the events are those a full search of the window
 // finds (to the minute), none twice.
-TEST_F(DroogvalGrafiek, PanStepsGiveTheEventsOfAFullSearch) {
+TEST_F(DryingOutGraph, PanStepsGiveTheEventsOfAFullSearch) {
   ts.SetTimeSpan(7);
   ts.SetMidScale(T(5, 0));
   graph->SetAnalyseTime(Dalend(4, 0));
@@ -107,7 +107,7 @@ TEST_F(DroogvalGrafiek, PanStepsGiveTheEventsOfAFullSearch) {
   }
 }
 
-TEST_F(DroogvalGrafiek, BarsAndTimeLabelsFollowTheCrossings) {
+TEST_F(DryingOutGraph, BarsAndTimeLabelsFollowTheCrossings) {
   graph->SetAnalyseTime(Dalend(2, 40));
   ASSERT_TRUE(graph->HeeftUitkomst());
   EXPECT_EQ(graph->WaterLevelCm(), 40);
@@ -144,7 +144,7 @@ TEST_F(DroogvalGrafiek, BarsAndTimeLabelsFollowTheCrossings) {
   EXPECT_EQ(Items<TVlak>(s, "marker").size(), 1u);
 }
 
-TEST_F(DroogvalGrafiek, ABottomDryTheWholeWindowSaysSo) {
+TEST_F(DryingOutGraph, ABottomDryTheWholeWindowSaysSo) {
   graph->SetAnalyseTime(Dalend(2, 20));  // B = -50
   ts.SetTimeSpan(0.125);
   ts.SetMidScale(T(2, 8));  // 06:30 ... 09:30: the water stays below -70
@@ -162,7 +162,7 @@ TEST_F(DroogvalGrafiek, ABottomDryTheWholeWindowSaysSo) {
   }
 }
 
-TEST_F(DroogvalGrafiek, DurationModeMovesTheMarkerOrSaysItCannot) {
+TEST_F(DryingOutGraph, DurationModeMovesTheMarkerOrSaysItCannot) {
   graph->SetAnalyseTime(T(2, 9));
   const int voor = controls;
   graph->SetDuration(3 * kUur);
@@ -185,12 +185,12 @@ TEST_F(DroogvalGrafiek, DurationModeMovesTheMarkerOrSaysItCannot) {
   EXPECT_FALSE(Items<TPolylijn>(s, "series").empty());
 }
 
-TEST_F(DroogvalGrafiek, FollowsNowWhenTheWindowIsCentredOnIt) {
+TEST_F(DryingOutGraph, FollowsNowWhenTheWindowIsCentredOnIt) {
   ts.SetMidScale(T(2, 5));
   EXPECT_DOUBLE_EQ(graph->AnalyseTime(), T(2, 5));
 }
 
-TEST_F(DroogvalGrafiek, AnUnknownLevelKeepsTheWorkingLevelAndSaysSo) {
+TEST_F(DryingOutGraph, AnUnknownLevelKeepsTheWorkingLevelAndSaysSo) {
   graph->SetAnalyseTime(Dalend(2, 40));
   const int32_t G = graph->WaterLevelCm();
   const int32_t diepte = graph->ActualDepth();
@@ -204,7 +204,7 @@ TEST_F(DroogvalGrafiek, AnUnknownLevelKeepsTheWorkingLevelAndSaysSo) {
   EXPECT_EQ(melding[0], "No water level known at this time");
 }
 
-TEST_F(DroogvalGrafiek, PresentDepthSetsTheGroundingLevel) {
+TEST_F(DryingOutGraph, PresentDepthSetsTheGroundingLevel) {
   graph->SetAnalyseTime(Dalend(2, 40));
   // Now (05:00) the water stands at 100 cos(2π·3/12) = 0: a depth of 50 puts the bottom at -50.
   graph->SetActualDepth(50);
@@ -213,7 +213,7 @@ TEST_F(DroogvalGrafiek, PresentDepthSetsTheGroundingLevel) {
   EXPECT_NEAR(graph->AnalyseTime(), Dalend(2, 20), 3.0 / 1440);
 }
 
-TEST_F(DroogvalGrafiek, MarkerDragBelowAMinuteChangesNothing) {
+TEST_F(DryingOutGraph, MarkerDragBelowAMinuteChangesNothing) {
   graph->SetAnalyseTime(Dalend(2, 40));
   Bouw();
   const TVenster v{ts.MidScale(), ts.TimeSpan()};
@@ -237,7 +237,7 @@ TEST_F(DroogvalGrafiek, MarkerDragBelowAMinuteChangesNothing) {
   EXPECT_EQ(graph->MuisBeweging(350, 200, true, v).Soort, acPanNaar);
 }
 
-TEST_F(DroogvalGrafiek, Golden) {
+TEST_F(DryingOutGraph, Golden) {
   graph->SetAnalyseTime(Dalend(2, 40));
   graph->TekenenWaterdiepte = true;
   EXPECT_EQ(testgraph::VergelijkGolden("drying_day_800", Bouw()), "");

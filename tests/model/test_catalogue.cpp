@@ -530,7 +530,7 @@ TEST_F(Catalogus, RefusedValuesAreLoggedAndEntriesWithoutPositionAreNotListed) {
     const Geval& g = gevallen[i];
     const std::string id = "E" + std::to_string(i);
     SCOPED_TRACE(id + ": " + g.regels);
-    const auto regels = LogRegelsMet("entry " + id + ":");
+    const auto regels = LogRegelsMet("item " + id + ":");
     if (g.sleutel.empty()) {
       EXPECT_TRUE(regels.empty()) << regels.front();
     } else {
@@ -557,5 +557,5 @@ TEST_F(Catalogus, RefusedValuesAreLoggedAndEntriesWithoutPositionAreNotListed) {
   o.SetID("E10");
   EXPECT_EQ(o.DiepteLoding(), kNietOpgegeven);
   // Selecting entries logs nothing more.
-  EXPECT_EQ(LogRegelsMet("refused").size(), 8u);
+  EXPECT_EQ(LogRegelsMet("geweigerd").size(), 8u);
 }

@@ -21,8 +21,8 @@
 #include "model/obj_LocatieInfo.h"
 #include "model/obj_MyDepths.h"
 #include "model/support_locations_fixture.h"
-#include "screens/form_Brug.h"
-#include "screens/form_Diepte.h"
+#include "screens/form_BridgeInfo.h"
+#include "screens/form_DepthInfo.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
@@ -77,7 +77,7 @@ class PassageSchermen : public ::testing::Test {
 
 TEST_F(PassageSchermen, OwnSoundingSwitchStoresThePublishedOneAndRemovesItAgain) {
   loc().SetLocatieID("ONDIEP");
-  TformDiepte f;
+  TFormDepthInfo f;
   EXPECT_FALSE(f.Schakelaar()->isChecked());
   EXPECT_FALSE(f.DiepteVeld()->isVisibleTo(&f));
   EXPECT_EQ(f.MeldLabel()->text().contains("example.org/meld-diepte"), true);
@@ -102,7 +102,7 @@ TEST_F(PassageSchermen, OwnSoundingSwitchStoresThePublishedOneAndRemovesItAgain)
 
 TEST_F(PassageSchermen, WithoutAPublishedSoundingTheFieldsValueIsTheStart) {
   loc().SetLocatieID("GEENLOOD");
-  TformDiepte f;
+  TFormDepthInfo f;
   {
     const QSignalBlocker stil(f.DiepteVeld());
     f.DiepteVeld()->setValue(120);
@@ -120,7 +120,7 @@ TEST_F(PassageSchermen, WithoutAPublishedSoundingTheFieldsValueIsTheStart) {
 
 TEST_F(PassageSchermen, MinusTypedIntoTheSoundingField) {
   loc().SetLocatieID("ONDIEP");
-  TformDiepte f;
+  TFormDepthInfo f;
   f.Schakelaar()->setChecked(true);
   QSpinBox* veld = f.DiepteVeld();
   veld->selectAll();
@@ -160,19 +160,19 @@ TEST_F(PassageSchermen, BoatChangesRepaintTheGraphs) {
   };
   loc().SetLocatieID("ONDIEP");
   {
-    TformDiepte diepte;
+    TFormDepthInfo diepte;
     kijk(diepte, *diepte.Grafiek());
   }
   loc().SetLocatieID("BRUG");
   {
-    TformBrug brug;
+    TFormBridgeInfo brug;
     kijk(brug, *brug.Grafiek());
   }
 }
 
 TEST_F(PassageSchermen, BridgeValuesAndAnUnknownHeight) {
   loc().SetLocatieID("BRUG");
-  TformBrug f;
+  TFormBridgeInfo f;
   TUISettings& s = *UISettings();
   const int32_t hoogte = loc().Brughoogte();
   auto niveau = [&] { return hoogte - s.MastHeight() - s.MastClearance(); };  // independent sum
@@ -189,8 +189,8 @@ TEST_F(PassageSchermen, BridgeValuesAndAnUnknownHeight) {
 
 TEST_F(PassageSchermen, SmallLayoutsHideThePanelsAndOtherLocationsLeaveTheControls) {
   loc().SetLocatieID("ONDIEP");
-  TformDiepte diepte;
-  TformBrug brug;
+  TFormDepthInfo diepte;
+  TFormBridgeInfo brug;
   for (int indeling : {0, 1, 2, 3}) {
     diepte.ZetIndeling(indeling);
     brug.ZetIndeling(indeling);
@@ -223,7 +223,7 @@ TEST_F(PassageSchermen, Screenshots) {
       loc().SetLocatieID("GEUL");
       {
         UISettings()->SetDraught(40);
-        TformDiepte f;
+        TFormDepthInfo f;
         f.ZetIndeling(m.indeling);
         f.resize(m.w, m.h);
         f.grab().save(QString("%1/depth_%2_%3.png").arg(map, m.naam, talen[t]));
@@ -234,7 +234,7 @@ TEST_F(PassageSchermen, Screenshots) {
       loc().SetLocatieID("BRUG");
       {
         UISettings()->SetMastHeight(1100);
-        TformBrug f;
+        TFormBridgeInfo f;
         f.ZetIndeling(m.indeling);
         f.resize(m.w, m.h);
         f.grab().save(QString("%1/bridge_%2_%3.png").arg(map, m.naam, talen[t]));
@@ -242,7 +242,7 @@ TEST_F(PassageSchermen, Screenshots) {
     }
   }
   loc().SetLocatieID("GEENHOOGTE");
-  TformBrug f;
+  TFormBridgeInfo f;
   f.resize(800, 600);
   f.grab().save(QString("%1/bridge_unknown_EN.png").arg(map));
 }

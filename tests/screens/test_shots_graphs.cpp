@@ -13,9 +13,9 @@
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
-#include "screens/form_Brug.h"
-#include "screens/form_Diepte.h"
-#include "screens/form_Drooguit.h"
+#include "screens/form_BridgeInfo.h"
+#include "screens/form_DepthInfo.h"
+#include "screens/form_DryingOut.h"
 #include "screens/form_GetijInfo.h"
 #include "screens/schermindeling.h"
 #include "screens/svc_GlobalDataObjects.h"
@@ -66,17 +66,17 @@ TEST(GraphScreens, Screenshots) {
          return static_cast<QWidget*>(f);
        }},
       {"drying", "ALPHA", [](QSize) {
-         auto* f = new TformDrooguit;
+         auto* f = new TFormDryingOut;
          f->DryingOutGraph()->SetKlok([] { return testloc::Begin() + 3.4; });
          return static_cast<QWidget*>(f);
        }},
       {"depth", "ONDIEP", [](QSize m) {
-         auto* f = new TformDiepte;
+         auto* f = new TFormDepthInfo;
          f->ZetIndeling(BepaalSchermIndeling(m.width(), m.height()));
          return static_cast<QWidget*>(f);
        }},
       {"bridge", "BRUG", [](QSize m) {
-         auto* f = new TformBrug;
+         auto* f = new TFormBridgeInfo;
          f->ZetIndeling(BepaalSchermIndeling(m.width(), m.height()));
          return static_cast<QWidget*>(f);
        }},

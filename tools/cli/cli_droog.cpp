@@ -1,12 +1,12 @@
 // `drying`: the drying-out analysis of a location from an instant of grounding or floating
 // (--at) or from a wanted time dry (--duration, around --at or now), with the crossing
-// events of the period. The analysis is the model's (svc_Droogvallen.h).
+// events of the period. The analysis is the model's (svc_DryingOut.h).
 #include <cmath>
 #include <ostream>
 
 #include "cli_intern.h"
 #include "core/svc_utilities.h"
-#include "model/svc_Droogvallen.h"
+#include "model/svc_DryingOut.h"
 #include "texts/svc_MultiLangText.h"
 #ifdef KELVARO_MET_GRAFIEK
 #include "graphs/obj_DryingOutGraph.h"

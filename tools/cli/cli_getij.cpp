@@ -8,7 +8,7 @@
 #include "cli_intern.h"
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
-#include "model/svc_Doorvaart.h"
+#include "model/svc_Passage.h"
 #include "texts/svc_MultiLangText.h"
 
 namespace kelvaro::cli {

@@ -2,7 +2,7 @@
 // it, the values it is drawn from: the bridge's clearance height, the boat's mast
 // height and wanted clearance, and the highest water level at which the boat passes.
 //
-//   auto* brug = new TformBrug(page);   // works on HuidigeLocatie(), TijdSchaal(), UISettings()
+//   auto* brug = new TFormBridgeInfo(page);   // works on HuidigeLocatie(), TijdSchaal(), UISettings()
 //   brug->ZetIndeling(0);
 //
 // A bridge without a known height shows "—" and the text that its height is unknown, never
@@ -20,13 +20,13 @@ namespace kelvaro {
 
 class TGraphWidget;
 
-class TformBrug : public QWidget, public IIndelingVolger {
+class TFormBridgeInfo : public QWidget, public IIndelingVolger {
   Q_OBJECT
  public:
   // The main window's layout kind.
   void VolgIndeling(TSchermIndeling indeling) override { ZetIndeling(indeling); }
-  explicit TformBrug(QWidget* parent = nullptr);
-  ~TformBrug() override;
+  explicit TFormBridgeInfo(QWidget* parent = nullptr);
+  ~TFormBridgeInfo() override;
 
   // 0 "Portret", 1 "KleinPortret", 2 "Landschap", 3 "KleinLandschap": the values below
   // the graph (also in wide windows), or hidden.

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "model/obj_LocatieInfo.h"
-#include "model/svc_Droogvallen.h"
+#include "model/svc_DryingOut.h"
 #include "texts/svc_MultiLangText.h"
 #include "support_locations_fixture.h"
 
@@ -29,7 +29,7 @@ double NaHw(double niveau) { return std::acos(niveau / 100.0) / (2 * M_PI) * 0.5
 TDateTime Dalend(int dag, double niveau, double later = 0) { return T(dag, 2) + NaHw(niveau) + later; }
 TDateTime Stijgend(int dag, double niveau, double later = 0) { return T(dag, 14) - NaHw(niveau) + later; }
 
-class DroogvallenTest : public ::testing::Test {
+class DryingOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ZetTaalIndexVoorTest(kTaalEN);
@@ -44,7 +44,7 @@ class DroogvallenTest : public ::testing::Test {
   std::unique_ptr<TLocatieInfo> loc;
 };
 
-TEST_F(DroogvallenTest, TimeModeTakesThePeriodFromTheTideAtTheInstant) {
+TEST_F(DryingOutTest, TimeModeTakesThePeriodFromTheTideAtTheInstant) {
   struct Geval {
     const char* naam;
     const char* locatie;
@@ -79,7 +79,7 @@ TEST_F(DroogvallenTest, TimeModeTakesThePeriodFromTheTideAtTheInstant) {
   }
 }
 
-TEST_F(DroogvallenTest, TheDerivedLocationsOwnTideDecidesFallingOrRising) {
+TEST_F(DryingOutTest, TheDerivedLocationsOwnTideDecidesFallingOrRising) {
   // 08:15: the station rises again after its LW at 08:00, the location (30 min later)
   // still falls towards its LW at 08:30.
   loc->SetLocatieID("SCHUIF");
@@ -89,7 +89,7 @@ TEST_F(DroogvallenTest, TheDerivedLocationsOwnTideDecidesFallingOrRising) {
   EXPECT_NEAR(u.EindTijd, T(2, 14.5), kMarge);
 }
 
-TEST_F(DroogvallenTest, DurationModeFindsTheLowestBottomDryLongEnough) {
+TEST_F(DryingOutTest, DurationModeFindsTheLowestBottomDryLongEnough) {
   const int32_t D = 70;
   for (double uren : {0.0, 1.0, 3.0, 4.0}) {
     SCOPED_TRACE(uren);
@@ -111,7 +111,7 @@ TEST_F(DroogvallenTest, DurationModeFindsTheLowestBottomDryLongEnough) {
   }
 }
 
-TEST_F(DroogvallenTest, AnUnreachableDurationFailsWithTheBottomAtTheLowerHw) {
+TEST_F(DryingOutTest, AnUnreachableDurationFailsWithTheBottomAtTheLowerHw) {
   const TDroogvalUitkomst u = AnalyseVanDuur(Ctx(70), T(2, 9), 11.8 * kUur);
   EXPECT_FALSE(u.Gelukt);
   EXPECT_EQ(u.Fout, dfDuurOnhaalbaar);
@@ -122,7 +122,7 @@ TEST_F(DroogvallenTest, AnUnreachableDurationFailsWithTheBottomAtTheLowerHw) {
   EXPECT_EQ(DroogvalFoutTekst(dfDuurOnhaalbaar, 1), "This dry time cannot be reached with this tide");
 }
 
-TEST_F(DroogvallenTest, EventsInOrderAndGroundingFirstOnEqualInstants) {
+TEST_F(DryingOutTest, EventsInOrderAndGroundingFirstOnEqualInstants) {
   struct Geval {
     int32_t D;
     std::vector<TDroogvalSoort> soorten;
@@ -145,7 +145,7 @@ TEST_F(DroogvallenTest, EventsInOrderAndGroundingFirstOnEqualInstants) {
   }
 }
 
-TEST_F(DroogvallenTest, HwSearchesEndAtTheEndsOfTheData) {
+TEST_F(DryingOutTest, HwSearchesEndAtTheEndsOfTheData) {
   // A level above every HW: both walks run to the ends of the data and say not found.
   EXPECT_FALSE(HwBeforeAbove(Ctx(70), T(5, 9), 150).Gevonden);
   EXPECT_FALSE(HwAfterAbove(Ctx(70), T(5, 9), 150).Gevonden);
@@ -166,7 +166,7 @@ TEST_F(DroogvallenTest, HwSearchesEndAtTheEndsOfTheData) {
   EXPECT_EQ(h.Waterstand, 100);
 }
 
-TEST_F(DroogvallenTest, AnUnknownLevelIsAFailureNotANumber) {
+TEST_F(DryingOutTest, AnUnknownLevelIsAFailureNotANumber) {
   const TDroogvalUitkomst u = AnalyseVanTijdstip(Ctx(70), T(2, 9), kOnbekendNiveau);
   EXPECT_FALSE(u.Gelukt);
   EXPECT_EQ(u.Fout, dfGeenNiveau);

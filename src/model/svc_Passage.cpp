@@ -1,4 +1,4 @@
-#include "model/svc_Doorvaart.h"
+#include "model/svc_Passage.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "screens/form_Brug.h"
+#include "screens/form_BridgeInfo.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include "core/svc_utilities.h"
 #include "graphs/obj_BridgePassingGraph.h"
 #include "model/obj_LocatieInfo.h"
-#include "model/svc_Doorvaart.h"
+#include "model/svc_Passage.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "screens/svc_Indeling.h"
@@ -31,7 +31,7 @@ std::string MetWaarde(std::string tekst, const std::string& waarde) {
 
 }  // namespace
 
-TformBrug::TformBrug(QWidget* parent) : QWidget(parent) {
+TFormBridgeInfo::TFormBridgeInfo(QWidget* parent) : QWidget(parent) {
   rectTidalGraph = new TGraphWidget(this, nullptr, nullptr, std::make_unique<TBridgePassingGraph>());
   rectTidalGraph->setMinimumSize(100, 100);
   pnlWaarden = new QWidget(this);
@@ -64,20 +64,20 @@ TformBrug::TformBrug(QWidget* parent) : QWidget(parent) {
   fHoofd->addWidget(rectTidalGraph, 1);
   fHoofd->addWidget(pnlWaarden, 0);
 
-  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TformBrug::UpdateControls>(this));
-  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformBrug::UpdateControls>(this));
-  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformBrug::UpdateControls>(this));
+  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TFormBridgeInfo::UpdateControls>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TFormBridgeInfo::UpdateControls>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TFormBridgeInfo::UpdateControls>(this));
   UpdateControls();
   ZetIndeling(0);
 }
 
-TformBrug::~TformBrug() = default;
+TFormBridgeInfo::~TFormBridgeInfo() = default;
 
-void TformBrug::ZetIndeling(int indeling) {
+void TFormBridgeInfo::ZetIndeling(int indeling) {
   PasIndelingToe(*fHoofd, *pnlWaarden, indeling, kPaneelHoogte);
 }
 
-void TformBrug::UpdateControls() {
+void TFormBridgeInfo::UpdateControls() {
   TLocatieInfo* loc = HuidigeLocatie();
   if (!loc || loc->LocatieType() != otBrug) return;
   const TTeksten& tk = Teksten();

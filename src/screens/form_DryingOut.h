@@ -24,13 +24,13 @@ class TGraphWidget;
 class TLocatieInfo;
 class TTimeScale;
 
-class TformDrooguit : public QWidget, public IIndelingVolger {
+class TFormDryingOut : public QWidget, public IIndelingVolger {
   Q_OBJECT
  public:
   // The main window's layout kind.
   void VolgIndeling(TSchermIndeling indeling) override { ZetIndeling(static_cast<TIndeling>(indeling)); }
-  explicit TformDrooguit(QWidget* parent = nullptr);
-  ~TformDrooguit() override;
+  explicit TFormDryingOut(QWidget* parent = nullptr);
+  ~TFormDryingOut() override;
 
   enum TIndeling { inPortret, inKleinPortret, inLandschap, inKleinLandschap };
   // The layout kind; by default it follows the screen's size.

@@ -2,7 +2,7 @@
 // sounding (a switch, the depth and its date), or, while the switch is off, the address
 // where a wrong sounding can be reported.
 //
-//   auto* diepte = new TformDiepte(page);   // works on HuidigeLocatie(), TijdSchaal(), UISettings()
+//   auto* diepte = new TFormDepthInfo(page);   // works on HuidigeLocatie(), TijdSchaal(), UISettings()
 //   diepte->ZetIndeling(2);                  // the main window's layout kind
 //
 // The own soundings live in "MijnOndieptes.kvi" (TMyDepths, owned by this screen; every
@@ -28,13 +28,13 @@ class TDepthGraph;
 class TGraphWidget;
 class TMyDepths;
 
-class TformDiepte : public QWidget, public IIndelingVolger {
+class TFormDepthInfo : public QWidget, public IIndelingVolger {
   Q_OBJECT
  public:
   // The main window's layout kind.
   void VolgIndeling(TSchermIndeling indeling) override { ZetIndeling(indeling); }
-  explicit TformDiepte(QWidget* parent = nullptr);
-  ~TformDiepte() override;
+  explicit TFormDepthInfo(QWidget* parent = nullptr);
+  ~TFormDepthInfo() override;
 
   // 0 "Portret", 1 "KleinPortret", 2 "Landschap", 3 "KleinLandschap": the edit panel
   // below the graph (also in wide windows), or hidden.

@@ -1,4 +1,4 @@
-#include "model/svc_Droogvallen.h"
+#include "model/svc_DryingOut.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "screens/form_Diepte.h"
+#include "screens/form_DepthInfo.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -58,7 +58,7 @@ std::string MetWaarde(std::string tekst, const std::string& waarde) {
 
 }  // namespace
 
-TformDiepte::TformDiepte(QWidget* parent) : QWidget(parent), fMyDepths(std::make_unique<TMyDepths>()) {
+TFormDepthInfo::TFormDepthInfo(QWidget* parent) : QWidget(parent), fMyDepths(std::make_unique<TMyDepths>()) {
   auto graph = std::make_unique<TDepthGraph>();
   fGraph = graph.get();
   fGraph->SetDiepteBron([this] { return EigenDiepte(); });
@@ -123,33 +123,33 @@ TformDiepte::TformDiepte(QWidget* parent) : QWidget(parent), fMyDepths(std::make
   fHoofd->addWidget(rectTidalGraph, 1);
   fHoofd->addWidget(pnlEdit, 0);
 
-  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TformDiepte::UpdateControls>(this));
-  fAbonnementen.Verbind(TijdSchaal(), MaakCallback<&TformDiepte::UpdateControls>(this));
-  fAbonnementen.Verbind(UISettings(), MaakCallback<&TformDiepte::UpdateControls>(this));
-  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformDiepte::UpdateControls>(this));
+  fAbonnementen.Verbind(HuidigeLocatie(), MaakCallback<&TFormDepthInfo::UpdateControls>(this));
+  fAbonnementen.Verbind(TijdSchaal(), MaakCallback<&TFormDepthInfo::UpdateControls>(this));
+  fAbonnementen.Verbind(UISettings(), MaakCallback<&TFormDepthInfo::UpdateControls>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TFormDepthInfo::UpdateControls>(this));
   UpdateControls();
   ZetIndeling(0);
 }
 
-TformDiepte::~TformDiepte() = default;
+TFormDepthInfo::~TFormDepthInfo() = default;
 
-void TformDiepte::ZetIndeling(int indeling) {
+void TFormDepthInfo::ZetIndeling(int indeling) {
   fIndeling = indeling;
   PasIndelingToe(*fHoofd, *pnlEdit, indeling, kPaneelHoogte);
 }
 
-bool TformDiepte::IsOndiepte() const {
+bool TFormDepthInfo::IsOndiepte() const {
   const TLocatieInfo* loc = HuidigeLocatie();
   return loc && loc->LocatieType() == otOndiepte;
 }
 
-int32_t TformDiepte::EigenDiepte() const {
+int32_t TFormDepthInfo::EigenDiepte() const {
   const TLocatieInfo* loc = HuidigeLocatie();
   if (!loc || !IsOndiepte() || !fEigenActief || fEigenID != loc->LocatieID()) return kNietBekend;
   return Som32(int64_t{fEigenLoding} + loc->VerschilMetNap());
 }
 
-void TformDiepte::Herlees() {
+void TFormDepthInfo::Herlees() {
   fEigenActief = false;
   fEigenID.clear();
   const TLocatieInfo* loc = HuidigeLocatie();
@@ -161,7 +161,7 @@ void TformDiepte::Herlees() {
   }
 }
 
-void TformDiepte::UpdateControls() {
+void TFormDepthInfo::UpdateControls() {
   if (!IsOndiepte()) return;  // the controls stay as they are
   TLocatieInfo& loc = *HuidigeLocatie();
   Herlees();
@@ -205,7 +205,7 @@ void TformDiepte::UpdateControls() {
   dateMyDepth->setVisible(aan);
 }
 
-void TformDiepte::SchakelaarGewijzigd(bool aan) {
+void TFormDepthInfo::SchakelaarGewijzigd(bool aan) {
   if (!IsOndiepte()) return;
   TLocatieInfo& loc = *HuidigeLocatie();
   const std::string id = loc.LocatieID();
@@ -237,7 +237,7 @@ void TformDiepte::SchakelaarGewijzigd(bool aan) {
   swswUseMyDepthBusy = false;
 }
 
-void TformDiepte::DiepteGewijzigd(int waarde) {
+void TFormDepthInfo::DiepteGewijzigd(int waarde) {
   if (!IsOndiepte() || !swUseMyDepth->isChecked()) return;
   TLocatieInfo& loc = *HuidigeLocatie();
   const int d = OpStap(waarde);
@@ -254,14 +254,14 @@ void TformDiepte::DiepteGewijzigd(int waarde) {
   loc.Refresh();
 }
 
-void TformDiepte::DatumGewijzigd() {
+void TFormDepthInfo::DatumGewijzigd() {
   if (!IsOndiepte() || !swUseMyDepth->isChecked()) return;
   TLocatieInfo& loc = *HuidigeLocatie();
   fMyDepths->SetDepth(loc.LocatieID(), Som32(int64_t{OpStap(edtMyDepth->value())} - loc.VerschilMetNap()),
                       VanQDate(dateMyDepth->date()));
 }
 
-void TformDiepte::MeldAdresGeklikt() {
+void TFormDepthInfo::MeldAdresGeklikt() {
   if (swUseMyDepth->isChecked()) return;
   const std::string url = InfoWaarden().MeldDiepteUrl;
   if (!url.empty()) OpenUrl(url);

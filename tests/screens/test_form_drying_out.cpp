@@ -18,7 +18,7 @@
 #include "graphs/obj_TimeScale.h"
 #include "model/obj_LocatieInfo.h"
 #include "model/support_locations_fixture.h"
-#include "screens/form_Drooguit.h"
+#include "screens/form_DryingOut.h"
 #include "screens/graph_widget.h"
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
@@ -30,7 +30,7 @@ namespace {
 using testloc::Begin;
 constexpr double kUur = 1.0 / 24;
 
-class Drooguit : public ::testing::Test {
+class DryingOutScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
@@ -57,8 +57,8 @@ class Drooguit : public ::testing::Test {
   testloc::TLocatieOmgeving omgeving;
 };
 
-TEST_F(Drooguit, EditRules) {
-  TformDrooguit f;
+TEST_F(DryingOutScreen, EditRules) {
+  TFormDryingOut f;
   f.resize(1000, 600);
   TDryingOutGraph& g = *f.DryingOutGraph();
 
@@ -82,10 +82,10 @@ TEST_F(Drooguit, EditRules) {
   EXPECT_NEAR(g.GetijLater(), 30 * TDryingOutGraph::kEenMinuut, 1e-12);
 }
 
-TEST_F(Drooguit, ATypedTimeBelongsToTheLocalDayOfTheWindowsCentre) {
+TEST_F(DryingOutScreen, ATypedTimeBelongsToTheLocalDayOfTheWindowsCentre) {
   // Centre 23:30 UTC on the 6th = 00:30 local on the 7th.
   TijdSchaal()->SetMidScale(Begin() + 2 + 23.5 * kUur);
-  TformDrooguit f;
+  TFormDryingOut f;
   f.resize(1000, 600);
   f.EdtTime()->setTime(QTime(1, 0));
   // 01:00 local on the 7th is 00:00 UTC on the 7th (not the 6th).
@@ -98,8 +98,8 @@ TEST_F(Drooguit, ATypedTimeBelongsToTheLocalDayOfTheWindowsCentre) {
 // Typed values count when the typing is done (Enter, the focus leaving, or a pause), not
 // per keystroke: 150 stays 150, 23 becomes 25 and 22 becomes 20, "0930" typed over the
 // selected time is 09:30.
-TEST_F(Drooguit, TypedValuesApplyWhenTheTypingIsDone) {
-  TformDrooguit f;
+TEST_F(DryingOutScreen, TypedValuesApplyWhenTheTypingIsDone) {
+  TFormDryingOut f;
   f.resize(1000, 600);
   f.show();
   QApplication::setActiveWindow(&f);
@@ -142,24 +142,24 @@ TEST_F(Drooguit, TypedValuesApplyWhenTheTypingIsDone) {
   EXPECT_EQ(FormatDatumTijd("hh:nn", LokaalOpMinuut(g.AnalyseTime())), "09:30");
 }
 
-TEST_F(Drooguit, LayoutsFollowTheSize) {
-  TformDrooguit f;
+TEST_F(DryingOutScreen, LayoutsFollowTheSize) {
+  TFormDryingOut f;
   f.resize(1000, 600);
   f.show();
-  EXPECT_EQ(f.Indeling(), TformDrooguit::inLandschap);
+  EXPECT_EQ(f.Indeling(), TFormDryingOut::inLandschap);
   // Wide: the fields below the graph, which takes the whole width (no empty column).
   EXPECT_EQ(f.EditPanel()->height(), 132);
   EXPECT_GE(f.GraphWidget()->width(), 1000 - 16);
   f.resize(600, 900);
-  EXPECT_EQ(f.Indeling(), TformDrooguit::inPortret);
+  EXPECT_EQ(f.Indeling(), TFormDryingOut::inPortret);
   EXPECT_EQ(f.EditPanel()->height(), 132);
   f.resize(500, 300);
-  EXPECT_EQ(f.Indeling(), TformDrooguit::inKleinLandschap);
+  EXPECT_EQ(f.Indeling(), TFormDryingOut::inKleinLandschap);
   EXPECT_FALSE(f.EditPanel()->isVisible());
 }
 
-TEST_F(Drooguit, ADraughtChangeIsPickedUpWhenShown) {
-  TformDrooguit f;
+TEST_F(DryingOutScreen, ADraughtChangeIsPickedUpWhenShown) {
+  TFormDryingOut f;
   f.resize(1000, 600);
   f.DryingOutGraph()->SetAnalyseTime(Begin() + 2 + 4 * kUur);
   const int32_t B = f.DryingOutGraph()->BottomLevel();
@@ -169,7 +169,7 @@ TEST_F(Drooguit, ADraughtChangeIsPickedUpWhenShown) {
   EXPECT_EQ(f.DryingOutGraph()->BottomLevel(), B - 50);
 }
 
-TEST_F(Drooguit, Screenshots) {
+TEST_F(DryingOutScreen, Screenshots) {
   const char* map = std::getenv("KELVARO_SHOTS");
   if (!map) GTEST_SKIP() << "KELVARO_SHOTS not set";
   QDir().mkpath(map);
@@ -178,7 +178,7 @@ TEST_F(Drooguit, Screenshots) {
   for (int i = 0; i < 3; ++i) {
     ZetTaalIndexVoorTest(talen[i]);
     for (auto [w, h, soort] : {std::tuple{800, 600, "small"}, std::tuple{1600, 1000, "large"}, std::tuple{600, 900, "portrait"}}) {
-      TformDrooguit f;
+      TFormDryingOut f;
       f.resize(w, h);
       TDryingOutGraph& g = *f.DryingOutGraph();
       g.SetKlok([] { return Begin() + 2 + 5 * kUur; });  // "now" inside the fixture's data

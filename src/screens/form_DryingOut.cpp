@@ -1,4 +1,4 @@
-#include "screens/form_Drooguit.h"
+#include "screens/form_DryingOut.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -57,7 +57,7 @@ void Vorm(C* c) {
 
 }  // namespace
 
-TformDrooguit::TformDrooguit(QWidget* parent) : QWidget(parent), fLoc(HuidigeLocatie()), fTs(TijdSchaal()) {
+TFormDryingOut::TFormDryingOut(QWidget* parent) : QWidget(parent), fLoc(HuidigeLocatie()), fTs(TijdSchaal()) {
   setContentsMargins(4, 0, 4, 0);
   if (TUISettings* s = UISettings()) {
     fDiepgang = s->Draught();
@@ -140,18 +140,18 @@ TformDrooguit::TformDrooguit(QWidget* parent) : QWidget(parent), fLoc(HuidigeLoc
   fGraph->SetActualDepth(fDiepgang);  // the boat just touches now
   UpdateControls();
   ZetTeksten();
-  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TformDrooguit::ZetTeksten>(this));
+  fAbonnementen.Verbind(TaalAbonnementen(), MaakCallback<&TFormDryingOut::ZetTeksten>(this));
   PasIndelingToe();
 }
 
-TformDrooguit::~TformDrooguit() {
+TFormDryingOut::~TFormDryingOut() {
   if (fGraph) {
     fGraph->SetUpdateControls(nullptr);
     fGraph->SetHerteken(nullptr);
   }
 }
 
-void TformDrooguit::UpdateControls() {
+void TFormDryingOut::UpdateControls() {
   if (!fGraph || !edtTime) return;
   const QSignalBlocker b1(edtTime), b2(edtDroogvalduur), b3(edtActualDepth), b4(spbGetijLater);
   if (!WordtGetypt(spbGetijLater))
@@ -161,7 +161,7 @@ void TformDrooguit::UpdateControls() {
   if (!WordtGetypt(edtActualDepth)) edtActualDepth->setValue(fGraph->ActualDepth());
 }
 
-void TformDrooguit::ZetTeksten() {
+void TFormDryingOut::ZetTeksten() {
   const TTeksten& tk = Teksten();
   lblTijdstipVast->setText(QString::fromStdString(tk.TijdstipVastzettenLoskomen));
   lblDroogvalduur->setText(QString::fromStdString(tk.Droogvalduur));
@@ -172,7 +172,7 @@ void TformDrooguit::ZetTeksten() {
 
 // The settings announce a keel-clearance change (the graph recomputes then) but not a
 // draught change: the screen looks again whenever it is shown.
-void TformDrooguit::ControleerBoot() {
+void TFormDryingOut::ControleerBoot() {
   TUISettings* s = UISettings();
   if (!s || !fGraph) return;
   if (s->Draught() == fDiepgang && s->KeelClearance() == fKielspeling) return;
@@ -182,14 +182,14 @@ void TformDrooguit::ControleerBoot() {
 }
 
 // A time of day belongs to the local day of the window's centre.
-void TformDrooguit::edtTimeChange() {
+void TFormDryingOut::edtTimeChange() {
   if (!fGraph || !fTs) return;
   const double dag = std::floor(UtcNaarLokaal(fTs->MidScale()));
   fGraph->TekenenWaterdiepte = false;
   fGraph->SetAnalyseTime(LokaalNaarUtc(dag + DagdeelVan(edtTime->time())));
 }
 
-void TformDrooguit::edtDroogvalduurChange() {
+void TFormDryingOut::edtDroogvalduurChange() {
   if (!fGraph) return;
   double v = DagdeelVan(edtDroogvalduur->time());
   if (v > kVierUur) {
@@ -201,7 +201,7 @@ void TformDrooguit::edtDroogvalduurChange() {
   fGraph->SetDuration(v);
 }
 
-void TformDrooguit::edtActualDepthChange() {
+void TFormDryingOut::edtActualDepthChange() {
   if (!fGraph) return;
   const TDateTime nu = fGraph->Nu();
   if (fTs && !fTs->IsInScale(nu)) fTs->SetMidScale(nu);
@@ -215,7 +215,7 @@ void TformDrooguit::edtActualDepthChange() {
   fGraph->SetActualDepth(v);
 }
 
-void TformDrooguit::spbGetijLaterChange() {
+void TFormDryingOut::spbGetijLaterChange() {
   if (!fGraph) return;
   fGraph->SetGetijLater(spbGetijLater->value() * kSpinMinuut);
 }
@@ -223,23 +223,23 @@ void TformDrooguit::spbGetijLaterChange() {
 // ---------------------------------------------------------------------------------------
 // Layout
 
-void TformDrooguit::ZetIndeling(TIndeling indeling) {
+void TFormDryingOut::ZetIndeling(TIndeling indeling) {
   fIndelingVast = true;
   fIndeling = indeling;
   PasIndelingToe();
 }
 
-void TformDrooguit::resizeEvent(QResizeEvent* e) {
+void TFormDryingOut::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   PasIndelingToe();
 }
 
-void TformDrooguit::showEvent(QShowEvent* e) {
+void TFormDryingOut::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   ControleerBoot();  // a draught change is not announced
 }
 
-void TformDrooguit::PasIndelingToe() {
+void TFormDryingOut::PasIndelingToe() {
   if (!fIndelingVast) {
     const bool breed = width() > height();
     const bool klein = width() < 560 || height() < 360;
