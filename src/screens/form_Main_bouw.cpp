@@ -46,10 +46,7 @@ void TformMain::BouwVenster() {
   LayoutContent = new QWidget(this);
   LayoutContent->setObjectName(QStringLiteral("LayoutContent"));
   auto* inhoud = LegeLayout(LayoutContent);
-  pnlSubForm = new QWidget(LayoutContent);
-  pnlSubForm->setObjectName(QStringLiteral("pnlSubForm"));
-  auto* sub = new QHBoxLayout(pnlSubForm);
-  sub->setContentsMargins(4, 2, 4, 2);
+  auto* sub = NieuweBalk(pnlSubForm, LayoutContent, "pnlSubForm");
   btnTerug = new QPushButton(pnlSubForm);
   btnTerug->setObjectName(QStringLiteral("btnTerug"));
   lblSubScherm = new QLabel(pnlSubForm);
@@ -194,10 +191,7 @@ QWidget* TformMain::BouwInformatiePagina() {
   auto* pagina = new QWidget(MainPages);
   auto* lay = LegeLayout(pagina);
 
-  ToolBar1 = new QWidget(pagina);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  auto* balk = new QHBoxLayout(ToolBar1);
-  balk->setContentsMargins(4, 2, 4, 2);
+  auto* balk = NieuweBalk(ToolBar1, pagina, "ToolBar1");
   btnMenu = new QToolButton(ToolBar1);
   btnMenu->setObjectName(QStringLiteral("btnMenu"));
   btnMenu->setText(QStringLiteral("\u2630"));

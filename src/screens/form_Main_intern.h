@@ -1,7 +1,9 @@
 // What the main window's source files (form_Main*.cpp) share; not for other code.
 #pragma once
 #include <QString>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <array>
 #include <string>
 
@@ -27,6 +29,15 @@ inline QVBoxLayout* LegeLayout(QWidget* w) {
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
+  return l;
+}
+
+// A bar of the window: a named widget on ouder with a row layout of small margins.
+inline QHBoxLayout* NieuweBalk(QWidget*& balk, QWidget* ouder, const char* naam) {
+  balk = new QWidget(ouder);
+  balk->setObjectName(QString::fromLatin1(naam));
+  auto* l = new QHBoxLayout(balk);
+  l->setContentsMargins(4, 2, 4, 2);
   return l;
 }
 
