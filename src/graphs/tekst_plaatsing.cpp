@@ -14,7 +14,6 @@ namespace kelvaro {
 
 namespace {
 
-constexpr float kRuimte = 1;        // free pixels kept between two texts
 constexpr float kAchterRand = 2;    // the background reaches this far around the text
 constexpr float kAchterOpaciteit = 0.85f;
 
@@ -89,8 +88,15 @@ struct TEenheid {
   uint8_t Uitwijk = uwBeide;
   int16_t Rang = 0;
   std::size_t Volgorde = 0;
+  float Regel = 0;  // line height of its largest text
   float Dx = 0, Dy = 0;
   bool Weg = false;
+};
+
+// A box already taken, with the line height of its text (0 for a reserved area).
+struct TBezet {
+  TRectF Vak;
+  float Regel = 0;
 };
 
 // Does a tide line (a polyline of the "series" layer, points in time order) run through r?
@@ -124,6 +130,16 @@ bool Overlappen(const TRectF& a, const TRectF& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
+float RuimteNaast(float regelA, float regelB) {
+  if (regelA <= 0 || regelB <= 0) return kRuimteKlein;
+  return std::max(kMinRuimteNaast, std::max(regelA, regelB) / 3);
+}
+
+bool TeDichtBij(const TRectF& a, float regelA, const TRectF& b, float regelB) {
+  const float n = RuimteNaast(regelA, regelB);
+  return Overlappen(TRectF{a.Left - n, a.Top - kRuimteKlein, a.Right + n, a.Bottom + kRuimteKlein}, b);
+}
+
 void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRectF>& gereserveerd) {
   const float W = scene.Breedte, H = scene.Hoogte;
   std::vector<TLaag*> lagen;
@@ -153,6 +169,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
           TEenheid& e = eenheden[g->second];
           e.Leden.emplace_back(li, ii);
           e.Vak = Vereniging(e.Vak, vak);
+          e.Regel = std::max(e.Regel, maat.Hoogte(t->Grootte));
           continue;
         }
         groepen[sleutel] = eenheden.size();
@@ -164,6 +181,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       e.Uitwijk = t->Uitwijk;
       e.Rang = t->Rang;
       e.Volgorde = eenheden.size();
+      e.Regel = maat.Hoogte(t->Grootte);
       eenheden.push_back(e);
     }
   }
@@ -174,11 +192,11 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
     return a->Rang < b->Rang;
   });
 
-  std::vector<TRectF> bezet = gereserveerd;
-  auto vrij = [&](const TRectF& r) {
-    const TRectF ruim{r.Left - kRuimte, r.Top - kRuimte, r.Right + kRuimte, r.Bottom + kRuimte};
-    for (const TRectF& b : bezet)
-      if (Overlappen(ruim, b)) return false;
+  std::vector<TBezet> bezet;
+  for (const TRectF& r : gereserveerd) bezet.push_back(TBezet{r, 0});
+  auto vrij = [&](const TRectF& r, float regel) {
+    for (const TBezet& b : bezet)
+      if (TeDichtBij(r, regel, b.Vak, b.Regel)) return false;
     return true;
   };
   auto binnen = [&](const TRectF& r) { return r.Left >= 0 && r.Top >= 0 && r.Right <= W && r.Bottom <= H; };
@@ -198,28 +216,30 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
   for (TEenheid* e : volgorde) {
     const TRectF gewenst = e->Vak;
     if (e->Plaatsing == plVast) {
-      bezet.push_back(gewenst);
+      bezet.push_back(TBezet{gewenst, e->Regel});
       continue;
     }
     TRectF plek = naarBinnen(gewenst);
-    bool gevonden = binnen(plek) && vrij(plek);
+    bool gevonden = binnen(plek) && vrij(plek, e->Regel);
     if (!gevonden && binnen(plek) && e->Uitwijk != uwGeen) {
       // Places beside the texts in the way, nearest first: left or right of them, above
       // or below them, as far as the text may move.
       const float w = plek.Width(), h = plek.Height();
       const float maxDx = std::max(2 * w, 40.f), maxDy = 3 * h + 8;
       std::vector<TRectF> kandidaten;
-      for (const TRectF& b : bezet) {
+      for (const TBezet& bz : bezet) {
+        const TRectF& b = bz.Vak;
+        const float naast = RuimteNaast(e->Regel, bz.Regel) + 0.01f, boven = kRuimteKlein + 0.01f;
         if (std::fabs((b.Left + b.Right) / 2 - (plek.Left + plek.Right) / 2) > maxDx + w + b.Width() ||
             std::fabs((b.Top + b.Bottom) / 2 - (plek.Top + plek.Bottom) / 2) > maxDy + h + b.Height())
           continue;
         if (e->Uitwijk & uwHorizontaal) {
-          kandidaten.push_back(Verschoven(plek, b.Left - kRuimte - 0.01f - plek.Right, 0));
-          kandidaten.push_back(Verschoven(plek, b.Right + kRuimte + 0.01f - plek.Left, 0));
+          kandidaten.push_back(Verschoven(plek, b.Left - naast - plek.Right, 0));
+          kandidaten.push_back(Verschoven(plek, b.Right + naast - plek.Left, 0));
         }
         if (e->Uitwijk & uwVerticaal) {
-          kandidaten.push_back(Verschoven(plek, 0, b.Top - kRuimte - 0.01f - plek.Bottom));
-          kandidaten.push_back(Verschoven(plek, 0, b.Bottom + kRuimte + 0.01f - plek.Top));
+          kandidaten.push_back(Verschoven(plek, 0, b.Top - boven - plek.Bottom));
+          kandidaten.push_back(Verschoven(plek, 0, b.Bottom + boven - plek.Top));
         }
       }
       const TRectF start = plek;
@@ -228,7 +248,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
                 [&](const TRectF& a, const TRectF& b) { return afstand(a) < afstand(b); });
       for (const TRectF& k : kandidaten) {
         if (std::fabs(k.Left - start.Left) > maxDx || std::fabs(k.Top - start.Top) > maxDy) continue;
-        if (binnen(k) && vrij(k)) {
+        if (binnen(k) && vrij(k, e->Regel)) {
           plek = k;
           gevonden = true;
           break;
@@ -242,7 +262,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
     }
     e->Dx = plek.Left - gewenst.Left;
     e->Dy = plek.Top - gewenst.Top;
-    bezet.push_back(plek);
+    bezet.push_back(TBezet{plek, e->Regel});
   }
 
   // Apply: moved boxes, texts left out, backgrounds where a tide line runs through a text

@@ -21,9 +21,26 @@ TRectF TekstVak(const TTekst& t, const ITekstMaat& maat);
 // True when the two boxes share more than an edge.
 bool Overlappen(const TRectF& a, const TRectF& b);
 
+// The room kept between two texts. Side by side: a third of the larger line height (5 px
+// at a 12 px font, 3 px at least), a little more than a word space, so that two times or
+// two words read as two ("12:59 17:00", not "12:5917:00"); a box measures the glyphs'
+// advances, whose ink reaches to within a pixel of its sides. Above each other: 1 px, as
+// a line's box already holds the font's room above and below the letters. Between a text
+// and an area that is no text (a button, a box, the marker's handle): 1 px all round, as
+// nothing there can be read as part of the text.
+constexpr float kMinRuimteNaast = 3;
+constexpr float kRuimteKlein = 1;
+// The room beside each other of two boxes by their line heights (0: an area, no text).
+float RuimteNaast(float regelA, float regelB);
+
+// True when text box a (line height regelA) lies on box b (line height regelB, 0 for an
+// area that is no text), or closer to it than the room above.
+bool TeDichtBij(const TRectF& a, float regelA, const TRectF& b, float regelB);
+
 // Places every text of the scene as described above. Gereserveerd: areas no text may lie
 // on (buttons, boxes). Afterwards every text's Rect is its own box: inside the picture,
-// on no other text (fixed texts excepted, which stay as they were given).
+// on no other text and not closer to one than the room above (fixed texts excepted, which
+// stay as they were given; the texts of one group keep the spacing they were given).
 void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRectF>& gereserveerd);
 
 }  // namespace kelvaro

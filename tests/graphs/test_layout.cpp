@@ -1,9 +1,12 @@
 // The layout of every graph kind over the fixture's station, a derived location, a
 // shallow and a bridge, in Dutch, English and German, at 400 × 300, 800 × 400 and
 // 1920 × 600, over 1, 7 and 30 days: no text box leaves the picture, no two text boxes
-// overlap, and each box is the text's own measured box.
+// overlap or come so close that they read as one (side by side at least a third of the
+// line height apart, 3 px at least; above each other at least 1 px), and each box is the
+// text's own measured box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -30,9 +33,13 @@ struct TMaat {
 std::string Fouten(const TScene& s, const ITekstMaat& maat) {
   std::ostringstream u;
   std::vector<TTekst> teksten;
-  for (const TLaag& l : s.Lagen)
-    for (const TSceneItem& i : l.Items)
-      if (const TTekst* t = std::get_if<TTekst>(&i); t && !t->Tekst.empty()) teksten.push_back(*t);
+  std::vector<std::size_t> laagVan;
+  for (std::size_t li = 0; li < s.Lagen.size(); ++li)
+    for (const TSceneItem& i : s.Lagen[li].Items)
+      if (const TTekst* t = std::get_if<TTekst>(&i); t && !t->Tekst.empty()) {
+        teksten.push_back(*t);
+        laagVan.push_back(li);
+      }
   constexpr float e = 0.01f;
   for (const TTekst& t : teksten) {
     const TRectF& r = t.Rect;
@@ -44,9 +51,21 @@ std::string Fouten(const TScene& s, const ITekstMaat& maat) {
       u << "box is not the text's own: \"" << t.Tekst << "\"\n";
   }
   for (std::size_t i = 0; i < teksten.size(); ++i)
-    for (std::size_t j = i + 1; j < teksten.size(); ++j)
-      if (Overlappen(teksten[i].Rect, teksten[j].Rect))
-        u << "overlap: \"" << teksten[i].Tekst << "\" and \"" << teksten[j].Tekst << "\"\n";
+    for (std::size_t j = i + 1; j < teksten.size(); ++j) {
+      const TRectF &a = teksten[i].Rect, &b = teksten[j].Rect;
+      const std::string paar = "\"" + teksten[i].Tekst + "\" and \"" + teksten[j].Tekst + "\"";
+      if (Overlappen(a, b)) {
+        u << "overlap: " << paar << "\n";
+        continue;
+      }
+      // The texts of one group (a name with its time) are stacked as their graph wants.
+      if (teksten[i].Groep != 0 && teksten[i].Groep == teksten[j].Groep && laagVan[i] == laagVan[j]) continue;
+      const float naast = std::max(b.Left - a.Right, a.Left - b.Right);
+      const float boven = std::max(b.Top - a.Bottom, a.Top - b.Bottom);
+      const float nodig = std::max(3.f, maat.Hoogte(std::max(teksten[i].Grootte, teksten[j].Grootte)) / 3);
+      if (naast < nodig - e && boven < 1 - e)
+        u << "too close (" << naast << " px beside, " << boven << " px above): " << paar << "\n";
+    }
   return u.str();
 }
 
@@ -58,7 +77,7 @@ class Layout : public ::testing::Test {
   TVasteTekstMaat maat;
 };
 
-TEST_F(Layout, NoTextLeavesThePictureOrLiesOnAnother) {
+TEST_F(Layout, NoTextLeavesThePictureOrLiesOnOrAgainstAnother) {
   const char* locaties[] = {"ALPHA", "HWLW", "ONDIEP", "BRUG"};
   const TMaat maten[] = {{400, 300}, {800, 400}, {1920, 600}};
   const double spans[] = {1, 7, 30};
