@@ -394,11 +394,12 @@ int TDryingOutGraph::DrawDryingOutBars(TScene& scene, const TGrafiekInvoer& in, 
   if (laatste != dsLos)
     bar(x(ev.back().Tijdstip), W, laatste == dsDroog ? fDryBarColor : fStuckBarColor, laatste == dsDroog);
 
-  // Time labels: below the bar for the bottom, above it for the boat.
+  // Time labels: below the bar for the bottom, above it for the boat (2 px higher than
+  // g − 32 .. g − 2, clear of the bar's word, as the passage times).
   if (in.Span / W < 0.01) {
     TLaag& tijden = scene.Laag("drying-times");
     for (const TDroogvalGebeurtenis& e : ev) {
-      const float o = (e.Soort == dsDroog || e.Soort == dsTerug) ? 28.f : -2.f;
+      const float o = (e.Soort == dsDroog || e.Soort == dsTerug) ? 28.f : -4.f;
       const float xe = x(e.Tijdstip);
       tijden.Items.push_back(Annotatie({xe - 20, g + o - 30, xe + 20, g + o},
                                        FormatDatumTijd("hh:nn", LokaalOpMinuut(e.Tijdstip)),

@@ -490,8 +490,9 @@ void TGraph::DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF r, TAlphaCo
   if (r.Width() > maat.Breedte(lang, fs, false) + 10) tekst = lang;
   else if (!kort.empty() && r.Width() > maat.Breedte(kort, fs, false) + 10) tekst = kort;
   if (tekst.empty()) {
-    // Too narrow for its words: the short (or long) word just above the bar, or beside
-    // it, where there is room; the legend says what the colour means anyway.
+    // Too narrow for its words: the short (or long) word just above the bar, or moved
+    // along the bar where there is room, never down into the graph; the legend says what
+    // the colour means anyway.
     const std::string woord = kort.empty() ? lang : kort;
     if (woord.empty()) return;
     const float w = maat.Breedte(woord, fs, false), h = maat.Hoogte(fs);
@@ -499,6 +500,7 @@ void TGraph::DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF r, TAlphaCo
     TTekst t = Tekst({xm - w / 2, r.Top - 1 - h, xm + w / 2, r.Top - 1}, woord, in.Stijl.PassingTimesInGraphColor, fs);
     t.Plaatsing = plOptioneel;
     t.Rang = trBalkNaast;
+    t.Uitwijk = uwHorizontaal;
     t.Omloop = false;
     t.Achtergrond = true;
     scene.Laag("bar-words").Items.push_back(std::move(t));
@@ -601,7 +603,10 @@ void TGraph::DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus,
     return;
   }
   const bool labels = in.Span / W < 0.01;
-  const float r = static_cast<float>(RondHalfEven(y - 30));
+  // The time row ends 2 px higher than y − 30 .. y so that a time's box stays clear of the
+  // bar's word below it: otherwise the two count as side by side and the time is pushed
+  // away from its crossing, or left out.
+  const float r = static_cast<float>(RondHalfEven(y - 32));
   const float fs = static_cast<float>(in.Stijl.PassingBarFontSize);
   TLaag& tijden = scene.Laag("passage-times");
   auto label = [&](float x, TDateTime t) {

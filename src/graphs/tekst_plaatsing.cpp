@@ -97,6 +97,7 @@ struct TEenheid {
 struct TBezet {
   TRectF Vak;
   float Regel = 0;
+  bool Vast = true;  // a reserved area or a fixed text (a box's own label)
 };
 
 // Does a tide line (a polyline of the "series" layer, points in time order) run through r?
@@ -193,7 +194,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
   });
 
   std::vector<TBezet> bezet;
-  for (const TRectF& r : gereserveerd) bezet.push_back(TBezet{r, 0});
+  for (const TRectF& r : gereserveerd) bezet.push_back(TBezet{r, 0, true});
   auto vrij = [&](const TRectF& r, float regel) {
     for (const TBezet& b : bezet)
       if (TeDichtBij(r, regel, b.Vak, b.Regel)) return false;
@@ -216,7 +217,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
   for (TEenheid* e : volgorde) {
     const TRectF gewenst = e->Vak;
     if (e->Plaatsing == plVast) {
-      bezet.push_back(TBezet{gewenst, e->Regel});
+      bezet.push_back(TBezet{gewenst, e->Regel, true});
       continue;
     }
     TRectF plek = naarBinnen(gewenst);
@@ -246,9 +247,21 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       auto afstand = [&](const TRectF& r) { return std::fabs(r.Left - start.Left) + std::fabs(r.Top - start.Top); };
       std::sort(kandidaten.begin(), kandidaten.end(),
                 [&](const TRectF& a, const TRectF& b) { return afstand(a) < afstand(b); });
+      // A text moving along its row never passes a text placed in that row: two times
+      // would otherwise swap their order ("15:12 14:47"). Boxes and their fixed labels
+      // may be passed.
+      auto springtOver = [&](const TRectF& k) {
+        const float van = (start.Left + start.Right) / 2, naar = (k.Left + k.Right) / 2;
+        for (const TBezet& bz : bezet) {
+          if (bz.Vast || !(bz.Vak.Top < k.Bottom && k.Top < bz.Vak.Bottom)) continue;
+          const float midden = (bz.Vak.Left + bz.Vak.Right) / 2;
+          if ((van - midden) * (naar - midden) < 0) return true;
+        }
+        return false;
+      };
       for (const TRectF& k : kandidaten) {
         if (std::fabs(k.Left - start.Left) > maxDx || std::fabs(k.Top - start.Top) > maxDy) continue;
-        if (binnen(k) && vrij(k, e->Regel)) {
+        if (binnen(k) && vrij(k, e->Regel) && !springtOver(k)) {
           plek = k;
           gevonden = true;
           break;
@@ -262,7 +275,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
     }
     e->Dx = plek.Left - gewenst.Left;
     e->Dy = plek.Top - gewenst.Top;
-    bezet.push_back(TBezet{plek, e->Regel});
+    bezet.push_back(TBezet{plek, e->Regel, false});
   }
 
   // Apply: moved boxes, texts left out, backgrounds where a tide line runs through a text

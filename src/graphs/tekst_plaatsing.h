@@ -1,7 +1,8 @@
 // The label step of the graphs: every text of a scene gets its own box (its measured
 // width and line height, aligned in the box it was given, which is its wanted place), is
 // kept inside the picture by shifting it, and moves aside — or, when it is optional, is
-// left out — where it would lie on a text or a reserved area placed before it. Texts a
+// left out — where it would lie on, or against, a text or a reserved area placed before it;
+// moving along its row it never passes a text placed there before it (fixed texts aside). Texts a
 // tide line runs through get a background of the picture's colour. Fixed texts (boxes,
 // buttons, legends) stay where they are and are placed first.
 //

@@ -124,7 +124,7 @@ TEST_F(Annotaties, TimeLabelsFortyPixelsApartAndOnlyWhenZoomedIn) {
   // between them, so the second moves on to 36 + 5 = 41.
   EXPECT_NEAR(b - a, 41, 0.02);
   EXPECT_NEAR(a, 0.1 / 0.5 * 500 - 15, 1e-3);
-  EXPECT_FLOAT_EQ(labels[0].Rect.Top + labels[0].Rect.Bottom, 30);  // centred in row round(30 - 30) .. 30
+  EXPECT_FLOAT_EQ(labels[0].Rect.Top + labels[0].Rect.Bottom, 26);  // centred in row round(30 - 32) .. 28
   EXPECT_EQ(labels[0].Tekst, FormatDatumTijd("hh:nn", UtcNaarLokaal(kStart + 0.1)));
   // 0.01 day per pixel or more: no labels.
   in = Passage(0, 0, {kStart + 1, kStart + 2}, false, -80, 5);

@@ -77,6 +77,60 @@ class Layout : public ::testing::Test {
   TVasteTekstMaat maat;
 };
 
+// The label step on its own, with the fixed measure (size 12: 7.2 px a character, lines
+// 15 px high, so texts side by side keep 5 px between them): where the second of two
+// five-character texts ends up, or that it is left out (NaN).
+TEST_F(Layout, TextsKeepRoomBetweenThemAndTheirOrderInARow) {
+  const float weg = std::nanf("");
+  struct Geval {
+    const char* naam;
+    float tweedeLinks, tweedeTop;  // the second text's wanted place; the first is at 300, 10
+    TPlaatsing plaatsing;
+    uint8_t uitwijk;
+    std::vector<TRectF> gereserveerd;
+    float links, top;  // where the second ends up
+  };
+  const Geval gevallen[] = {
+      {"1 px beside: moves on to 5 px", 337, 10, plVerplicht, uwHorizontaal, {}, 341.01f, 10},
+      {"1 px beside, optional and fixed in place: left out", 337, 10, plOptioneel, uwGeen, {}, weg, 0},
+      {"5 px beside: stays", 341, 10, plOptioneel, uwGeen, {}, 341, 10},
+      {"1 px below: stays", 300, 26, plOptioneel, uwGeen, {}, 300, 26},
+      {"diagonally 1 px off, half a pixel below: moves", 337, 25.5f, plVerplicht, uwHorizontaal, {}, 341.01f, 25.5f},
+      {"2 px beside a button: stays", 341, 10, plOptioneel, uwGeen, {{379, 0, 400, 40}}, 341, 10},
+      // Its only free place lies left of the first text: rather left out than "15:12 14:47".
+      {"would pass the first: left out", 330, 10, plVerplicht, uwHorizontaal, {{370, 0, 400, 40}}, weg, 0},
+  };
+  for (const Geval& g : gevallen) {
+    TScene s;
+    s.Breedte = 400;
+    s.Hoogte = 100;
+    auto tekst = [](float l, float t, const char* woord, TPlaatsing p, uint8_t u) {
+      TTekst x;
+      x.Rect = TRectF{l, t, l + 36, t + 15};
+      x.Tekst = woord;
+      x.Hor = huLinks;
+      x.Ver = vuBoven;
+      x.Plaatsing = p;
+      x.Uitwijk = u;
+      x.Rang = 0;
+      return x;
+    };
+    s.Lagen.push_back(TLaag{"times", {tekst(300, 10, "14:47", plVerplicht, uwGeen),
+                                      tekst(g.tweedeLinks, g.tweedeTop, "15:12", g.plaatsing, g.uitwijk)}});
+    PlaatsTeksten(s, maat, g.gereserveerd);
+    const auto& items = s.Lagen.back().Items;
+    ASSERT_GE(items.size(), 1u) << g.naam;
+    EXPECT_FLOAT_EQ(std::get<TTekst>(items[0]).Rect.Left, 300) << g.naam;
+    if (std::isnan(g.links)) {
+      EXPECT_EQ(items.size(), 1u) << g.naam;
+    } else {
+      ASSERT_EQ(items.size(), 2u) << g.naam;
+      EXPECT_NEAR(std::get<TTekst>(items[1]).Rect.Left, g.links, 0.02) << g.naam;
+      EXPECT_NEAR(std::get<TTekst>(items[1]).Rect.Top, g.top, 0.02) << g.naam;
+    }
+  }
+}
+
 TEST_F(Layout, NoTextLeavesThePictureOrLiesOnOrAgainstAnother) {
   const char* locaties[] = {"ALPHA", "HWLW", "ONDIEP", "BRUG"};
   const TMaat maten[] = {{400, 300}, {800, 400}, {1920, 600}};
