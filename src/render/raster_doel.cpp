@@ -321,16 +321,43 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
   thread_local std::vector<float> verschil;
   verschil.assign(static_cast<std::size_t>(fBeeld.height()) + 2, 0.0f);
   float* const d = verschil.data() - top;
+  // Per segment: its slope, and h and v for it.
+  struct TStuk {
+    double k, h, v;
+  };
+  thread_local std::vector<TStuk> stukken;
+  stukken.resize(n - 1);
+  for (std::size_t j = 0; j + 1 < n; ++j) {
+    const double dx = qx[j + 1] - qx[j];
+    const double k = dx > 0 ? (qy[j + 1] - qy[j]) / dx : 1e9;
+    const double wortel = std::sqrt(1 + k * k);
+    stukken[j] = {dx > 0 ? k : 0.0, r * std::fabs(k) / wortel, r / wortel};
+  }
+  // Where the line bends its round join reaches beyond the slices' runs (most at a high or
+  // low water): a disc of radius r about the point. Where it bends by less than a few degrees
+  // the disc stays within the runs to a 256th of a pixel, and is left out.
+  thread_local std::vector<std::size_t> bochten;
+  bochten.clear();
+  const double kRecht = std::cos(2 * std::acos(std::max(0.0, 1 - 1.0 / (4096 * std::max(r, 1e-9)))));
+  for (std::size_t f = 1; f + 1 < n; ++f) {
+    const double ax = qx[f] - qx[f - 1], ay = qy[f] - qy[f - 1], bx = qx[f + 1] - qx[f], by = qy[f + 1] - qy[f];
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) >= kRecht) continue;
+    bochten.push_back(f);
+  }
   const auto y = [&](double x, std::size_t& j) {  // the middle line's height at x; j: its segment
     while (j + 2 < n && qx[j + 1] <= x) ++j;
     while (j > 0 && qx[j] > x) --j;
     const double dx = qx[j + 1] - qx[j];
-    const double t = dx > 0 ? std::clamp((x - qx[j]) / dx, 0.0, 1.0) : 1.0;
-    return qy[j] + t * (qy[j + 1] - qy[j]);
+    return dx > 0 ? qy[j] + std::clamp(x - qx[j], 0.0, dx) * stukken[j].k : qy[j + 1];
   };
-  // Where the line bends its round joins reach beyond the slices' runs (most at a high or
-  // low water): a disc of radius r about each inner point.
-  std::size_t e = 1;
+  // The colour at each coverage, and the share of the pixel under it that remains.
+  uint32_t kleurBij[256], restBij[256];
+  for (uint32_t c = 0; c < 256; ++c) {
+    kleurBij[c] = ByteMul(pm, c);
+    restBij[c] = 255 - (kleurBij[c] >> 24);
+  }
+  std::size_t e = 0;
   const bool dekkend = (pm >> 24) == 255;
   const bool eenRect = fClip.size() == 1;
   std::size_t i = 0;
@@ -339,11 +366,8 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
     for (int s = 0; s < kSub; ++s) {
       const double xs = x + (s + 0.5) / kSub;
       if (xs < qx[0] || xs > qx[n - 1]) continue;
-      double ym = y(xs, i);
-      const double dx = qx[i + 1] - qx[i];
-      const double k = dx > 0 ? (qy[i + 1] - qy[i]) / dx : 1e9;
-      const double wortel = std::sqrt(1 + k * k);
-      const double h = r * std::fabs(k) / wortel, v = r / wortel;
+      const double ym = y(xs, i);
+      const double h = stukken[i].h, v = stukken[i].v;
       double lo = ym, hi = ym;
       std::size_t j = i;
       const double ya = y(xs - h, j);
@@ -353,11 +377,12 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
       for (std::size_t m = i + 1; m <= j; ++m) lo = std::min(lo, qy[m]), hi = std::max(hi, qy[m]);
       lo = std::min({lo, ya, yb}) - v;
       hi = std::max({hi, ya, yb}) + v;
-      while (e + 1 < n && qx[e] < xs - r) ++e;
-      for (std::size_t f = e; f + 1 < n && qx[f] <= xs + r; ++f) {
-        const double a = xs - qx[f], b = std::sqrt(std::max(0.0, r * r - a * a));
-        lo = std::min(lo, qy[f] - b);
-        hi = std::max(hi, qy[f] + b);
+      while (e < bochten.size() && qx[bochten[e]] < xs - r) ++e;
+      for (std::size_t b = e; b < bochten.size() && qx[bochten[b]] <= xs + r; ++b) {
+        const std::size_t f = bochten[b];
+        const double a = xs - qx[f], w = std::sqrt(std::max(0.0, r * r - a * a));
+        lo = std::min(lo, qy[f] - w);
+        hi = std::max(hi, qy[f] + w);
       }
       lo = std::max(lo, static_cast<double>(top));
       hi = std::min(hi, static_cast<double>(bodem));
@@ -373,15 +398,16 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
     }
     if (laag > hoog) continue;
     float som = 0;
-    for (int yy = laag; yy <= hoog; ++yy) {
+    uchar* rij = fBits + laag * fRegel + static_cast<qsizetype>(x) * 4;
+    for (int yy = laag; yy <= hoog; ++yy, rij += fRegel) {
       som += d[yy];
       d[yy] = 0;
       const int c = std::min(255, static_cast<int>(som * (255.0f / kSub) + 0.5f));
       if (c <= 0) continue;
       if (!eenRect && std::none_of(fClip.begin(), fClip.end(), [&](const QRect& q) { return q.contains(x, yy); }))
         continue;
-      auto& px = reinterpret_cast<uint32_t*>(fBits + yy * fRegel)[x];
-      px = c == 255 && dekkend ? pm : Over(px, ByteMul(pm, static_cast<uint32_t>(c)));
+      auto& px = *reinterpret_cast<uint32_t*>(rij);
+      px = c == 255 && dekkend ? pm : kleurBij[c] + ByteMul(px, restBij[c]);
     }
     d[hoog + 1] = 0;
   }
