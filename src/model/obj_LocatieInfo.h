@@ -9,7 +9,7 @@
 //
 //   TLocatieInfo loc(/*update=*/false, /*OnderdrukWaarschuwing=*/true);
 //   loc.SetLocatieID("KIMSTERGAT");           // or SetLocatieNaam / SetNearPositionStr
-//   for (const TLocatieMelding& m : loc.Meldingen()) ...  // what the selection has to say
+//   for (const TUitkomst& m : loc.Meldingen()) ...  // what the selection has to say
 //   const TSoortKeuze k{sgCombi, 0};            // which level the answers are for
 //   int16_t nu = loc.Waterstand(NuUtc(), k);
 //   TExtreemInfo hw = loc.HwNa(NuUtc(), k);     // the location's next HW (UTC, cm)
@@ -42,19 +42,11 @@
 #include <vector>
 
 #include "core/svc_meldingen.h"
+#include "core/svc_uitkomst.h"
 #include "model/obj_GetijdestationInfo.h"
 #include "model/obj_KelvaroObject.h"
 
 namespace kelvaro {
-
-// What selecting a location has to tell the user: a catalogue message (group, code) with
-// its severity and texts, shown by the program's edge with GiveMessage.
-struct TLocatieMelding {
-  TMelding Melding{0, 0};
-  TMessageSeverity Ernst = msInformative;
-  std::string Tekst1;
-  std::string Tekst2;
-};
 
 class TLocatieInfo : public TGetijdestation {
  public:
@@ -75,10 +67,10 @@ class TLocatieInfo : public TGetijdestation {
 
   // The messages of the last selection (SetLocatieID, SetLocatieNaam, SetNearPosition...,
   // HerleesCatalogi), in order; empty when it had nothing to say.
-  const std::vector<TLocatieMelding>& Meldingen() const { return fMeldingen; }
-  // Called with every message as the selection finds it (the owner shows it); none: the
-  // messages are only kept in Meldingen().
-  using TMelder = std::function<void(const TLocatieMelding&)>;
+  const std::vector<TUitkomst>& Meldingen() const { return fMeldingen; }
+  // Called with every message as the selection finds it, as an outcome (the owner shows it,
+  // usually with ToonUitkomst); none: the messages are only kept in Meldingen().
+  using TMelder = TUitkomstOntvanger;
   void SetMelder(TMelder melder) { fMelder = std::move(melder); }
   const TMelder& Melder() const { return fMelder; }
   TKvObjectType LocatieType() const { return fLocatieType; }
@@ -286,7 +278,7 @@ class TLocatieInfo : public TGetijdestation {
   bool fOnderdrukWaarschuwing = false;
   bool fWaarschuwingGegeven = false;
   std::string fLaatsteWaarschuwing;
-  std::vector<TLocatieMelding> fMeldingen;
+  std::vector<TUitkomst> fMeldingen;
   TMelder fMelder;
 };
 

@@ -26,6 +26,7 @@
 
 #include "core/datetime.h"
 #include "core/svc_getallen.h"
+#include "core/svc_meldingen.h"
 #include "core/svc_tijden.h"
 #include "core/svc_utilities.h"
 #include "model/obj_KelvaroObject.h"
@@ -337,7 +338,7 @@ void TformRoute::VulLocaties() {
   TLocatieInfo* loc = HuidigeLocatie();
   if (!fWerk) {
     fWerk = std::make_unique<TLocatieInfo>(false, true);
-    fWerk->SetMelder(ToonLocatieMelding);
+    fWerk->SetMelder(ToonUitkomst);
   }
   TLocatieInfo& bron = loc ? *loc : *fWerk;
   for (TKvObjectType soort : {otStation, otSublocatie, otOndiepte, otBrug}) {
@@ -439,7 +440,7 @@ void TformRoute::Herbereken() {
   const TUISettings* s = UISettings();
   if (!fWerk) {
     fWerk = std::make_unique<TLocatieInfo>(false, true);
-    fWerk->SetMelder(ToonLocatieMelding);
+    fWerk->SetMelder(ToonUitkomst);
   }
   fWerk->SetIsNAP(s ? s->PreferenceNAP() : true);
 

@@ -13,15 +13,13 @@ std::unique_ptr<TTimeScale> gTijdSchaal;
 TLocatieInfo* HuidigeLocatie() { return gLocatie.get(); }
 TTimeScale* TijdSchaal() { return gTijdSchaal.get(); }
 
-void ToonLocatieMelding(const TLocatieMelding& m) { GiveMessage(m.Melding, m.Ernst, m.Tekst1, m.Tekst2); }
-
 void GlobalDataCreate() {
   if (TUISettings* s = UISettings()) s->PushProgramContext("in GlobalDataCreate");
   TestSchrijfbaarheid();
   KiesInfoUrl();
   gTijdSchaal = std::make_unique<TTimeScale>();
   gLocatie = std::make_unique<TLocatieInfo>(/*update=*/true, /*OnderdrukWaarschuwing=*/false);
-  gLocatie->SetMelder(ToonLocatieMelding);
+  gLocatie->SetMelder(ToonUitkomst);
   if (TUISettings* s = UISettings()) s->PopProgramContext();
 }
 

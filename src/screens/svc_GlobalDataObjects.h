@@ -14,14 +14,9 @@ TLocatieInfo* HuidigeLocatie();
 // The visible time window; nullptr outside GlobalDataCreate .. GlobalDataDestroy.
 TTimeScale* TijdSchaal();
 
-// Shows what selecting a location had to say (its warning, a reference chain without a
-// station, an unknown name) as the catalogue message it names. The Melder of the current
-// location and of the screens' own working locations.
-void ToonLocatieMelding(const TLocatieMelding& m);
-
 // Pushes "in GlobalDataCreate" on the program context, runs the write test of the data
 // directory, chooses the info address creates the time scale and the current location (update = true,
-// warnings not suppressed, its messages shown by ToonLocatieMelding); then pops the program context. UI thread.
+// warnings not suppressed, its messages shown by ToonUitkomst); then pops the program context. UI thread.
 void GlobalDataCreate();
 // Frees the current location and the time scale; run status 0; when the settings object exists its program
 // context is cleared, "Closed" pushed (which writes the file) and the object freed.

@@ -39,7 +39,7 @@ class LocatieTest : public ::testing::Test {
   // A location whose messages are shown as the program's edge shows them.
   static std::unique_ptr<TLocatieInfo> Maak(bool onderdruk) {
     auto loc = std::make_unique<TLocatieInfo>(false, onderdruk);
-    loc->SetMelder([](const TLocatieMelding& m) { GiveMessage(m.Melding, m.Ernst, m.Tekst1, m.Tekst2); });
+    loc->SetMelder(ToonUitkomst);
     return loc;
   }
 
@@ -215,12 +215,12 @@ TEST_F(LocatieTest, WaarschuwingEenmaal) {
 TEST_F(LocatieTest, MeldingenZijnDeUitkomstVanDeKeuze) {
   TLocatieInfo loc(false, false);
   // "group/code/severity:text1|text2"; the chain error's long text is KringverwijzingEindigt's.
-  auto tekst = [](const std::vector<TLocatieMelding>& l) {
+  auto tekst = [](const std::vector<TUitkomst>& l) {
     std::vector<std::string> uit;
-    for (const TLocatieMelding& m : l)
-      uit.push_back(std::to_string(m.Melding.Groep) + "/" + std::to_string(m.Melding.Code) + "/" +
-                    std::to_string(static_cast<int>(m.Ernst)) + ":" + (m.Melding.Groep == 0 ? "" : m.Tekst1) + "|" +
-                    m.Tekst2);
+    for (const TUitkomst& m : l)
+      uit.push_back(std::to_string(m.Reden.Groep) + "/" + std::to_string(m.Reden.Code) + "/" +
+                    std::to_string(static_cast<int>(m.Ernst)) + ":" + (m.Reden.Groep == 0 ? "" : m.Onderwerp) + "|" +
+                    m.Tweede);
     return uit;
   };
   struct Geval {
@@ -241,8 +241,8 @@ TEST_F(LocatieTest, MeldingenZijnDeUitkomstVanDeKeuze) {
   EXPECT_TRUE(omgeving.Meldingen().empty());
 
   // With a Melder each message is handed over as it is found, in the same order.
-  std::vector<TLocatieMelding> gemeld;
-  loc.SetMelder([&](const TLocatieMelding& m) { gemeld.push_back(m); });
+  std::vector<TUitkomst> gemeld;
+  loc.SetMelder([&](const TUitkomst& m) { gemeld.push_back(m); });
   loc.SetLocatieID("WARN3");
   EXPECT_EQ(tekst(loc.Meldingen()), tekst(gemeld));
   EXPECT_EQ(std::vector<std::string>{"4/10/0:Warn drie|Let op B"}, tekst(gemeld));

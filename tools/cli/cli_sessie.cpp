@@ -110,7 +110,7 @@ TFout TSessie::Open() {
   fLoc = std::make_unique<TLocatieInfo>(false, true);
   if (gBeeindigd) return {kFout, "the data directory cannot be used: " + DataDirectory()};
   // What a selection has to say goes to stderr as every other message of the tool.
-  fLoc->SetMelder([](const TLocatieMelding& m) { GiveMessage(m.Melding, m.Ernst, m.Tekst1, m.Tekst2); });
+  fLoc->SetMelder(ToonUitkomst);
   // The answers without a kind of their own are for the options' kind and surge.
   fLoc->SetIsNAP(fOpties.isNAP);
   fLoc->SetVerhoging(static_cast<int16_t>(fOpties.verhoging));
