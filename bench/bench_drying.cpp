@@ -52,12 +52,14 @@ void BM_DroogvalDuur(benchmark::State& state) {
 BENCHMARK(BM_DroogvalDuur)->Unit(benchmark::kMillisecond);
 
 struct TOpstelling {
+  // The data directory before the location that reads from it (run alone, no benchmark
+  // before this one has made it).
+  bool data = (DataMap(), true);
   TLocatieInfo loc{false, true};
   TTimeScale ts;
   std::unique_ptr<TDryingOutGraph> graph;
   TGrafiekKeuzes k;
   TOpstelling() {
-    DataMap();
     loc.SetIsNAP(true);
     loc.SetLocatieID("HWLW");
     ts.SetMinDate(kBegin);

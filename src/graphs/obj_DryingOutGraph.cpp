@@ -274,7 +274,7 @@ void TDryingOutGraph::VerzamelVenster() {
   fLijnenSpan = eind - start;
   if (fGetijLater == 0) return;
   const float later = static_cast<float>(fGetijLater);
-  fLoc->WaterstandRij(start, eind, kTienMinuten, sgAstro, fAstroLokaal, later);
+  VulAstroLokaal(start, eind);
   const TSoortGrafiek sg = fSettings ? fSettings->SoortGrafiek() : fKeuzes.SoortGrafiek;
   if (sg == sgVerhoogd) {
     fTweedeLokaal = fAstroLokaal;
@@ -288,6 +288,45 @@ void TDryingOutGraph::VerzamelVenster() {
       if (tot > van) fLoc->WaterstandRij(van, tot, kTienMinuten, sgActueel, fTweedeLokaal, later);
     }
   }
+}
+
+void TDryingOutGraph::VulAstroLokaal(TDateTime start, TDateTime eind) {
+  // The instants of the location's ten-minute series of the window: its first and last
+  // levels are taken at those, the ones between at whole ten minutes, which a pan step
+  // shares with the window before it.
+  fAstroLokaal.clear();
+  const TDateTime s = std::max(start, fLoc->TijdBegin()), e = std::min(eind, fLoc->TijdEind());
+  const double q = (e - s) / kTienMinuten;
+  const int64_t n = q > 0 ? static_cast<int64_t>(q + 1e-6) : 0;
+  if (n <= 0) return;
+  const double later = static_cast<float>(fGetijLater);  // as the series takes it
+  const auto stand = [&](TDateTime t) { return TWaterstandInfo{fLoc->Waterstand(t - later, sgAstro), t}; };
+  const TDateTime laatste = s + static_cast<double>(n - 1) * kTienMinuten;
+  const auto tijd = [](int64_t k) { return static_cast<double>(k) * kTienMinuten; };
+  constexpr double kMarge = 1e-3 * kTienMinuten;  // a grid instant this close to an end is that end
+  int64_t kVan = static_cast<int64_t>(std::floor(s / kTienMinuten));
+  while (tijd(kVan) <= s + kMarge) ++kVan;
+  int64_t kTot = static_cast<int64_t>(std::ceil(laatste / kTienMinuten));
+  while (kTot >= kVan && tijd(kTot) >= laatste - kMarge) --kTot;
+  std::vector<int32_t> rooster;
+  if (kTot >= kVan) {
+    rooster.resize(static_cast<std::size_t>(kTot - kVan + 1));
+    const bool bewaard = fRoosterBewaard && fRoosterLater == later;
+    const int64_t oudTot = fRoosterVan + static_cast<int64_t>(fRooster.size()) - 1;
+    for (int64_t k = kVan; k <= kTot; ++k)
+      rooster[static_cast<std::size_t>(k - kVan)] = bewaard && k >= fRoosterVan && k <= oudTot
+                                                        ? fRooster[static_cast<std::size_t>(k - fRoosterVan)]
+                                                        : stand(tijd(k)).Niveau;
+  }
+  fAstroLokaal.reserve(rooster.size() + 2);
+  fAstroLokaal.push_back(stand(s));
+  for (std::size_t i = 0; i < rooster.size(); ++i)
+    fAstroLokaal.push_back(TWaterstandInfo{rooster[i], tijd(kVan + static_cast<int64_t>(i))});
+  if (n > 1) fAstroLokaal.push_back(stand(laatste));
+  fRooster.swap(rooster);
+  fRoosterVan = kVan;
+  fRoosterLater = later;
+  fRoosterBewaard = true;
 }
 
 // ---------------------------------------------------------------------------------------

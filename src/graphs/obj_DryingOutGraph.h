@@ -78,6 +78,10 @@ class TDryingOutGraph : public TGraph {
   TDateTime StartTime() const { return fStartTime; }
   TDateTime EndTime() const { return fEndTime; }
   const std::vector<TDroogvalGebeurtenis>& Gebeurtenissen() const { return fGebeurtenissen; }
+  // The local astronomical tide line of the window (empty without a tide delay): the level
+  // at the window's start, then at every whole ten minutes, ending where the location's
+  // ten-minute series of the window ends.
+  const TWaterstandenRij& LokaleAstroLijn() const { return fAstroLokaal; }
   // The failure or note shown on the graph (empty: none).
   TDroogvalFout Melding() const { return fMelding; }
   // No level known at the analysis instant: the previous working level was kept.
@@ -170,7 +174,14 @@ class TDryingOutGraph : public TGraph {
   bool fVensterBewaard = false;
   TVensterSleutel fVensterSleutel;
   TDateTime fVensterStart = 0, fVensterEind = 0;
-  void VergeetBewaard() { fAnalyseBewaard = fVensterBewaard = false; }
+  // The local astro levels at whole ten minutes (index k: the instant k · 10 minutes) from
+  // the last window, for the tide delay they were computed with.
+  std::vector<int32_t> fRooster;
+  int64_t fRoosterVan = 0;
+  double fRoosterLater = 0;
+  bool fRoosterBewaard = false;
+  void VulAstroLokaal(TDateTime start, TDateTime eind);
+  void VergeetBewaard() { fAnalyseBewaard = fVensterBewaard = fRoosterBewaard = false; }
   TAlphaColor fDryBarColor = 0xFFFFFF00;
   TAlphaColor fStuckBarColor = 0xFF9ACD32;
   // Its subscriptions, ended with it (declared last: they end first).

@@ -107,6 +107,45 @@ TEST_F(DryingOutGraph, PanStepsGiveTheEventsOfAFullSearch) {
   }
 }
 
+// With a tide delay the local tide line follows each window: a pan step reuses the levels
+// the windows share, yet after any steps, another delay or another location the line is
+// that of the window as it stands (checked against the formula, shifted by the delay and
+// by SCHUIF's 30 minutes).
+TEST_F(DryingOutGraph, PanStepsKeepTheLocalTideLineOfTheWindow) {
+  ts.SetTimeSpan(3);
+  ts.SetMidScale(T(3, 0));
+  graph->SetAnalyseTime(Dalend(3, 0));
+  struct Geval {
+    const char* locatie;
+    double later;  // minutes
+    double stap;   // days
+    double verschuiving;  // the location's own delay on ALPHA, minutes
+  };
+  const Geval gevallen[] = {{"ALPHA", 20, 0.003, 0}, {"ALPHA", 20, 0.3, 0},   {"ALPHA", 20, -0.011, 0},
+                            {"ALPHA", 45, 0.002, 0}, {"ALPHA", 45, -1.2, 0},  {"ALPHA", 45, 1.0, 0},
+                            {"SCHUIF", 45, 0.004, 30}, {"SCHUIF", -30, 0.004, 30}};
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(std::string(g.locatie) + " " + std::to_string(g.later) + " " + std::to_string(g.stap));
+    loc->SetLocatieID(g.locatie);
+    graph->SetGetijLater(g.later * kMinuut);
+    ts.SetMidScale(ts.MidScale() + g.stap);
+    const TWaterstandenRij& lijn = graph->LokaleAstroLijn();
+    ASSERT_GE(lijn.size(), 3u * 144);
+    EXPECT_DOUBLE_EQ(lijn.front().Tijdstip, ts.StartTime());
+    EXPECT_GT(lijn.back().Tijdstip, ts.EndTime() - 10 * kMinuut - 1e-9);
+    EXPECT_LT(lijn.back().Tijdstip, ts.EndTime());
+    for (std::size_t i = 0; i < lijn.size(); ++i) {
+      const TWaterstandInfo& w = lijn[i];
+      if (i > 0) {
+        ASSERT_GT(w.Tijdstip, lijn[i - 1].Tijdstip);
+        ASSERT_LE(w.Tijdstip - lijn[i - 1].Tijdstip, 10 * kMinuut + 1e-9);
+      }
+      const double verwacht = testloc::AlphaNiveau(w.Tijdstip - (g.later + g.verschuiving) * kMinuut);
+      ASSERT_NEAR(w.Niveau, verwacht, 1.5) << i;
+    }
+  }
+}
+
 TEST_F(DryingOutGraph, BarsAndTimeLabelsFollowTheCrossings) {
   graph->SetAnalyseTime(Dalend(2, 40));
   ASSERT_TRUE(graph->HeeftUitkomst());
