@@ -184,11 +184,21 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
   const float B = eenRij ? rij : rand + vlakB + tussen + breedste + rand;
   const float Hh = (eenRij ? 1 : static_cast<float>(fBalkKleuren.size())) * regelH + 4;
   const float onder = fAfb.H - 40;
-  const TRectF vak{links, onder - Hh, links + B, onder};
-  if (vak.Right > fAfb.W || vak.Top < 0) return;  // no room at all
+  // Bottom left, or bottom right where the drying-out marker's handle stands in the way.
+  std::vector<TRectF> vormen;
+  if (const TLaag* m = scene.ZoekLaag("marker"))
+    for (const TSceneItem& item : m->Items)
+      if (const TVlak* v = std::get_if<TVlak>(&item)) vormen.push_back(v->Rect);
+  auto vrij = [&](const TRectF& r) {
+    return r.Left >= 0 && r.Right <= fAfb.W && r.Top >= 0 &&
+           std::none_of(vormen.begin(), vormen.end(), [&](const TRectF& v) { return Overlappen(r, v); });
+  };
+  TRectF vak{links, onder - Hh, links + B, onder};
+  if (!vrij(vak)) vak = TRectF{fAfb.W - 44 - B, onder - Hh, fAfb.W - 44, onder};
+  if (!vrij(vak)) return;  // no room at all
   TLaag& laag = scene.Laag("barlegend");
   laag.Items.push_back(TVlak{vak, in.Stijl.LegendaBackgroundColor, 0.8f, 3, hkAlle});
-  float x = links + rand, y = vak.Top + 2;
+  float x = vak.Left + rand, y = vak.Top + 2;
   for (const auto& [kleur, tekst] : fBalkKleuren) {
     laag.Items.push_back(TVlak{TRectF{x, y + regelH / 2 - 5, x + vlakB, y + regelH / 2 + 5}, kleur, 0.8f, 2, hkAlle});
     const float w = maat.Breedte(tekst, fs, false);
