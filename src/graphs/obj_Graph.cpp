@@ -515,11 +515,16 @@ void TGraph::DrawLevelLine(TScene& scene, const TGrafiekInvoer& in, int32_t leve
   float y = RondY(fAfb, level);
   TLaag& laag = scene.Laag("levelline");
   laag.Items.push_back(TLijn{{1, y}, {W - 1, y}, in.Stijl.AstroGraphColor, 1, 1});
-  if (H / 2 > y) y += 18;
+  const bool onder = H / 2 > y;
+  if (onder) y += 18;
   if (y > 34) {
     TTekst t = Annotatie({0, y - 18, W, y}, caption, tekstKleur, static_cast<float>(in.Stijl.FontSize), Vet(in), trNiveauTekst);
     t.Omloop = false;
     t.LijnVrij = true;  // along its line to where the curve and the crossing lines leave it free
+    // Else the row on the other side of the line, where that stays clear of the rows of
+    // texts at the top and of the axis's labels.
+    const float lijnY = onder ? y - 18 : y;
+    if (onder ? lijnY - 18 >= kRuimteBoven : lijnY + 18 <= H - kDatumRij) t.AndereKant = onder ? -18.f : 18.f;
     laag.Items.push_back(std::move(t));
   }
 }

@@ -94,6 +94,7 @@ struct TEenheid {
   float Dx = 0, Dy = 0;
   bool Weg = false;
   bool LijnVrij = false;
+  float AndereKant = 0;
 };
 
 // A box already taken, with the line height of its text (0 for a reserved area).
@@ -193,6 +194,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       TEenheid e;
       e.Leden.emplace_back(li, ii);
       e.LijnVrij = t->LijnVrij;
+      e.AndereKant = t->AndereKant;
       e.Vak = vak;
       e.Plaatsing = t->Plaatsing;
       e.Uitwijk = t->Uitwijk;
@@ -263,18 +265,23 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
     // under its background.
     const bool wijktVoorLijn = e->Plaatsing == plOptioneel;
     if (e->LijnVrij && binnen(plek) && lijnDoor(plek, eigenLaag)) {
-      // The nearest place along its row that no line runs through and no text lies on;
-      // where there is none it stays, with a background over the lines.
+      // The nearest place along its row that no line runs through and no text lies on,
+      // else along its row on the other side of its line; where there is none it stays,
+      // with a background over the lines.
       bool klaar = false;
-      for (float d = kSchuifStap; d <= W && !klaar; d += kSchuifStap)
-        for (const float dx : {-d, d}) {
-          const TRectF k = Verschoven(plek, dx, 0);
-          if (binnen(k) && !lijnDoor(k, eigenLaag) && vrij(k, e->Regel)) {
-            plek = k;
-            klaar = true;
-            break;
+      const int rijen = e->AndereKant != 0 ? 2 : 1;
+      for (int rij = 0; rij < rijen && !klaar; ++rij) {
+        const float dy = rij == 0 ? 0.f : e->AndereKant;
+        for (float d = rij == 0 ? kSchuifStap : 0; d <= W && !klaar; d += kSchuifStap)
+          for (const float dx : {-d, d}) {
+            const TRectF k = Verschoven(plek, dx, dy);
+            if (binnen(k) && !lijnDoor(k, eigenLaag) && vrij(k, e->Regel)) {
+              plek = k;
+              klaar = true;
+              break;
+            }
           }
-        }
+      }
     }
     bool gevonden = binnen(plek) && vrij(plek, e->Regel) && !(wijktVoorLijn && dunDoor(plek, eigenLaag, na));
     if (!gevonden && binnen(plek) && e->Uitwijk != uwGeen) {
