@@ -127,6 +127,37 @@ bool LijnDoor(const std::vector<const TPolylijn*>& lijnen, const TRectF& r) {
   return false;
 }
 
+// The pixel columns 0 .. n − 1 that one of the lines runs through between the heights top
+// and bottom, as counts from the left (entry c: the columns before c that are), so that
+// whether a line crosses a row between two x's is one subtraction.
+std::vector<int> BezetteKolommen(const std::vector<const TPolylijn*>& lijnen, float top, float bottom, int n) {
+  std::vector<char> bezet(static_cast<std::size_t>(n), 0);
+  auto markeer = [&](float x1, float x2) {
+    const int a = std::max(0, static_cast<int>(std::floor(std::min(x1, x2))));
+    const int b = std::min(n - 1, static_cast<int>(std::floor(std::max(x1, x2))));
+    for (int c = a; c <= b; ++c) bezet[static_cast<std::size_t>(c)] = 1;
+  };
+  for (const TPolylijn* l : lijnen) {
+    const float marge = l->Dikte / 2, lo = top - marge, hi = bottom + marge;
+    for (std::size_t i = 1; i < l->Punten.size(); ++i) {
+      const TPointF& a = l->Punten[i - 1];
+      const TPointF& b = l->Punten[i];
+      if (std::max(a.Y, b.Y) < lo || std::min(a.Y, b.Y) > hi) continue;
+      if (a.Y == b.Y || a.X == b.X) {
+        markeer(a.X, b.X);
+        continue;
+      }
+      // The part of the segment within the heights lo .. hi.
+      auto xOp = [&](float y) { return a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y); };
+      const float y1 = std::clamp(a.Y, lo, hi), y2 = std::clamp(b.Y, lo, hi);
+      markeer(xOp(y1), xOp(y2));
+    }
+  }
+  std::vector<int> tel(static_cast<std::size_t>(n) + 1, 0);
+  for (int c = 0; c < n; ++c) tel[static_cast<std::size_t>(c) + 1] = tel[static_cast<std::size_t>(c)] + bezet[static_cast<std::size_t>(c)];
+  return tel;
+}
+
 }  // namespace
 
 TRectF TekstVak(const TTekst& t, const ITekstMaat& maat) { return VakVanRegels(t, PaintRegels(t, maat), maat); }
@@ -268,14 +299,25 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       // The nearest place along its row that no line runs through and no text lies on,
       // else along its row on the other side of its line; where there is none it stays,
       // with a background over the lines.
+      // The lines that count, with the columns they take in each row.
+      std::vector<const TPolylijn*> tellen(lijnen);
+      for (const auto& [run, laag] : dunneLijnen)
+        if (laag != eigenLaag) tellen.push_back(&run);
+      const int n = static_cast<int>(std::ceil(W)) + 1;
       bool klaar = false;
       const int rijen = e->AndereKant != 0 ? 2 : 1;
       for (int rij = 0; rij < rijen && !klaar; ++rij) {
         const float dy = rij == 0 ? 0.f : e->AndereKant;
+        const std::vector<int> tel = BezetteKolommen(tellen, plek.Top + dy, plek.Bottom + dy, n);
+        auto kruist = [&](const TRectF& k) {
+          const int a = std::clamp(static_cast<int>(std::floor(k.Left - kLijnAfstand)), 0, n);
+          const int b = std::clamp(static_cast<int>(std::floor(k.Right + kLijnAfstand)) + 1, 0, n);
+          return tel[static_cast<std::size_t>(b)] - tel[static_cast<std::size_t>(a)] > 0;
+        };
         for (float d = rij == 0 ? kSchuifStap : 0; d <= W && !klaar; d += kSchuifStap)
           for (const float dx : {-d, d}) {
             const TRectF k = Verschoven(plek, dx, dy);
-            if (binnen(k) && !lijnDoor(k, eigenLaag) && vrij(k, e->Regel)) {
+            if (binnen(k) && !kruist(k) && !lijnDoor(k, eigenLaag) && vrij(k, e->Regel)) {
               plek = k;
               klaar = true;
               break;
