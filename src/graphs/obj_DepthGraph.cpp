@@ -17,6 +17,7 @@ namespace kelvaro {
 
 namespace {
 constexpr float kBalkY = 30;  // centre of the passage bar
+constexpr float kBodemTekstRuimte = 22;  // the bottom's caption: 2 .. 20 px below its line
 // The widest window for which high waters are collected: no screen is 8000 pixels wide.
 constexpr double kMaxDagenHw = 8000.0 / 250.0;
 
@@ -36,19 +37,17 @@ TGrafiekInvoer TDepthGraph::Verzamel(TLocatieInfo& loc, TDateTime start, double 
 TScene TDepthGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
   TScene s = NieuweScene(in, W, H, maat);
   if (!in.LocatieGekozen) return s;
-  // The scale takes in the bottom with room for its caption below it and the passage
-  // level, so that the shaded bottom and the clearance are always in view.
+  // The scale takes in the bottom and the passage level, so that the shaded bottom and
+  // the clearance are always in view; the bottom's caption below the bottom line gets
+  // room of its own above the axis labels when the bottom is the lowest level shown.
   int32_t minimum = kEigenMinimum, maximum = kEigenMinimum;
-  if (in.Passage.Actief && Bekend(in.Bodem) && Bekend(in.StandMin) && Bekend(in.StandMax)) {
-    const int64_t onder = std::min<int64_t>(in.StandMin, in.Bodem);
-    const int64_t boven = std::max<int64_t>(int64_t{in.StandMax} + 20,
-                                            Bekend(in.Passage.Niveau) ? int64_t{in.Passage.Niveau} + 20 : int64_t{in.StandMax} + 20);
-    // The bottom's caption needs about 24 pixels below the bottom line.
-    const int64_t rand = std::max<int64_t>(10, (boven - onder) * 24 / std::max(H - 24, 24.f));
-    minimum = static_cast<int32_t>(std::clamp<int64_t>(onder - rand, -1000000, 1000000));
-    maximum = static_cast<int32_t>(std::clamp<int64_t>(boven, -1000000, 1000000));
+  float ruimteOnder = 0;
+  if (in.Passage.Actief && Bekend(in.Bodem) && Bekend(in.StandMin)) {
+    minimum = std::min(in.StandMin, in.Bodem);
+    if (in.Bodem <= in.StandMin) ruimteOnder = kBodemTekstRuimte;
   }
-  BuildTidalGraph(in, s, minimum, maximum);
+  if (in.Passage.Actief && Bekend(in.Passage.Niveau)) maximum = in.Passage.Niveau;
+  BuildTidalGraph(in, s, minimum, maximum, ruimteOnder);
   if (!Afbeelding().Bruikbaar()) return s;
   const TPassageInvoer& p = in.Passage;
   if (p.Actief && p.Modus == 0) {
@@ -102,7 +101,8 @@ void TDepthGraph::DrawHwClearance(TScene& scene, const TGrafiekInvoer& in) const
     tijd.Omloop = false;
     tijd.Groep = ++groep;  // the time and the clearance below it move together
     laag->Items.push_back(tijd);
-    laag->Items.push_back(TLijn{{x, yb + 10}, {x, H}, in.Stijl.VerticalLineColor, 1, 1});
+    // Down to the axis's labels, not through the HW's own hour.
+    laag->Items.push_back(TLijn{{x, yb + 10}, {x, H - kAsRij}, in.Stijl.VerticalLineColor, 1, 1});
     std::string tekst;
     if (R < h.Waterstand) {
       const int32_t speling = KielspelingBijStand(diepte, in.Diepgang, h.Waterstand);

@@ -359,6 +359,9 @@ TScene TDryingOutGraph::Bouw(const TGrafiekInvoer& in0, float W, float H, const 
 
   if (fHeeftUitkomst) {
     DrawBottom(s, *in, fBottomLevel);
+    // The marker lies under the level line's caption: where the caption finds no place
+    // free of lines, its background hides the marker's line as well.
+    s.Laag("marker");
     DrawLevelLine(s, *in, fWaterLevelCm,
                   tk.WaterniveauVastzetten + " " + in->RefNiveauNaam + TekstMetTeken(fWaterLevelCm, "0"),
                   in->Stijl.BottomLevelTextColor);
@@ -433,12 +436,13 @@ int TDryingOutGraph::DrawDryingOutBars(TScene& scene, const TGrafiekInvoer& in, 
   if (laatste != dsLos)
     bar(x(ev.back().Tijdstip), W, laatste == dsDroog ? fDryBarColor : fStuckBarColor, laatste == dsDroog);
 
-  // Time labels: below the bar for the bottom, above it for the boat (2 px higher than
-  // g − 32 .. g − 2, clear of the bar's word, as the passage times).
+  // Time labels: below the bar for the bottom (4 px lower than g − 2 .. g + 28, clear of
+  // the bar), above it for the boat (2 px higher than g − 32 .. g − 2, clear of the bar's
+  // word, as the passage times).
   if (in.Span / W < 0.01) {
     TLaag& tijden = scene.Laag("drying-times");
     for (const TDroogvalGebeurtenis& e : ev) {
-      const float o = (e.Soort == dsDroog || e.Soort == dsTerug) ? 28.f : -4.f;
+      const float o = (e.Soort == dsDroog || e.Soort == dsTerug) ? 32.f : -4.f;
       const float xe = x(e.Tijdstip);
       tijden.Items.push_back(Annotatie({xe - 20, g + o - 30, xe + 20, g + o},
                                        FormatDatumTijd("hh:nn", LokaalOpMinuut(e.Tijdstip)),

@@ -129,7 +129,7 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
     if (Bekend(in.NiveauLijn)) {
       DrawLevelLine(s, in, in.NiveauLijn, in.NiveauLijnTekst + TekstMetTeken(in.NiveauLijn, "0"),
                     in.Stijl.PassingTimesInGraphColor);
-      DrawVerticalLines(s, in, in.NiveauKruisingen, WaterLevelY(), H);
+      DrawVerticalLines(s, in, in.NiveauKruisingen, WaterLevelY(), std::max(WaterLevelY(), H - kAsRij));
       fNiveauVersleepbaar = in.NiveauVersleepbaar;
       if (fNiveauVersleepbaar) {
         const float y = WaterLevelY();
@@ -148,10 +148,20 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
 void TGraph::AfrondScene(TScene& s, const TGrafiekInvoer& in) {
   if (!fAfb.Bruikbaar()) return;
   DrawBarLegend(s, in);
-  // Areas no text may lie on: the buttons, the reference box, the legends' boxes and the
-  // drying-out marker's handle.
+  // The thin crossing lines lie under all but the tide lines: under the bars, and under
+  // the texts, whose backgrounds hide them where they cross.
+  const auto vert = std::find_if(s.Lagen.begin(), s.Lagen.end(), [](const TLaag& l) { return l.Naam == "verticals"; });
+  const auto reeks = std::find_if(s.Lagen.begin(), s.Lagen.end(), [](const TLaag& l) { return l.Naam == "series"; });
+  if (vert != s.Lagen.end() && reeks != s.Lagen.end() && vert > reeks + 1) {
+    TLaag l = std::move(*vert);
+    s.Lagen.erase(vert);
+    const auto na = std::find_if(s.Lagen.begin(), s.Lagen.end(), [](const TLaag& x) { return x.Naam == "series"; }) + 1;
+    s.Lagen.insert(na, std::move(l));
+  }
+  // Areas no text may lie on: the buttons, the reference box, the legends' boxes, the
+  // drying-out marker's handle and the bars (whose words are theirs and stay put).
   std::vector<TRectF> gereserveerd;
-  for (const char* naam : {"zoom", "refbox", "legend", "barlegend", "marker"})
+  for (const char* naam : {"zoom", "refbox", "legend", "barlegend", "marker", "bars"})
     if (const TLaag* l = s.ZoekLaag(naam))
       for (const TSceneItem& item : l->Items)
         if (const TVlak* v = std::get_if<TVlak>(&item)) gereserveerd.push_back(v->Rect);
@@ -174,11 +184,21 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
   const float B = eenRij ? rij : rand + vlakB + tussen + breedste + rand;
   const float Hh = (eenRij ? 1 : static_cast<float>(fBalkKleuren.size())) * regelH + 4;
   const float onder = fAfb.H - 40;
-  const TRectF vak{links, onder - Hh, links + B, onder};
-  if (vak.Right > fAfb.W || vak.Top < 0) return;  // no room at all
+  // Bottom left, or bottom right where the drying-out marker's handle stands in the way.
+  std::vector<TRectF> vormen;
+  if (const TLaag* m = scene.ZoekLaag("marker"))
+    for (const TSceneItem& item : m->Items)
+      if (const TVlak* v = std::get_if<TVlak>(&item)) vormen.push_back(v->Rect);
+  auto vrij = [&](const TRectF& r) {
+    return r.Left >= 0 && r.Right <= fAfb.W && r.Top >= 0 &&
+           std::none_of(vormen.begin(), vormen.end(), [&](const TRectF& v) { return Overlappen(r, v); });
+  };
+  TRectF vak{links, onder - Hh, links + B, onder};
+  if (!vrij(vak)) vak = TRectF{fAfb.W - 44 - B, onder - Hh, fAfb.W - 44, onder};
+  if (!vrij(vak)) return;  // no room at all
   TLaag& laag = scene.Laag("barlegend");
   laag.Items.push_back(TVlak{vak, in.Stijl.LegendaBackgroundColor, 0.8f, 3, hkAlle});
-  float x = links + rand, y = vak.Top + 2;
+  float x = vak.Left + rand, y = vak.Top + 2;
   for (const auto& [kleur, tekst] : fBalkKleuren) {
     laag.Items.push_back(TVlak{TRectF{x, y + regelH / 2 - 5, x + vlakB, y + regelH / 2 + 5}, kleur, 0.8f, 2, hkAlle});
     const float w = maat.Breedte(tekst, fs, false);
@@ -194,20 +214,54 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
 // ---------------------------------------------------------------------------------------
 // Base layers
 
-bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale, int32_t MyMaxScale) {
+TSchaalEinden SchaalMetRuimte(int64_t laagste, int64_t hoogste, float H, float boven, float onder) {
+  // On a low picture the room shrinks so that the lines keep at least half the height.
+  if (boven + onder > H / 2 && boven + onder > 0) {
+    const float f = H / 2 / (boven + onder);
+    boven *= f;
+    onder *= f;
+  }
+  laagste = std::clamp<int64_t>(laagste, -1000000, 1000000);
+  hoogste = std::clamp<int64_t>(hoogste, -1000000, 1000000);
+  if (hoogste <= laagste) hoogste = laagste + 20;  // one level only: 20 cm of scale above it
+  if (!(H > 0) || !(H - boven - onder > 0)) return {static_cast<int32_t>(hoogste), static_cast<int32_t>(laagste)};
+  const double perPixel = double(hoogste - laagste) / (H - boven - onder);  // cm per pixel
+  // Whole centimetres, rounded outwards; as rounding one end shrinks the room at the
+  // other, each end then moves on by a centimetre while its room is less than asked.
+  int64_t max = static_cast<int64_t>(std::ceil(double(hoogste) + boven * perPixel - 1e-9));
+  int64_t min = static_cast<int64_t>(std::floor(double(laagste) - onder * perPixel + 1e-9));
+  for (int i = 0; i < 64; ++i) {
+    const double d = double(max - min);
+    const bool boventekort = double(max - hoogste) * H / d < boven - 1e-6;
+    const bool ondertekort = H - double(max - laagste) * H / d < onder - 1e-6;
+    if (!boventekort && !ondertekort) break;
+    max += boventekort;
+    min -= ondertekort;
+  }
+  return {static_cast<int32_t>(max), static_cast<int32_t>(min)};
+}
+
+bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale, int32_t MyMaxScale,
+                             float ruimteOnder) {
   const float W = scene.Breedte, H = scene.Hoogte;
-  // Scale: the data's extremes, widened by the second line only (unknown levels never
-  // widen it).
-  int64_t max = Bekend(in.StandMax) ? int64_t{in.StandMax} + 20 : 20;
+  // The levels the lines reach: the data's extremes, widened by the second line only
+  // (unknown levels never widen it), and what the caller wants in view.
+  int64_t max = Bekend(in.StandMax) ? in.StandMax : 20;
   if (MyMaxScale != kEigenMinimum) max = std::max<int64_t>(max, MyMaxScale);
   int64_t min = MyMinScale != kEigenMinimum ? MyMinScale : (Bekend(in.StandMin) ? in.StandMin : 0);
   for (const TWaterstandInfo& w : in.Tweede) {
     if (!Bekend(w.Niveau)) continue;
-    max = std::max<int64_t>(max, int64_t{w.Niveau} + 20);
+    max = std::max<int64_t>(max, w.Niveau);
     min = std::min<int64_t>(min, w.Niveau);
   }
-  fMaxScale = static_cast<int32_t>(std::clamp<int64_t>(max, -1000000, 1000000));
-  fMinScale = static_cast<int32_t>(std::clamp<int64_t>(min, -1000000, 1000000));
+  // The scale keeps the lines clear of the rows of texts at the top (HW/LW names and
+  // times, bars with their times) and of the time axis's labels at the bottom, the dates
+  // above the hours included.
+  fAfb = TAfbeelding{W, H, kMarge, in.Start, in.Span, 0, 0};
+  const float asRuimte = DatumBovenUren(in) ? kDatumRij + kRuimteOnder - kAsRij : kRuimteOnder;
+  const TSchaalEinden e = SchaalMetRuimte(min, max, H, kRuimteBoven, asRuimte + std::max(ruimteOnder, 0.f));
+  fMaxScale = e.Max;
+  fMinScale = e.Min;
   fAfb = TAfbeelding{W, H, kMarge, in.Start, in.Span, fMaxScale, fMinScale};
   fRefFlipAangeboden = false;
   if (!fAfb.Bruikbaar()) return false;
@@ -285,6 +339,20 @@ void TGraph::DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor 
   sluit();
 }
 
+int TGraph::UurLabelStap(const TGrafiekInvoer& in) const {
+  const double pxPerUur = fAfb.W / (in.Span * 24);
+  const float uurRuimte = Maat().Breedte("00:00", static_cast<float>(in.Stijl.FontSize), false) + 10;
+  for (int s : {1, 2, 3, 6, 12})
+    if (s * pxPerUur >= uurRuimte) return s;
+  return 0;
+}
+
+bool TGraph::DatumBovenUren(const TGrafiekInvoer& in) const {
+  if (UurLabelStap(in) == 0) return false;
+  const double Ls = UtcNaarLokaal(in.Start);
+  return std::ceil(Ls) <= Ls + in.Span;  // a local midnight, whose date stands above its hour
+}
+
 void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
   const float W = fAfb.W, H = fAfb.H;
   const double span = in.Span;
@@ -300,13 +368,7 @@ void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
   // with their date, then day numbers (every day, every other day, every week) with the
   // month's name once.
   const double pxPerUur = W / (span * 24);
-  const float uurRuimte = maat.Breedte("00:00", fs, false) + 10;
-  int labelStap = 0;
-  for (int s : {1, 2, 3, 6, 12})
-    if (s * pxPerUur >= uurRuimte) {
-      labelStap = s;
-      break;
-    }
+  const int labelStap = UurLabelStap(in);
   // Tick step: the density table, never finer than 4 pixels, always dividing the label step.
   const double c = std::floor(span * 12000.0 / W);
   int stap = 24;
@@ -351,7 +413,7 @@ void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
       // Midnight's tick stays short here: the hour label sits on it, the date above that.
       laag.Items.push_back(TLijn{{x, H - 6}, {x, H}, kleur, 2, 0.5f});
       label({x - 20, H - 22, x + 20, H - 2}, Lokaal("hh:nn", utc), false, trUur);
-      if (h == 0) label({x - 20, H - 39, x + 20, H - 19}, FormatDatumTijd("d mmm", LokaalOpMinuut(utc), in.Taal), vet, trDatum);
+      if (h == 0) label({x - 20, H - kDatumRij, x + 20, H - kDatumRij + 20}, FormatDatumTijd("d mmm", LokaalOpMinuut(utc), in.Taal), vet, trDatum);
     }
     return;
   }
@@ -390,7 +452,7 @@ void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
     }
     label({x - 20, H - 22, x + 20, H - 2}, std::to_string(dt.dag), vet, trDatum);
     if (dt.maand != vorigeMaand) {  // the month's name once, over its first labelled day
-      TTekst t = Label({x - 2, H - 39, x + 60, H - 19}, FormatDatumTijd("mmm", T, in.Taal), kleur, fs, false);
+      TTekst t = Label({x - 2, H - kDatumRij, x + 60, H - kDatumRij + 20}, FormatDatumTijd("mmm", T, in.Taal), kleur, fs, false);
       t.Hor = huLinks;
       t.Rang = trDatum - 1;
       laag.Items.push_back(std::move(t));
@@ -453,10 +515,16 @@ void TGraph::DrawLevelLine(TScene& scene, const TGrafiekInvoer& in, int32_t leve
   float y = RondY(fAfb, level);
   TLaag& laag = scene.Laag("levelline");
   laag.Items.push_back(TLijn{{1, y}, {W - 1, y}, in.Stijl.AstroGraphColor, 1, 1});
-  if (H / 2 > y) y += 18;
+  const bool onder = H / 2 > y;
+  if (onder) y += 18;
   if (y > 34) {
     TTekst t = Annotatie({0, y - 18, W, y}, caption, tekstKleur, static_cast<float>(in.Stijl.FontSize), Vet(in), trNiveauTekst);
     t.Omloop = false;
+    t.LijnVrij = true;  // along its line to where the curve and the crossing lines leave it free
+    // Else the row on the other side of the line, where that stays clear of the rows of
+    // texts at the top and of the axis's labels.
+    const float lijnY = onder ? y - 18 : y;
+    if (onder ? lijnY - 18 >= kRuimteBoven : lijnY + 18 <= H - kDatumRij) t.AndereKant = onder ? -18.f : 18.f;
     laag.Items.push_back(std::move(t));
   }
 }
@@ -506,8 +574,9 @@ void TGraph::DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF r, TAlphaCo
     scene.Laag("bar-words").Items.push_back(std::move(t));
     return;
   }
+  // Chosen to fit the bar: it stays there, and the bar with it is kept free of other texts.
   TTekst t = Tekst({r.Left, r.Top - 1, r.Right, r.Bottom - 1}, tekst, kleur == kRood ? kWit : kZwart, fs);
-  t.Plaatsing = plOptioneel;
+  t.Plaatsing = plVast;
   t.Uitwijk = uwGeen;
   t.Rang = trBalkTekst;
   laag.Items.push_back(std::move(t));
@@ -523,6 +592,7 @@ void TGraph::DrawBottom(TScene& scene, const TGrafiekInvoer& in, int32_t level) 
   TTekst t = Annotatie({W / 2 - 70, y + 2, W / 2 + 70, y + 20}, tekst, in.Stijl.BottomLevelTextColor,
                        static_cast<float>(in.Stijl.FontSize), Vet(in), trBodemTekst);
   t.Omloop = false;
+  t.LijnVrij = true;
   laag.Items.push_back(std::move(t));
 }
 

@@ -71,6 +71,16 @@ TTekst Annotatie(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool
 // than four points its first, lowest, highest and last (in their order) remain.
 void ReduceerPerKolom(std::vector<TPointF>& punten);
 
+// The two ends of a level scale (cm): Max at the top edge, Min at the bottom edge.
+struct TSchaalEinden {
+  int32_t Max = 0, Min = 0;
+};
+// The scale on which the levels laagste .. hoogste lie at least boven pixels below the top
+// and onder pixels above the bottom of a picture H high (on a low picture the room shrinks
+// so that the levels keep half the height). Levels outside ±10 km are clamped; a single
+// level (hoogste ≤ laagste) gets 20 cm of scale above it.
+TSchaalEinden SchaalMetRuimte(int64_t laagste, int64_t hoogste, float H, float boven, float onder);
+
 // Applies a pan or zoom action to the time scale (one notification each); other
 // actions are the caller's. True when the action was a pan or a zoom.
 bool PasToe(const TActie& actie, TTimeScale& ts);
@@ -85,6 +95,16 @@ class TGraph {
   static constexpr TRectF ZoomOutRect{4, 82, 34, 112};
   static constexpr float kMarge = 4;  // left and right margin of the plot
   static constexpr int32_t kEigenMinimum = INT32_MIN;  // MyMinScale: the location's own minimum
+  // The time axis's labels lie in the bottom kAsRij pixels; lines ending at the axis stop
+  // above them.
+  static constexpr float kAsRij = 22;
+  // The date of a midnight above the hour labels lies in the bottom kDatumRij pixels.
+  static constexpr float kDatumRij = 39;
+  // Room in pixels kept free of the tide lines: at the top, the rows of the HW/LW names
+  // and times and of the bars with their times (down to 56 px); at the bottom, the time
+  // axis's labels.
+  static constexpr float kRuimteBoven = 59;
+  static constexpr float kRuimteOnder = kAsRij + 3;
 
   // ---- whole pictures -----------------------------------------------------------------
   // The snapshot this graph paints, collected from the location for the window; the base
@@ -104,11 +124,17 @@ class TGraph {
   // ---- base layers ----------------------------------------------------------------------
   // Sets the scale, draws the tide lines, axis, scale and reference box. True when the
   // second (expected) line was drawn. Draws nothing (false) when the mapping is unusable.
-  // MyMaxScale: a level the top of the scale reaches at least (kEigenMinimum: none).
+  // MyMaxScale: a level the scale takes in as well (kEigenMinimum: none). The lowest
+  // level lies kRuimteOnder + ruimteOnder pixels above the bottom edge, the highest
+  // kRuimteBoven pixels below the top edge.
   bool BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale = kEigenMinimum,
-                       int32_t MyMaxScale = kEigenMinimum);
+                       int32_t MyMaxScale = kEigenMinimum, float ruimteOnder = 0);
   void DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor kleur, float dikte) const;
   void DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const;
+  // The hour label step of the time axis on the current picture's width (0: days).
+  int UurLabelStap(const TGrafiekInvoer& in) const;
+  // True when the time axis writes a date above its hour labels (a local midnight in view).
+  bool DatumBovenUren(const TGrafiekInvoer& in) const;
   void DrawLevelScale(TScene& scene, const TGrafiekInvoer& in, int32_t top, int32_t bottom) const;
   void DrawRefLevelBox(TScene& scene, const TGrafiekInvoer& in, const std::string& naam);
   void DrawZoomButton(TScene& scene, const TGrafiekInvoer& in, const TRectF& rect, const std::string& teken);

@@ -89,6 +89,8 @@ struct TTekst {
   int16_t Rang = 50;          // placed in this order within its kind (lower first)
   uint16_t Groep = 0;         // texts of one group (not 0) in a layer move together
   bool Achtergrond = false;   // gets a background where a tide line runs through it
+  bool LijnVrij = false;      // slides along its row to a place no drawn line runs through
+  float AndereKant = 0;       // LijnVrij: the shift to its row on the other side of its line (0: none)
 };
 
 using TSceneItem = std::variant<TLijn, TPolylijn, TVlak, TTekst>;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr float kAchterRand = 2;    // the background reaches this far around the text
 constexpr float kAchterOpaciteit = 0.85f;
+constexpr float kLijnAfstand = 3;   // room between a line and a text that keeps clear of lines
+constexpr float kSchuifStap = 4;    // step of such a text's search along its row
 
 std::vector<std::string> Regels(const std::string& s) {
   std::vector<std::string> uit;
@@ -91,6 +93,8 @@ struct TEenheid {
   float Regel = 0;  // line height of its largest text
   float Dx = 0, Dy = 0;
   bool Weg = false;
+  bool LijnVrij = false;
+  float AndereKant = 0;
 };
 
 // A box already taken, with the line height of its text (0 for a reserved area).
@@ -100,7 +104,7 @@ struct TBezet {
   bool Vast = true;  // a reserved area or a fixed text (a box's own label)
 };
 
-// Does a tide line (a polyline of the "series" layer, points in time order) run through r?
+// Does one of the lines (polylines with their points in x order) run through r?
 bool LijnDoor(const std::vector<const TPolylijn*>& lijnen, const TRectF& r) {
   for (const TPolylijn* l : lijnen) {
     const auto& p = l->Punten;
@@ -121,6 +125,37 @@ bool LijnDoor(const std::vector<const TPolylijn*>& lijnen, const TRectF& r) {
     }
   }
   return false;
+}
+
+// The pixel columns 0 .. n − 1 that one of the lines runs through between the heights top
+// and bottom, as counts from the left (entry c: the columns before c that are), so that
+// whether a line crosses a row between two x's is one subtraction.
+std::vector<int> BezetteKolommen(const std::vector<const TPolylijn*>& lijnen, float top, float bottom, int n) {
+  std::vector<char> bezet(static_cast<std::size_t>(n), 0);
+  auto markeer = [&](float x1, float x2) {
+    const int a = std::max(0, static_cast<int>(std::floor(std::min(x1, x2))));
+    const int b = std::min(n - 1, static_cast<int>(std::floor(std::max(x1, x2))));
+    for (int c = a; c <= b; ++c) bezet[static_cast<std::size_t>(c)] = 1;
+  };
+  for (const TPolylijn* l : lijnen) {
+    const float marge = l->Dikte / 2, lo = top - marge, hi = bottom + marge;
+    for (std::size_t i = 1; i < l->Punten.size(); ++i) {
+      const TPointF& a = l->Punten[i - 1];
+      const TPointF& b = l->Punten[i];
+      if (std::max(a.Y, b.Y) < lo || std::min(a.Y, b.Y) > hi) continue;
+      if (a.Y == b.Y || a.X == b.X) {
+        markeer(a.X, b.X);
+        continue;
+      }
+      // The part of the segment within the heights lo .. hi.
+      auto xOp = [&](float y) { return a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y); };
+      const float y1 = std::clamp(a.Y, lo, hi), y2 = std::clamp(b.Y, lo, hi);
+      markeer(xOp(y1), xOp(y2));
+    }
+  }
+  std::vector<int> tel(static_cast<std::size_t>(n) + 1, 0);
+  for (int c = 0; c < n; ++c) tel[static_cast<std::size_t>(c) + 1] = tel[static_cast<std::size_t>(c)] + bezet[static_cast<std::size_t>(c)];
+  return tel;
 }
 
 }  // namespace
@@ -150,11 +185,23 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
   // that a box exactly as wide as its text never wraps its last word.
   std::vector<TEenheid> eenheden;
   std::map<std::pair<std::size_t, uint16_t>, std::size_t> groepen;
+  // The tide lines (which texts get a background for), and the thin lines drawn over the
+  // graph (all straight lines but the ticks of the axis and the scale and the legend's
+  // samples), as runs of two points in x order with their layer.
   std::vector<const TPolylijn*> lijnen;
+  std::vector<std::pair<TPolylijn, std::size_t>> dunneLijnen;
   for (std::size_t li = 0; li < lagen.size(); ++li) {
+    const std::string& naam = lagen[li]->Naam;
+    const bool telt = naam != "axis" && naam != "scale" && naam != "legend";
     for (std::size_t ii = 0; ii < lagen[li]->Items.size(); ++ii) {
       TSceneItem& item = lagen[li]->Items[ii];
-      if (const TPolylijn* p = std::get_if<TPolylijn>(&item); p && lagen[li]->Naam == "series") lijnen.push_back(p);
+      if (const TPolylijn* p = std::get_if<TPolylijn>(&item); p && naam == "series") lijnen.push_back(p);
+      if (const TLijn* l = std::get_if<TLijn>(&item); l && telt) {
+        TPolylijn run;
+        run.Punten = l->A.X <= l->B.X ? std::vector<TPointF>{l->A, l->B} : std::vector<TPointF>{l->B, l->A};
+        run.Dikte = l->Dikte;
+        dunneLijnen.emplace_back(std::move(run), li);
+      }
       TTekst* t = std::get_if<TTekst>(&item);
       if (!t || t->Tekst.empty()) continue;
       const std::vector<std::string> regels = PaintRegels(*t, maat);
@@ -177,6 +224,8 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       }
       TEenheid e;
       e.Leden.emplace_back(li, ii);
+      e.LijnVrij = t->LijnVrij;
+      e.AndereKant = t->AndereKant;
       e.Vak = vak;
       e.Plaatsing = t->Plaatsing;
       e.Uitwijk = t->Uitwijk;
@@ -186,6 +235,25 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       eenheden.push_back(e);
     }
   }
+  // Does a thin line of a layer painted before (or after) the text's own layer run
+  // through r, or come closer to it than kLijnAfstand at its sides? The lines of its own
+  // layer (a level line, an HW line) belong to it.
+  std::vector<const TPolylijn*> eenLijn(1);
+  enum TWanneer { voor, na, allebei };
+  auto dunDoor = [&](const TRectF& r, std::size_t eigenLaag, TWanneer wanneer = allebei) {
+    const TRectF ruim{r.Left - kLijnAfstand, r.Top, r.Right + kLijnAfstand, r.Bottom};
+    for (const auto& [run, laag] : dunneLijnen) {
+      if (laag == eigenLaag || (wanneer == voor && laag > eigenLaag) || (wanneer == na && laag < eigenLaag)) continue;
+      eenLijn[0] = &run;
+      if (LijnDoor(eenLijn, ruim)) return true;
+    }
+    return false;
+  };
+  // A text that keeps clear of lines: of the tide lines and the thin ones.
+  auto lijnDoor = [&](const TRectF& r, std::size_t eigenLaag) {
+    return LijnDoor(lijnen, TRectF{r.Left - kLijnAfstand, r.Top, r.Right + kLijnAfstand, r.Bottom}) ||
+           dunDoor(r, eigenLaag);
+  };
   std::vector<TEenheid*> volgorde;
   for (TEenheid& e : eenheden) volgorde.push_back(&e);
   std::stable_sort(volgorde.begin(), volgorde.end(), [](const TEenheid* a, const TEenheid* b) {
@@ -221,7 +289,43 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       continue;
     }
     TRectF plek = naarBinnen(gewenst);
-    bool gevonden = binnen(plek) && vrij(plek, e->Regel);
+    const std::size_t eigenLaag = e->Leden.front().first;
+    // An optional text (an axis or scale label, a bar's word beside it) that a thin line
+    // painted over it would run through moves aside where it may, else gives way: the line
+    // (a level line, the marker) says more there. Lines painted before a text disappear
+    // under its background.
+    const bool wijktVoorLijn = e->Plaatsing == plOptioneel;
+    if (e->LijnVrij && binnen(plek) && lijnDoor(plek, eigenLaag)) {
+      // The nearest place along its row that no line runs through and no text lies on,
+      // else along its row on the other side of its line; where there is none it stays,
+      // with a background over the lines.
+      // The lines that count, with the columns they take in each row.
+      std::vector<const TPolylijn*> tellen(lijnen);
+      for (const auto& [run, laag] : dunneLijnen)
+        if (laag != eigenLaag) tellen.push_back(&run);
+      const int n = static_cast<int>(std::ceil(W)) + 1;
+      bool klaar = false;
+      const int rijen = e->AndereKant != 0 ? 2 : 1;
+      for (int rij = 0; rij < rijen && !klaar; ++rij) {
+        const float dy = rij == 0 ? 0.f : e->AndereKant;
+        const std::vector<int> tel = BezetteKolommen(tellen, plek.Top + dy, plek.Bottom + dy, n);
+        auto kruist = [&](const TRectF& k) {
+          const int a = std::clamp(static_cast<int>(std::floor(k.Left - kLijnAfstand)), 0, n);
+          const int b = std::clamp(static_cast<int>(std::floor(k.Right + kLijnAfstand)) + 1, 0, n);
+          return tel[static_cast<std::size_t>(b)] - tel[static_cast<std::size_t>(a)] > 0;
+        };
+        for (float d = rij == 0 ? kSchuifStap : 0; d <= W && !klaar; d += kSchuifStap)
+          for (const float dx : {-d, d}) {
+            const TRectF k = Verschoven(plek, dx, dy);
+            if (binnen(k) && !kruist(k) && !lijnDoor(k, eigenLaag) && vrij(k, e->Regel)) {
+              plek = k;
+              klaar = true;
+              break;
+            }
+          }
+      }
+    }
+    bool gevonden = binnen(plek) && vrij(plek, e->Regel) && !(wijktVoorLijn && dunDoor(plek, eigenLaag, na));
     if (!gevonden && binnen(plek) && e->Uitwijk != uwGeen) {
       // Places beside the texts in the way, nearest first: left or right of them, above
       // or below them, as far as the text may move.
@@ -261,7 +365,8 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       };
       for (const TRectF& k : kandidaten) {
         if (std::fabs(k.Left - start.Left) > maxDx || std::fabs(k.Top - start.Top) > maxDy) continue;
-        if (binnen(k) && vrij(k, e->Regel) && !springtOver(k)) {
+        if (binnen(k) && vrij(k, e->Regel) && !springtOver(k) &&
+            !(wijktVoorLijn && dunDoor(k, eigenLaag, na))) {
           plek = k;
           gevonden = true;
           break;
@@ -278,8 +383,9 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
     bezet.push_back(TBezet{plek, e->Regel, false});
   }
 
-  // Apply: moved boxes, texts left out, backgrounds where a tide line runs through a text
-  // (in a layer of their own just before the text's layer: "<layer>-bg").
+  // Apply: moved boxes, texts left out, backgrounds where a tide line or a thin line
+  // painted before runs through a text (in a layer of their own just before the text's
+  // layer: "<layer>-bg").
   std::vector<std::pair<std::size_t, std::vector<TSceneItem>>> achtergronden;
   std::map<std::pair<std::size_t, std::size_t>, const TEenheid*> vanItem;
   for (const TEenheid& e : eenheden)
@@ -301,7 +407,7 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       if (e.Weg) continue;
       TTekst t = std::get<TTekst>(items[ii]);
       t.Rect = Verschoven(t.Rect, e.Dx, e.Dy);
-      if (e.Plaatsing != plVast && (t.Achtergrond || LijnDoor(lijnen, t.Rect))) {
+      if (e.Plaatsing != plVast && (t.Achtergrond || LijnDoor(lijnen, t.Rect) || dunDoor(t.Rect, li, voor))) {
         TVlak vlak;
         vlak.Rect = TRectF{t.Rect.Left - kAchterRand, t.Rect.Top, t.Rect.Right + kAchterRand, t.Rect.Bottom};
         vlak.Kleur = scene.Achtergrond;

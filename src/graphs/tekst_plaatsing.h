@@ -2,9 +2,12 @@
 // width and line height, aligned in the box it was given, which is its wanted place), is
 // kept inside the picture by shifting it, and moves aside — or, when it is optional, is
 // left out — where it would lie on, or against, a text or a reserved area placed before it;
-// moving along its row it never passes a text placed there before it (fixed texts aside). Texts a
-// tide line runs through get a background of the picture's colour. Fixed texts (boxes,
-// buttons, legends) stay where they are and are placed first.
+// moving along its row it never passes a text placed there before it (fixed texts aside).
+// Lines and texts: a text that keeps clear of lines (a level line's caption) slides along
+// its row to the nearest place no line runs through; an optional text that a thin line
+// painted over it would cross gives way; texts a tide line or a thin line painted before
+// them runs through get a background of the picture's colour. Fixed texts (boxes,
+// buttons, legends, bar words) stay where they are and are placed first.
 //
 //   PlaatsTeksten(scene, maat, {zoomKnop, refBox});
 #pragma once

@@ -109,7 +109,7 @@ TEST_F(Annotaties, BarsAtTheEdgesHaveSquareCorners) {
   const auto lijnen = Items<TLijn>(m, "verticals");
   ASSERT_EQ(lijnen.size(), 2u);
   EXPECT_FLOAT_EQ(lijnen[0].A.Y, 30);
-  EXPECT_NEAR(lijnen[0].B.Y, 120.0 * 300 / 220, 1e-3);
+  EXPECT_NEAR(lijnen[0].B.Y, graph.LevelToY(0), 1e-3);
 }
 
 TEST_F(Annotaties, TimeLabelsFortyPixelsApartAndOnlyWhenZoomedIn) {
@@ -213,20 +213,22 @@ TEST_F(Annotaties, LevelLineCaptionAndBottomBand) {
   TGrafiekInvoer in = CosinusInvoer(kStart, 1, 0);
   in.NiveauLijnTekst = "Water level LAT";
   struct Geval {
-    int32_t niveau;
+    float y;  // where the line lies on the picture's scale
     bool bijschrift;
-    float tekstTop;
+    float rij;  // top of the caption's row, from the line
   };
-  // Scale 120 ... -100 on 300 px.
-  const Geval gevallen[] = {{110, false, 0}, {100, true, 27 + 18 - 18}, {-50, true, 232 - 18}};
+  // Within 16 px of the top: no caption; in the upper half below the line, else above it.
+  const Geval gevallen[] = {{10, false, 0}, {40, true, 0}, {250, true, -18}};
+  Bouw(in);
   for (const Geval& g : gevallen) {
-    in.NiveauLijn = g.niveau;
+    in.NiveauLijn = graph.YToLevel(g.y);
     const TScene s = Bouw(in);
     const auto t = Teksten(s, "levelline");
-    ASSERT_EQ(t.size(), g.bijschrift ? 1u : 0u) << g.niveau;
+    ASSERT_EQ(t.size(), g.bijschrift ? 1u : 0u) << g.y;
     if (g.bijschrift) {
-      EXPECT_EQ(t[0].Tekst, "Water level LAT" + TekstMetTeken(g.niveau, "0"));
-      EXPECT_FLOAT_EQ(t[0].Rect.Top + t[0].Rect.Bottom, 2 * g.tekstTop + 18);  // centred in its row
+      EXPECT_EQ(t[0].Tekst, "Water level LAT" + TekstMetTeken(in.NiveauLijn, "0"));
+      const float top = std::round(graph.LevelToY(in.NiveauLijn)) + g.rij;
+      EXPECT_FLOAT_EQ(t[0].Rect.Top + t[0].Rect.Bottom, 2 * top + 18);  // centred in its row
     }
   }
   TGrafiekInvoer b = Passage(0, 100, {}, false, 50);
@@ -234,7 +236,7 @@ TEST_F(Annotaties, LevelLineCaptionAndBottomBand) {
   const TScene s = Bouw(b);
   const auto band = Items<TVlak>(s, "bottom");
   ASSERT_EQ(band.size(), 1u);
-  EXPECT_EQ(band[0].Rect, (TRectF{0, 232, 500, 300}));
+  EXPECT_EQ(band[0].Rect, (TRectF{0, std::round(graph.LevelToY(-50)), 500, 300}));
   EXPECT_FLOAT_EQ(band[0].Opaciteit, 0.3f);
   ASSERT_EQ(Teksten(s, "bottom").size(), 1u);
   EXPECT_EQ(Teksten(s, "bottom")[0].Tekst, "Bottom LAT-50");

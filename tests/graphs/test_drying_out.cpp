@@ -167,10 +167,10 @@ TEST_F(DryingOutGraph, BarsAndTimeLabelsFollowTheCrossings) {
     });
     EXPECT_TRUE(gevonden) << verwacht;
   }
-  // Centred in the rows above (-2..28, clear of the bar's word) and below (30..60) the bar,
-  // but for a label that moved aside for another.
+  // Centred in the rows above (-2..28, clear of the bar's word) and below (34..64, clear
+  // of the bar) the bar, but for a label that moved aside for another.
   const auto inRij = std::count_if(labels.begin(), labels.end(), [](const TTekst& t) {
-    return t.Rect.Top + t.Rect.Bottom == 26 || t.Rect.Top + t.Rect.Bottom == 90;
+    return t.Rect.Top + t.Rect.Bottom == 26 || t.Rect.Top + t.Rect.Bottom == 98;
   });
   EXPECT_GE(inRij + 2, static_cast<long>(labels.size()));
   // The dry bar in the dry colour, with its word.

@@ -2,8 +2,8 @@
 // shallow and a bridge, in Dutch, English and German, at 400 × 300, 800 × 400 and
 // 1920 × 600, over 1, 7 and 30 days: no text box leaves the picture, no two text boxes
 // overlap or come so close that they read as one (side by side at least a third of the
-// line height apart, 3 px at least; above each other at least 1 px), and each box is the
-// text's own measured box.
+// line height apart, 3 px at least; above each other at least 1 px), no text lies on a
+// bar, button or box not its own, and each box is the text's own measured box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +50,15 @@ std::string Fouten(const TScene& s, const ITekstMaat& maat) {
         std::fabs(v.Bottom - r.Bottom) > 0.5f)
       u << "box is not the text's own: \"" << t.Tekst << "\"\n";
   }
+  // No text on a bar, a button, a box or the marker's handle but that shape's own words.
+  for (const char* vorm : {"bars", "zoom", "refbox", "legend", "barlegend", "marker"})
+    if (const TLaag* l = s.ZoekLaag(vorm))
+      for (const TSceneItem& i : l->Items)
+        if (const TVlak* v = std::get_if<TVlak>(&i))
+          for (std::size_t k = 0; k < teksten.size(); ++k)
+            if (s.Lagen[laagVan[k]].Naam != vorm && Overlappen(teksten[k].Rect, v->Rect))
+              u << "on a shape of " << vorm << ": \"" << teksten[k].Tekst << "\" (layer " << s.Lagen[laagVan[k]].Naam
+                << ")\n";
   for (std::size_t i = 0; i < teksten.size(); ++i)
     for (std::size_t j = i + 1; j < teksten.size(); ++j) {
       const TRectF &a = teksten[i].Rect, &b = teksten[j].Rect;

@@ -290,6 +290,7 @@ TEST_F(PassageOpModel, BridgeLevelFromTheBoatAndClearanceLowersIt) {
   KruisingenKloppen(a);
   const TScene sa = graph.Bouw(a, 800, 300, maat);
   const float ya = Items<TLijn>(sa, "levelline").at(0).A.Y;
+  const int32_t maxA = graph.MaxScale(), minA = graph.MinScale();
 
   k.MastClearance += 10;
   const TGrafiekInvoer b = Verzamel(graph, "BRUG", k);
@@ -298,7 +299,8 @@ TEST_F(PassageOpModel, BridgeLevelFromTheBoatAndClearanceLowersIt) {
   const TScene sb = graph.Bouw(b, 800, 300, maat);
   const float yb = Items<TLijn>(sb, "levelline").at(0).A.Y;
   // 10 cm lower on the same scale, and narrower windows.
-  EXPECT_EQ(graph.MaxScale(), static_cast<int32_t>(a.StandMax + 20));
+  EXPECT_EQ(graph.MaxScale(), maxA);
+  EXPECT_EQ(graph.MinScale(), minA);
   EXPECT_NEAR(yb - ya, 10.0 * 300 / (graph.MaxScale() - graph.MinScale()), 1.0);
   EXPECT_LT(BalkBreedte(sb), BalkBreedte(sa));
 }

@@ -72,7 +72,7 @@ TEST_F(TidalCurve, CrossingsCaptionsAndHwLwTimes) {
   for (std::size_t i = 0; i < lijnen.size(); ++i) {
     EXPECT_NEAR(lijnen[i].A.X, verwacht[i], 2.0) << i;  // to the minute, ±1 for the 10-minute series
     EXPECT_NEAR(lijnen[i].A.Y, g.WaterLevelY(), 0.01);
-    EXPECT_FLOAT_EQ(lijnen[i].B.Y, 400);
+    EXPECT_FLOAT_EQ(lijnen[i].B.Y, 400 - TGraph::kAsRij);  // down to the axis's labels
   }
   EXPECT_EQ(Teksten(s, "levelline"), std::vector<std::string>{"Water level MSL+50"});
   // HW 02:00 / 14:00 UTC, LW 08:00 / 20:00 UTC; shown in local time (UTC+1 in January).

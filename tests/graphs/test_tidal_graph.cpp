@@ -111,8 +111,7 @@ TEST_F(TidalGraph, DateAtLocalMidnightIsBoldAboveTheHourLabel) {
   }
 }
 
-// The grid keeps the start's UTC offset; each label shows its own local hour. The label at
-// the window's right end gives way to the level scale's label there.
+// The grid keeps the start's UTC offset; each label shows its own local hour.
 TEST_F(TidalGraph, LabelsAcrossDaylightSavingChanges) {
   struct Geval {
     const char* naam;
@@ -120,8 +119,8 @@ TEST_F(TidalGraph, LabelsAcrossDaylightSavingChanges) {
     std::vector<std::string> labels;
   };
   const Geval gevallen[] = {
-      {"dst_spring_500", Lokaal(2027, 3, 27, 22), {"00:00", "04:00", "07:00", "10:00", "13:00", "16:00", "19:00"}},
-      {"dst_autumn_500", Lokaal(2027, 10, 30, 22), {"00:00", "02:00", "05:00", "08:00", "11:00", "14:00", "17:00"}},
+      {"dst_spring_500", Lokaal(2027, 3, 27, 22), {"00:00", "04:00", "07:00", "10:00", "13:00", "16:00", "19:00", "22:00"}},
+      {"dst_autumn_500", Lokaal(2027, 10, 30, 22), {"00:00", "02:00", "05:00", "08:00", "11:00", "14:00", "17:00", "20:00"}},
   };
   for (const Geval& g : gevallen) {
     SCOPED_TRACE(g.naam);
@@ -164,7 +163,7 @@ TEST_F(TidalGraph, UnusableSizesAndSpansPaintOnlyTheBackground) {
   };
   const Geval gevallen[] = {{"zero width", 0, 300, 1, 100, -100},  {"narrower than margin", 3, 300, 1, 100, -100},
                             {"zero height", 500, 0, 1, 100, -100}, {"zero span", 500, 300, 0, 100, -100},
-                            {"negative span", 500, 300, -1, 100, -100}, {"top equals bottom", 500, 300, 1, -20, 0}};
+                            {"negative span", 500, 300, -1, 100, -100}};
   for (const Geval& g : gevallen) {
     SCOPED_TRACE(g.naam);
     TGrafiekInvoer in = CosinusInvoer(Lokaal(2027, 1, 5, 0), std::max(g.span, 0.01), 0);
@@ -214,8 +213,11 @@ TEST_F(TidalGraph, UnknownLevelsBreakTheLineAndNeverWidenTheScale) {
     if (w.Niveau != kOnbekendNiveau && w.Niveau != kOntbrekend) w.Niveau += 30;  // 130 at HW
   TGraph graph;
   TScene s = graph.BouwGetijGrafiek(in, 500, 300, maat);
-  EXPECT_EQ(graph.MaxScale(), 150);  // widened by the known actual levels only
-  EXPECT_EQ(graph.MinScale(), -100);
+  // Widened by the known actual levels only (130 at HW): 130 lies at the room kept at the
+  // top, -100 at the room kept above the axis's two rows (a midnight at the start).
+  const float onder = 300 - (TGraph::kDatumRij + TGraph::kRuimteOnder - TGraph::kAsRij);
+  EXPECT_NEAR(graph.LevelToY(130), TGraph::kRuimteBoven, 1.5);
+  EXPECT_NEAR(graph.LevelToY(-100), onder, 1.5);
   const auto lijnen = Items<TPolylijn>(s, "series");
   ASSERT_EQ(lijnen.size(), 5u);  // astro in two runs, actual in three
   for (const auto& l : lijnen)
@@ -226,9 +228,42 @@ TEST_F(TidalGraph, UnknownLevelsBreakTheLineAndNeverWidenTheScale) {
   in.StandMin = kNietBekend;
   in.Tweede.clear();
   s = graph.BouwGetijGrafiek(in, 500, 300, maat);
-  EXPECT_EQ(graph.MaxScale(), 20);
-  EXPECT_EQ(graph.MinScale(), 0);
+  EXPECT_GE(graph.LevelToY(20), TGraph::kRuimteBoven);  // 20 cm of scale above 0
+  EXPECT_LE(graph.LevelToY(0), onder);
   EXPECT_EQ(SceneDump(s).find("nan"), std::string::npos);
+}
+
+// The scale keeps rooms free of the lines: the highest level at least `boven` pixels below
+// the top, the lowest at least `onder` above the bottom, each within a pixel of it.
+TEST_F(TidalGraph, ScaleKeepsRoomAboveAndBelowTheLines) {
+  struct Geval {
+    const char* naam;
+    int64_t laagste, hoogste;
+    float H, boven, onder;
+    float verwachtBoven, verwachtOnder;  // the rooms that result
+  };
+  const Geval gevallen[] = {
+      {"tide of 2 m on 300 px", -100, 100, 300, 56, 25, 56, 25},
+      {"tide of 12 m on 1000 px", -50, 1150, 1000, 56, 42, 56, 42},
+      {"low picture: the rooms shrink to half the height", 0, 200, 120, 56, 25, 60 * 56 / 81.f, 60 * 25 / 81.f},
+      {"one level: 20 cm of scale above it", 40, 40, 300, 56, 25, 56, 25},
+  };
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.naam);
+    const TSchaalEinden e = SchaalMetRuimte(g.laagste, g.hoogste, g.H, g.boven, g.onder);
+    const int64_t hoogste = std::max(g.hoogste, g.laagste + (g.hoogste == g.laagste ? 20 : 0));
+    const double perPixel = double(e.Max - e.Min) / g.H;
+    const double yBoven = (e.Max - hoogste) / perPixel, yOnder = (e.Max - g.laagste) / perPixel;
+    const double marge = 1 + 1 / perPixel;  // whole centimetres, rounded outwards
+    EXPECT_GE(yBoven, g.verwachtBoven - 1e-3);
+    EXPECT_LT(yBoven, g.verwachtBoven + marge);
+    EXPECT_GE(g.H - yOnder, g.verwachtOnder - 1e-3);
+    EXPECT_LT(g.H - yOnder, g.verwachtOnder + marge);
+  }
+  // Levels beyond ±10 km are clamped, and nothing overflows.
+  const TSchaalEinden e = SchaalMetRuimte(-5000000000LL, 5000000000LL, 300, 56, 25);
+  EXPECT_GT(e.Max, 1000000);
+  EXPECT_LT(e.Min, -1000000);
 }
 
 TEST_F(TidalGraph, SecondLineAndResult) {
@@ -261,9 +296,13 @@ TEST_F(TidalGraph, LevelScaleLabelsEveryFiftyCentimetres) {
   const TScene s = graph.BouwGetijGrafiek(CosinusInvoer(Lokaal(2027, 1, 5, 0), 1, 0), 500, 300, maat);
   std::vector<std::string> labels;
   for (const TTekst& t : Items<TTekst>(s, "scale")) labels.push_back(t.Tekst);
-  // Not at 120 (the top); 100 lies under the reference box and gives way to it.
-  EXPECT_EQ(labels, (std::vector<std::string>{"50", "0", "-50", "-100"}));
-  EXPECT_EQ(Items<TLijn>(s, "scale").size(), 24u);  // 120 ... -100 and one below
+  // The scale runs 160 ... -143 (room above and below the lines). Not at 160 (the top);
+  // 150 lies under the reference box and -100 against the date at the right end: both
+  // give way.
+  EXPECT_EQ(graph.MaxScale(), 160);
+  EXPECT_EQ(graph.MinScale(), -143);
+  EXPECT_EQ(labels, (std::vector<std::string>{"100", "50", "0", "-50"}));
+  EXPECT_EQ(Items<TLijn>(s, "scale").size(), 32u);  // 160 ... -140 and one below
 }
 
 // The golden pictures: the fixture station's tide over one day on 500 px, and a month
