@@ -351,12 +351,9 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
     const double dx = qx[j + 1] - qx[j];
     return dx > 0 ? qy[j] + std::clamp(x - qx[j], 0.0, dx) * stukken[j].k : qy[j + 1];
   };
-  // The colour at each coverage, and the share of the pixel under it that remains.
-  uint32_t kleurBij[256], restBij[256];
-  for (uint32_t c = 0; c < 256; ++c) {
-    kleurBij[c] = ByteMul(pm, c);
-    restBij[c] = 255 - (kleurBij[c] >> 24);
-  }
+  // The colour at each coverage.
+  uint32_t kleurBij[256];
+  for (uint32_t c = 0; c < 256; ++c) kleurBij[c] = ByteMul(pm, c);
   std::size_t e = 0;
   const bool dekkend = (pm >> 24) == 255;
   const bool eenRect = fClip.size() == 1;
@@ -407,7 +404,7 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
       if (!eenRect && std::none_of(fClip.begin(), fClip.end(), [&](const QRect& q) { return q.contains(x, yy); }))
         continue;
       auto& px = *reinterpret_cast<uint32_t*>(rij);
-      px = c == 255 && dekkend ? pm : kleurBij[c] + ByteMul(px, restBij[c]);
+      px = c == 255 && dekkend ? pm : Over(px, kleurBij[c]);
     }
     d[hoog + 1] = 0;
   }
