@@ -295,9 +295,7 @@ void TDryingOutGraph::VulAstroLokaal(TDateTime start, TDateTime eind) {
   // levels are taken at those, the ones between at whole ten minutes, which a pan step
   // shares with the window before it.
   fAstroLokaal.clear();
-  const TDateTime s = std::max(start, fLoc->TijdBegin()), e = std::min(eind, fLoc->TijdEind());
-  const double q = (e - s) / kTienMinuten;
-  const int64_t n = q > 0 ? static_cast<int64_t>(q + 1e-6) : 0;
+  const auto [s, n] = fLoc->RijInstants(start, eind, kTienMinuten);
   if (n <= 0) return;
   const double later = static_cast<float>(fGetijLater);  // as the series takes it
   const auto stand = [&](TDateTime t) { return TWaterstandInfo{fLoc->Waterstand(t - later, sgAstro), t}; };

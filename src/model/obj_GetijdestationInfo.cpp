@@ -243,21 +243,24 @@ double TGetijdestation::NiveauReeel(TDateTime t, const TSoortKeuze& k) const {
   return w - VerschilMetNAP();
 }
 
-void TGetijdestation::WaterstandRij(TDateTime Start, TDateTime Eind, TTime Interval,
-                                    const TSoortKeuze& sg, TWaterstandenRij& rij, float GetijLater) const {
-  rij.clear();
-  if (!(Interval > 0)) return;
+TGetijdestation::TRijInstants TGetijdestation::RijInstants(TDateTime Start, TDateTime Eind, TTime Interval) const {
+  if (!(Interval > 0)) return {};
   const TDateTime s = std::max(Start, fTijdBegin);
   const TDateTime e = std::min(Eind, fTijdEind);
   // A whole multiple of the interval must not lose its last step to rounding of the
   // instants: allow a millionth of an interval.
   const double q = (e - s) / Interval;
-  const int64_t n = q > 0 ? static_cast<int64_t>(q + 1e-6) : 0;
-  rij.resize(static_cast<size_t>(n));
+  return {s, q > 0 ? static_cast<int64_t>(q + 1e-6) : 0};
+}
+
+void TGetijdestation::WaterstandRij(TDateTime Start, TDateTime Eind, TTime Interval,
+                                    const TSoortKeuze& sg, TWaterstandenRij& rij, float GetijLater) const {
+  const TRijInstants r = RijInstants(Start, Eind, Interval);
+  rij.resize(static_cast<size_t>(r.Aantal));
   const double later = GetijLater;
-  for (int64_t i = 0; i < n; ++i) {
+  for (int64_t i = 0; i < r.Aantal; ++i) {
     TWaterstandInfo& w = rij[static_cast<size_t>(i)];
-    w.Tijdstip = s + static_cast<double>(i) * Interval;
+    w.Tijdstip = r.Eerste + static_cast<double>(i) * Interval;
     w.Niveau = Waterstand(w.Tijdstip - later, sg);
   }
 }

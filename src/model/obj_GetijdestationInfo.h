@@ -152,8 +152,16 @@ class TGetijdestation {
   virtual int16_t Waterstand(TDateTime Tijdstip, TSoortGrafiek Soortgrafiek) const {
     return TGetijdestation::Waterstand(Tijdstip, Keuze(Soortgrafiek));
   }
-  // Entries from max(Start, TijdBegin) every Interval until min(Eind, TijdEind) (the end
-  // itself excluded), each the level at its instant minus GetijLater (days).
+  // The instants of a series of the window Start .. Eind: Aantal of them from Eerste,
+  // Interval apart, from max(Start, TijdBegin) until min(Eind, TijdEind) (the end itself
+  // excluded). Aantal 0: none.
+  struct TRijInstants {
+    TDateTime Eerste = 0;
+    int64_t Aantal = 0;
+  };
+  TRijInstants RijInstants(TDateTime Start, TDateTime Eind, TTime Interval) const;
+  // Entries at the instants RijInstants gives, each the level at its instant minus
+  // GetijLater (days).
   void WaterstandRij(TDateTime Start, TDateTime Eind, TTime Interval, const TSoortKeuze& k,
                      TWaterstandenRij& StandenRij, float GetijLater = 0) const;
   void WaterstandRij(TDateTime Start, TDateTime Eind, TTime Interval, TSoortGrafiek Soortgrafiek,
