@@ -129,7 +129,7 @@ TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, cons
     if (Bekend(in.NiveauLijn)) {
       DrawLevelLine(s, in, in.NiveauLijn, in.NiveauLijnTekst + TekstMetTeken(in.NiveauLijn, "0"),
                     in.Stijl.PassingTimesInGraphColor);
-      DrawVerticalLines(s, in, in.NiveauKruisingen, WaterLevelY(), std::max(WaterLevelY(), H - kAsRij));
+      DrawLevelCrossings(s, in);
       fNiveauVersleepbaar = in.NiveauVersleepbaar;
       if (fNiveauVersleepbaar) {
         const float y = WaterLevelY();
@@ -150,22 +150,14 @@ void TGraph::AfrondScene(TScene& s, const TGrafiekInvoer& in) {
   DrawBarLegend(s, in);
   // The thin crossing lines lie under all but the tide lines: under the bars, and under
   // the texts, whose backgrounds hide them where they cross.
-  const auto vert = std::find_if(s.Lagen.begin(), s.Lagen.end(), [](const TLaag& l) { return l.Naam == "verticals"; });
-  const auto reeks = std::find_if(s.Lagen.begin(), s.Lagen.end(), [](const TLaag& l) { return l.Naam == "series"; });
-  if (vert != s.Lagen.end() && reeks != s.Lagen.end() && vert > reeks + 1) {
-    TLaag l = std::move(*vert);
-    s.Lagen.erase(vert);
-    const auto na = std::find_if(s.Lagen.begin(), s.Lagen.end(), [](const TLaag& x) { return x.Naam == "series"; }) + 1;
-    s.Lagen.insert(na, std::move(l));
-  }
+  const auto plaats = [&](const std::string& naam) {
+    return std::find_if(s.Lagen.begin(), s.Lagen.end(), [&](const TLaag& l) { return l.Naam == naam; });
+  };
+  const auto vert = plaats("verticals"), reeks = plaats("series");
+  if (vert != s.Lagen.end() && reeks != s.Lagen.end() && vert > reeks + 1) std::rotate(reeks + 1, vert, vert + 1);
   // Areas no text may lie on: the buttons, the reference box, the legends' boxes, the
   // drying-out marker's handle and the bars (whose words are theirs and stay put).
-  std::vector<TRectF> gereserveerd;
-  for (const char* naam : {"zoom", "refbox", "legend", "barlegend", "marker", "bars"})
-    if (const TLaag* l = s.ZoekLaag(naam))
-      for (const TSceneItem& item : l->Items)
-        if (const TVlak* v = std::get_if<TVlak>(&item)) gereserveerd.push_back(v->Rect);
-  PlaatsTeksten(s, Maat(), gereserveerd);
+  PlaatsTeksten(s, Maat(), s.Vlakken({"zoom", "refbox", "legend", "barlegend", "marker", "bars"}));
 }
 
 void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
@@ -185,10 +177,7 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
   const float Hh = (eenRij ? 1 : static_cast<float>(fBalkKleuren.size())) * regelH + 4;
   const float onder = fAfb.H - 40;
   // Bottom left, or bottom right where the drying-out marker's handle stands in the way.
-  std::vector<TRectF> vormen;
-  if (const TLaag* m = scene.ZoekLaag("marker"))
-    for (const TSceneItem& item : m->Items)
-      if (const TVlak* v = std::get_if<TVlak>(&item)) vormen.push_back(v->Rect);
+  const std::vector<TRectF> vormen = scene.Vlakken({"marker"});
   auto vrij = [&](const TRectF& r) {
     return r.Left >= 0 && r.Right <= fAfb.W && r.Top >= 0 &&
            std::none_of(vormen.begin(), vormen.end(), [&](const TRectF& v) { return Overlappen(r, v); });
@@ -257,8 +246,7 @@ bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t My
   // The scale keeps the lines clear of the rows of texts at the top (HW/LW names and
   // times, bars with their times) and of the time axis's labels at the bottom, the dates
   // above the hours included.
-  fAfb = TAfbeelding{W, H, kMarge, in.Start, in.Span, 0, 0};
-  const float asRuimte = DatumBovenUren(in) ? kDatumRij + kRuimteOnder - kAsRij : kRuimteOnder;
+  const float asRuimte = DatumBovenUren(in, W) ? kDatumRij + kRuimteOnder - kAsRij : kRuimteOnder;
   const TSchaalEinden e = SchaalMetRuimte(min, max, H, kRuimteBoven, asRuimte + std::max(ruimteOnder, 0.f));
   fMaxScale = e.Max;
   fMinScale = e.Min;
@@ -339,16 +327,16 @@ void TGraph::DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor 
   sluit();
 }
 
-int TGraph::UurLabelStap(const TGrafiekInvoer& in) const {
-  const double pxPerUur = fAfb.W / (in.Span * 24);
+int TGraph::UurLabelStap(const TGrafiekInvoer& in, float W) const {
+  const double pxPerUur = W / (in.Span * 24);
   const float uurRuimte = Maat().Breedte("00:00", static_cast<float>(in.Stijl.FontSize), false) + 10;
   for (int s : {1, 2, 3, 6, 12})
     if (s * pxPerUur >= uurRuimte) return s;
   return 0;
 }
 
-bool TGraph::DatumBovenUren(const TGrafiekInvoer& in) const {
-  if (UurLabelStap(in) == 0) return false;
+bool TGraph::DatumBovenUren(const TGrafiekInvoer& in, float W) const {
+  if (UurLabelStap(in, W) == 0) return false;
   const double Ls = UtcNaarLokaal(in.Start);
   return std::ceil(Ls) <= Ls + in.Span;  // a local midnight, whose date stands above its hour
 }
@@ -368,7 +356,7 @@ void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
   // with their date, then day numbers (every day, every other day, every week) with the
   // month's name once.
   const double pxPerUur = W / (span * 24);
-  const int labelStap = UurLabelStap(in);
+  const int labelStap = UurLabelStap(in, W);
   // Tick step: the density table, never finer than 4 pixels, always dividing the label step.
   const double c = std::floor(span * 12000.0 / W);
   int stap = 24;
@@ -537,6 +525,11 @@ void TGraph::DrawVerticalLines(TScene& scene, const TGrafiekInvoer& in, const TA
     const float x = fAfb.PlainX(t);
     laag.Items.push_back(TLijn{{x, y1}, {x, y2}, in.Stijl.VerticalLineColor, 1, 0.5f});
   }
+}
+
+void TGraph::DrawLevelCrossings(TScene& scene, const TGrafiekInvoer& in) const {
+  // Down to the axis's labels, not through them.
+  DrawVerticalLines(scene, in, in.NiveauKruisingen, WaterLevelY(), std::max(WaterLevelY(), fAfb.H - kAsRij));
 }
 
 void TGraph::DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF r, TAlphaColor kleur, const std::string& lang,

@@ -131,10 +131,11 @@ class TGraph {
                        int32_t MyMaxScale = kEigenMinimum, float ruimteOnder = 0);
   void DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor kleur, float dikte) const;
   void DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const;
-  // The hour label step of the time axis on the current picture's width (0: days).
-  int UurLabelStap(const TGrafiekInvoer& in) const;
-  // True when the time axis writes a date above its hour labels (a local midnight in view).
-  bool DatumBovenUren(const TGrafiekInvoer& in) const;
+  // The hour label step of the time axis on a picture W wide (0: days).
+  int UurLabelStap(const TGrafiekInvoer& in, float W) const;
+  // True when the time axis on a picture W wide writes a date above its hour labels (a
+  // local midnight in view).
+  bool DatumBovenUren(const TGrafiekInvoer& in, float W) const;
   void DrawLevelScale(TScene& scene, const TGrafiekInvoer& in, int32_t top, int32_t bottom) const;
   void DrawRefLevelBox(TScene& scene, const TGrafiekInvoer& in, const std::string& naam);
   void DrawZoomButton(TScene& scene, const TGrafiekInvoer& in, const TRectF& rect, const std::string& teken);
@@ -144,6 +145,9 @@ class TGraph {
                      TAlphaColor tekstKleur);
   void DrawVerticalLines(TScene& scene, const TGrafiekInvoer& in, const TArrayOfDateTime& tijden, float y1,
                          float y2) const;
+  // The level line's crossings (in.NiveauKruisingen): lines from the level line down to
+  // the axis's labels.
+  void DrawLevelCrossings(TScene& scene, const TGrafiekInvoer& in) const;
   void DrawBar(TScene& scene, const TGrafiekInvoer& in, TRectF rect, TAlphaColor kleur, const std::string& lang,
                const std::string& kort, const ITekstMaat& maat) const;
   void DrawBottom(TScene& scene, const TGrafiekInvoer& in, int32_t level) const;

@@ -1,7 +1,5 @@
 #include "graphs/obj_TidalCurveGraph.h"
 
-#include <algorithm>
-
 #include "core/svc_utilities.h"
 #include "model/obj_LocatieInfo.h"
 #include "texts/svc_MultiLangText.h"
@@ -56,8 +54,7 @@ TScene TTidalCurveGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const 
     s.Laag("levelline").Items.push_back(t);
   }
   DrawHwLwTimes(s, in, in.Stijl.HwLwTimesInGraphColor);
-  // The crossing lines run down to the axis's labels, not through them.
-  if (snapshotNiveau) DrawVerticalLines(s, in, in.NiveauKruisingen, WaterLevelY(), std::max(WaterLevelY(), H - kAsRij));
+  if (snapshotNiveau) DrawLevelCrossings(s, in);
   DrawLegend(s, in, tweede);
   DrawZoomButton(s, in, ZoomInRect, "+");
   DrawZoomButton(s, in, ZoomOutRect, "-");

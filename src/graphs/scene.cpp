@@ -21,6 +21,15 @@ const TLaag* TScene::ZoekLaag(const std::string& naam) const {
   return nullptr;
 }
 
+std::vector<TRectF> TScene::Vlakken(std::initializer_list<const char*> namen) const {
+  std::vector<TRectF> uit;
+  for (const char* naam : namen)
+    if (const TLaag* l = ZoekLaag(naam))
+      for (const TSceneItem& item : l->Items)
+        if (const TVlak* v = std::get_if<TVlak>(&item)) uit.push_back(v->Rect);
+  return uit;
+}
+
 std::size_t TScene::AantalItems() const {
   std::size_t n = 0;
   for (const TLaag& l : Lagen) n += l.Items.size();

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <variant>
 #include <vector>
@@ -118,6 +119,8 @@ struct TScene {
   // The layer with this name, appended when missing; references to layers stay valid.
   TLaag& Laag(const std::string& naam);
   const TLaag* ZoekLaag(const std::string& naam) const;
+  // The rectangles of the areas (TVlak) in the layers with these names.
+  std::vector<TRectF> Vlakken(std::initializer_list<const char*> namen) const;
   // Number of items over all layers.
   std::size_t AantalItems() const;
 };
