@@ -131,6 +131,29 @@ TEST_F(Annotaties, TimeLabelsFortyPixelsApartAndOnlyWhenZoomedIn) {
   EXPECT_TRUE(Teksten(Bouw(in), "passage-times").empty());
 }
 
+// 48 px an hour, every hour labelled (36-px labels). A window opening at 00:55 local time
+// puts 01:00 4 px from the left edge: kept in the picture it would stand 14 px beside its
+// tick, too close to 02:00. The edge label gives way; every label shown stands centred on
+// its own tick, 02:00 included.
+TEST_F(Annotaties, AnEdgeHourLabelGivesWayToItsNeighbour) {
+  const TDateTime start = kStart - 5 * kMinuut;
+  const double lokaal = UtcNaarLokaal(start);
+  ASSERT_NEAR((lokaal - std::floor(lokaal)) * 24 * 60, 55, 1e-6) << "the test runs in Europe/Amsterdam";
+  const float W = 1152;
+  const TScene s = Bouw(CosinusInvoer(start, 1, 0), W);
+  std::vector<std::string> uren;
+  for (const TTekst& t : Teksten(s, "axis")) {
+    if (t.Tekst.find(':') == std::string::npos) continue;
+    uren.push_back(t.Tekst);
+    const int uur = std::stoi(t.Tekst);
+    const double minuten = ((uur == 0 ? 24 : uur) * 60 - 55) + 0.0;
+    EXPECT_NEAR((t.Rect.Left + t.Rect.Right) / 2, minuten / (24 * 60) * W, 0.5) << t.Tekst;
+  }
+  ASSERT_FALSE(uren.empty());
+  EXPECT_EQ(uren.front(), "02:00");
+  EXPECT_EQ(uren.size(), 23u);  // 02:00 .. 00:00
+}
+
 TEST_F(Annotaties, BarTextByWidth) {
   // Fixed-width measure: 7.2 px per character at size 12.
   struct Geval {
