@@ -15,6 +15,7 @@
 #include "graphs/obj_TimeScale.h"
 #include "screens/form_DatePicker.h"
 #include "texts/svc_MultiLangText.h"
+#include "scherm_hulp.h"
 
 using namespace kelvaro;
 
@@ -44,10 +45,7 @@ bool WachtTot(const std::function<bool()>& klaar) {
 class DatePicker : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test_datepicker";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) app = new QApplication(argc, argv);
+    kelvaro::test::MaakApplicatie();
   }
 
   void SetUp() override {
@@ -74,7 +72,6 @@ class DatePicker : public ::testing::Test {
     meldingen.n = 0;
   }
 
-  static inline QApplication* app = nullptr;
   std::unique_ptr<TTimeScale> schaal;
   std::unique_ptr<TformDatePicker> picker;
   Teller meldingen;  // notifications of the time scale

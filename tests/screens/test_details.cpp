@@ -22,6 +22,7 @@
 #include "screens/svc_DetailsInhoud.h"
 #include "sync/svc_InfoGlobals.h"
 #include "texts/svc_MultiLangText.h"
+#include "scherm_hulp.h"
 
 namespace kelvaro {
 namespace {
@@ -287,10 +288,7 @@ TEST_F(DetailsTest, MiniRegelPerSoort) {
 class SchermTest : public DetailsTest {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    kelvaro::test::MaakApplicatie();
   }
   void SetUp() override {
     DetailsTest::SetUp();
@@ -349,8 +347,9 @@ TEST_F(SchermTest, AboutToontAlleenEenNieuwereVersie) {
     InfoGlobals().ZetNewProgVersion(g.aangekondigd);
     about.Refresh();
     EXPECT_EQ(about.lblNieuweVersie()->isVisibleTo(&about), g.zichtbaar) << g.aangekondigd;
-    if (g.zichtbaar)
+    if (g.zichtbaar) {
       EXPECT_EQ(about.lblNieuweVersie()->text().toStdString(), std::string("Nieuw beschikbare versie: ") + g.aangekondigd);
+    }
   }
   InfoGlobals().ZetNewProgVersion("");
   EXPECT_EQ(about.lblVersie()->text(), "Programmaversie 1.0.0");

@@ -23,6 +23,7 @@
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
+#include "scherm_hulp.h"
 
 namespace kelvaro {
 namespace {
@@ -33,10 +34,7 @@ constexpr double kUur = 1.0 / 24;
 class DryingOutScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    kelvaro::test::MaakApplicatie();
   }
   void SetUp() override {
     ZetTaalIndexVoorTest(kTaalEN);

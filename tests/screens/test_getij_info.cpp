@@ -22,6 +22,7 @@
 #include "screens/svc_GlobalDataObjects.h"
 #include "screens/tidal_table_view.h"
 #include "texts/svc_MultiLangText.h"
+#include "scherm_hulp.h"
 
 namespace kelvaro {
 namespace {
@@ -40,10 +41,7 @@ void Klik(QWidget* w, QPoint p) {
 class GetijInfo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    kelvaro::test::MaakApplicatie();
   }
   void SetUp() override {
     ZetTaalIndexVoorTest(kTaalEN);

@@ -27,6 +27,7 @@
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
+#include "scherm_hulp.h"
 
 namespace kelvaro {
 namespace {
@@ -79,10 +80,7 @@ std::vector<std::string> Afgekapt(QWidget* pagina) {
 class IndelingSchermen : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int argc = 1;
-    static char naam[] = "screens_test_indeling_schermen";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    kelvaro::test::MaakApplicatie();
     ZetTaalIndexVoorTest(kTaalNL);
     omgeving = std::make_unique<testloc::TLocatieOmgeving>();
     omgeving->SchrijfStandaard();

@@ -27,6 +27,7 @@
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
+#include "scherm_hulp.h"
 
 namespace kelvaro {
 namespace {
@@ -41,10 +42,7 @@ void Toets(QWidget* w, Qt::Key k, const QString& tekst = QString()) {
 class PassageSchermen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char naam[] = "test_passage_screens";
-    static char* argv[] = {naam, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    kelvaro::test::MaakApplicatie();
   }
 
   void SetUp() override {

@@ -21,6 +21,7 @@
 #include "screens/svc_GlobalDataObjects.h"
 #include "settings/obj_UISettings.h"
 #include "texts/svc_MultiLangText.h"
+#include "scherm_hulp.h"
 
 namespace kelvaro {
 namespace {
@@ -28,10 +29,7 @@ namespace {
 TEST(GraphScreens, Screenshots) {
   const char* map = std::getenv("KELVARO_SHOTS");
   if (!map || !*map) GTEST_SKIP() << "KELVARO_SHOTS not set";
-  static int argc = 1;
-  static char naam[] = "test";
-  static char* argv[] = {naam, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
+  kelvaro::test::MaakApplicatie();
   QDir().mkpath(map);
   testloc::TLocatieOmgeving omgeving;
   omgeving.SchrijfStandaard();
