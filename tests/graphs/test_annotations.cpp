@@ -136,9 +136,9 @@ TEST_F(Annotaties, TimeLabelsFortyPixelsApartAndOnlyWhenZoomedIn) {
 // tick, too close to 02:00. The edge label gives way; every label shown stands centred on
 // its own tick, 02:00 included.
 TEST_F(Annotaties, AnEdgeHourLabelGivesWayToItsNeighbour) {
-  const TDateTime start = kStart - 5 * kMinuut;
+  const TDateTime start = kStart - (UtcNaarLokaal(kStart) - kStart) + 55 * kMinuut;
   const double lokaal = UtcNaarLokaal(start);
-  ASSERT_NEAR((lokaal - std::floor(lokaal)) * 24 * 60, 55, 1e-6) << "the test runs in Europe/Amsterdam";
+  ASSERT_NEAR((lokaal - std::floor(lokaal)) * 24 * 60, 55, 1e-6);
   const float W = 1152;
   const TScene s = Bouw(CosinusInvoer(start, 1, 0), W);
   std::vector<std::string> uren;
