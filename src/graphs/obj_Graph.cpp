@@ -377,12 +377,9 @@ void TGraph::DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const {
     wijzerRect = TRectF{x, H - 36, x + 10, H - 1};
     wijzer.Items.push_back(TVlak{wijzerRect, in.Stijl.CurrentTimePointerColor, 1, 5, hkLinksOnder | hkRechtsOnder});
   }
-  // A label that must shift to stay in the picture no longer stands under its own tick:
-  // it is placed after the others of its row, so it is the one that gives way.
   auto label = [&](TRectF r, std::string tekst, bool dik, int16_t rang) {
-    const float mid = (r.Left + r.Right) / 2, half = maat.Breedte(tekst, fs, dik) / 2;
     TTekst t = Label(r, std::move(tekst), kleur, fs, dik);
-    t.Rang = mid - half < 0 || mid + half > W ? static_cast<int16_t>(rang + 1) : rang;
+    t.Rang = rang;
     t.Achtergrond = Overlappen(r, wijzerRect);  // readable on the pointer
     laag.Items.push_back(std::move(t));
   };

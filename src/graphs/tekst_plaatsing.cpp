@@ -254,11 +254,17 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
     return LijnDoor(lijnen, TRectF{r.Left - kLijnAfstand, r.Top, r.Right + kLijnAfstand, r.Bottom}) ||
            dunDoor(r, eigenLaag);
   };
+  auto binnen = [&](const TRectF& r) { return r.Left >= 0 && r.Top >= 0 && r.Right <= W && r.Bottom <= H; };
+  // Fixed texts first, then by rank. Within a rank an optional text whose wanted place
+  // leaves the picture comes last: shifted inside it no longer stands at its own place (an
+  // axis label under its tick), so at the edge it is the one that gives way.
+  const auto uitBeeld = [&](const TEenheid& e) { return e.Plaatsing == plOptioneel && !binnen(e.Vak); };
   std::vector<TEenheid*> volgorde;
   for (TEenheid& e : eenheden) volgorde.push_back(&e);
-  std::stable_sort(volgorde.begin(), volgorde.end(), [](const TEenheid* a, const TEenheid* b) {
+  std::stable_sort(volgorde.begin(), volgorde.end(), [&](const TEenheid* a, const TEenheid* b) {
     if (a->Plaatsing == plVast || b->Plaatsing == plVast) return a->Plaatsing == plVast && b->Plaatsing != plVast;
-    return a->Rang < b->Rang;
+    if (a->Rang != b->Rang) return a->Rang < b->Rang;
+    return !uitBeeld(*a) && uitBeeld(*b);
   });
 
   std::vector<TBezet> bezet;
@@ -268,7 +274,6 @@ void PlaatsTeksten(TScene& scene, const ITekstMaat& maat, const std::vector<TRec
       if (TeDichtBij(r, regel, b.Vak, b.Regel)) return false;
     return true;
   };
-  auto binnen = [&](const TRectF& r) { return r.Left >= 0 && r.Top >= 0 && r.Right <= W && r.Bottom <= H; };
   // Shifted inside the picture (a box larger than the picture stays outside).
   auto naarBinnen = [&](TRectF r) {
     if (r.Width() <= W) {

@@ -7,7 +7,9 @@
 // its row to the nearest place no line runs through; an optional text that a thin line
 // painted over it would cross gives way; texts a tide line or a thin line painted before
 // them runs through get a background of the picture's colour. Fixed texts (boxes,
-// buttons, legends, bar words) stay where they are and are placed first.
+// buttons, legends, bar words) stay where they are and are placed first. Within a rank an
+// optional text whose wanted place leaves the picture is placed last: at the edge it is the
+// one that gives way.
 //
 //   PlaatsTeksten(scene, maat, {zoomKnop, refBox});
 #pragma once

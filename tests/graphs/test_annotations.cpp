@@ -146,7 +146,7 @@ TEST_F(Annotaties, AnEdgeHourLabelGivesWayToItsNeighbour) {
     if (t.Tekst.find(':') == std::string::npos) continue;
     uren.push_back(t.Tekst);
     const int uur = std::stoi(t.Tekst);
-    const double minuten = ((uur == 0 ? 24 : uur) * 60 - 55) + 0.0;
+    const double minuten = (uur == 0 ? 24 : uur) * 60 - 55;
     EXPECT_NEAR((t.Rect.Left + t.Rect.Right) / 2, minuten / (24 * 60) * W, 0.5) << t.Tekst;
   }
   ASSERT_FALSE(uren.empty());

@@ -190,9 +190,15 @@ TEST_F(Layout, NoTextLeavesThePictureOrLiesOnOrAgainstAnother) {
                 for (const TSceneItem& i : l->Items) n += std::holds_alternative<TTekst>(i);
               return n;
             };
-            if (g == &kromme) EXPECT_GE(aantal("levelline"), 1u) << naam;
-            if (g == &kromme && span == 1) EXPECT_EQ(aantal("hwlw"), 2 * in.Extremen.size()) << naam;
-            if (g == &diepte && span == 1) EXPECT_EQ(aantal("bottom"), 1u) << naam;
+            if (g == &kromme) {
+              EXPECT_GE(aantal("levelline"), 1u) << naam;
+            }
+            if (g == &kromme && span == 1) {
+              EXPECT_EQ(aantal("hwlw"), 2 * in.Extremen.size()) << naam;
+            }
+            if (g == &diepte && span == 1) {
+              EXPECT_EQ(aantal("bottom"), 1u) << naam;
+            }
             EXPECT_EQ(Fouten(s, maat), "") << id << " " << (g == &kromme ? "curve" : g == &droog ? "drying" : g == &brug ? "bridge" : "depth")
                                            << " " << span << " days, language " << taal << ", " << m.W << "x" << m.H;
           }
