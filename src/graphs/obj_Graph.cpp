@@ -7,7 +7,10 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "core/svc_utilities.h"
 #include "graphs/obj_TimeScale.h"
@@ -176,15 +179,69 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
   const float B = eenRij ? rij : rand + vlakB + tussen + breedste + rand;
   const float Hh = (eenRij ? 1 : static_cast<float>(fBalkKleuren.size())) * regelH + 4;
   const float onder = fAfb.H - 40;
-  // Bottom left, or bottom right where the drying-out marker's handle stands in the way.
-  const std::vector<TRectF> vormen = scene.Vlakken({"marker"});
+  // Along the bottom, above the axis labels, covering as few pixel columns of the tide lines
+  // and the crossing lines as it can, and never on or beside the drying-out marker's handle
+  // or its lines.
+  std::vector<TRectF> vormen;
+  if (const TLaag* marker = scene.ZoekLaag("marker"))
+    for (const TSceneItem& item : marker->Items) {
+      TRectF r;
+      if (const TVlak* v = std::get_if<TVlak>(&item)) r = v->Rect;
+      else if (const TLijn* l = std::get_if<TLijn>(&item))
+        r = TRectF{std::min(l->A.X, l->B.X), std::min(l->A.Y, l->B.Y), std::max(l->A.X, l->B.X), std::max(l->A.Y, l->B.Y)};
+      else continue;
+      vormen.push_back(TRectF{r.Left - 4, r.Top - 4, r.Right + 4, r.Bottom + 4});
+    }
   auto vrij = [&](const TRectF& r) {
     return r.Left >= 0 && r.Right <= fAfb.W && r.Top >= 0 &&
            std::none_of(vormen.begin(), vormen.end(), [&](const TRectF& v) { return Overlappen(r, v); });
   };
-  TRectF vak{links, onder - Hh, links + B, onder};
-  if (!vrij(vak)) vak = TRectF{fAfb.W - 44 - B, onder - Hh, fAfb.W - 44, onder};
-  if (!vrij(vak)) return;  // no room at all
+  // Per pixel column, whether a line passes through the box's rows (with its thickness).
+  const auto kolommen = static_cast<std::size_t>(std::max(0.f, std::ceil(fAfb.W)));
+  std::vector<uint8_t> bedekt(kolommen + 1, 0);
+  const auto segment = [&](TPointF a, TPointF b, float dikte) {
+    const float half = dikte / 2 + 1;
+    if (std::max(a.Y, b.Y) < onder - Hh - half || std::min(a.Y, b.Y) > onder + half) return;
+    const float x0 = std::clamp(std::min(a.X, b.X) - half, 0.f, fAfb.W);
+    const float x1 = std::clamp(std::max(a.X, b.X) + half, 0.f, fAfb.W);
+    // The middle line's heights over columns k - half .. k + 1 + half (a vertical: all of them).
+    const float dx = b.X - a.X;
+    const auto hoogte = [&](float x) {
+      return a.Y + (std::clamp(x, std::min(a.X, b.X), std::max(a.X, b.X)) - a.X) / dx * (b.Y - a.Y);
+    };
+    for (auto k = static_cast<std::size_t>(x0); k <= static_cast<std::size_t>(x1) && k < bedekt.size(); ++k) {
+      const float y0 = dx == 0 ? a.Y : hoogte(static_cast<float>(k) - half);
+      const float y1 = dx == 0 ? b.Y : hoogte(static_cast<float>(k) + 1 + half);
+      if (std::max(y0, y1) + half >= onder - Hh && std::min(y0, y1) - half <= onder) bedekt[k] = 1;
+    }
+  };
+  if (const TLaag* reeks = scene.ZoekLaag("series"))
+    for (const TSceneItem& item : reeks->Items)
+      if (const TPolylijn* l = std::get_if<TPolylijn>(&item))
+        for (std::size_t i = 0; i + 1 < l->Punten.size(); ++i) segment(l->Punten[i], l->Punten[i + 1], l->Dikte);
+  if (const TLaag* kruisingen = scene.ZoekLaag("verticals"))
+    for (const TSceneItem& item : kruisingen->Items)
+      if (const TLijn* l = std::get_if<TLijn>(&item)) segment(l->A, l->B, l->Dikte);
+  // Bottom left, else bottom right, else the first free place from the left; unless another
+  // covers at most half as much (where lines are everywhere, as in a long window, it stays
+  // put while the window moves).
+  std::optional<TRectF> eerste, beste;
+  int nEerste = 0, minst = INT_MAX;
+  const float laatste = fAfb.W - 44 - B;
+  std::vector<float> plaatsen{links, laatste};
+  for (float x = links + 4; x < laatste; x += 4) plaatsen.push_back(x);
+  for (const float x : plaatsen) {
+    const TRectF r{x, onder - Hh, x + B, onder};
+    if (!vrij(r)) continue;
+    int n = 0;
+    for (auto k = static_cast<std::size_t>(r.Left); k < static_cast<std::size_t>(r.Right) && k < bedekt.size(); ++k)
+      n += bedekt[k];
+    if (!eerste) eerste = r, nEerste = n;
+    if (n < minst) minst = n, beste = r;
+    if (minst == 0) break;
+  }
+  if (!eerste) return;  // no room at all
+  const TRectF vak = 2 * minst <= nEerste ? *beste : *eerste;
   TLaag& laag = scene.Laag("barlegend");
   laag.Items.push_back(TVlak{vak, in.Stijl.LegendaBackgroundColor, 0.8f, 3, hkAlle});
   float x = vak.Left + rand, y = vak.Top + 2;

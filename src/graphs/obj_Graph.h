@@ -157,7 +157,8 @@ class TGraph {
   // of the bar.
   void DrawPassageBars(TScene& scene, const TGrafiekInvoer& in, int modus, int32_t level, float y,
                        const ITekstMaat& maat) const;
-  // A small legend of the colours of the bars drawn (bottom left), when there are bars.
+  // A small legend of the colours of the bars drawn, when there are bars: along the bottom,
+  // where it covers least of the lines (bottom left when it is free).
   void DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const;
 
   // ---- mapping of the last build ---------------------------------------------------------

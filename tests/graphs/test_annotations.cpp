@@ -196,6 +196,33 @@ TEST_F(Annotaties, LegendLeftOutWhenTooWide) {
   EXPECT_EQ(Bouw(in, 283).ZoekLaag("legend"), nullptr);
 }
 
+// The bar legend stands along the bottom where the tide line leaves it free: bottom left
+// would lie on the low water at 08:00 of a window from 04:00 to 16:00.
+TEST_F(Annotaties, BarLegendKeepsClearOfTheTideLine) {
+  TGrafiekInvoer in = CosinusInvoer(kStart + 4.0 / 24, 0.5, 0);
+  in.Passage = Passage(0, 0, {kStart + 5.0 / 24, kStart + 11.0 / 24}, true, 50).Passage;
+  const TScene s = Bouw(in);
+  const auto legenda = Items<TVlak>(s, "barlegend");
+  ASSERT_FALSE(legenda.empty());
+  const TRectF vak = legenda[0].Rect;
+  // Whether the line (its middle, widened by half its thickness) passes through a box,
+  // looked at in a hundred steps along each segment.
+  const auto raakt = [&](const TRectF& r) {
+    for (const TPolylijn& l : Items<TPolylijn>(s, "series"))
+      for (std::size_t i = 0; i + 1 < l.Punten.size(); ++i)
+        for (int k = 0; k <= 100; ++k) {
+          const float f = k / 100.f, half = l.Dikte / 2;
+          const float x = l.Punten[i].X + f * (l.Punten[i + 1].X - l.Punten[i].X);
+          const float y = l.Punten[i].Y + f * (l.Punten[i + 1].Y - l.Punten[i].Y);
+          if (x + half >= r.Left && x - half <= r.Right && y + half >= r.Top && y - half <= r.Bottom) return true;
+        }
+    return false;
+  };
+  EXPECT_TRUE(raakt(TRectF{40, vak.Top, 40 + vak.Width(), vak.Bottom}));
+  EXPECT_FALSE(raakt(vak)) << vak.Left << ".." << vak.Right;
+  EXPECT_LE(vak.Right, 500 - 44);
+}
+
 TEST_F(Annotaties, HwLwTimesOnlyUpToThreeDays) {
   TGrafiekInvoer in = CosinusInvoer(kStart, 1, 0);
   in.Extremen = {{kStart + 2.0 / 24, seHW, 100}, {kStart + 8.0 / 24, seLW, -100}};
