@@ -97,7 +97,9 @@ TEST(AfdrukKop, GrafiekSchuiftOnderDeKopEnVerliestZijnKnoppen) {
     EXPECT_GE(regels[i]->Rect.Top, 0);
     EXPECT_LE(regels[i]->Rect.Bottom, h);
     EXPECT_LE(maat.Breedte(regels[i]->Tekst, regels[i]->Grootte, regels[i]->Vet), regels[i]->Rect.Width() + 0.01f);
-    if (i > 0) EXPECT_GE(regels[i]->Rect.Top, regels[i - 1]->Rect.Bottom);
+    if (i > 0) {
+      EXPECT_GE(regels[i]->Rect.Top, regels[i - 1]->Rect.Bottom);
+    }
   }
   // The band is painted first, behind everything.
   EXPECT_EQ(s.Lagen.front().Naam, "kopband");

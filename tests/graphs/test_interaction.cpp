@@ -117,7 +117,9 @@ TEST_F(Interactie, ZoomButtonsAndReferenceBox) {
     EXPECT_EQ(s.ZoekLaag("zoom") != nullptr, g.knoppen);
     const TActie a = graph.MuisDruk(g.x, g.y);
     EXPECT_EQ(a.Soort, g.actie);
-    if (g.actie != acGeen) EXPECT_EQ(a.Cursor, crHand);
+    if (g.actie != acGeen) {
+      EXPECT_EQ(a.Cursor, crHand);
+    }
   }
   const double span = ts.TimeSpan();
   PasToe(TActie{acZoomIn}, ts);

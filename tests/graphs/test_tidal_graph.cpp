@@ -93,7 +93,9 @@ TEST_F(TidalGraph, DateAtLocalMidnightIsBoldAboveTheHourLabel) {
   EXPECT_LE(vet[0].Rect.Bottom, nul->Rect.Top);  // the date above the hour
   // The midnight tick stays short under its hour label (it ran through "00:00").
   for (const TLijn& l : Items<TLijn>(s, "axis"))
-    if (std::fabs(l.A.X - 250) < 0.01) EXPECT_FLOAT_EQ(l.A.Y, 300 - 6);
+    if (std::fabs(l.A.X - 250) < 0.01) {
+      EXPECT_FLOAT_EQ(l.A.Y, 300 - 6);
+    }
   // Thirty days on 400 pixels: day numbers with room between them in the hour label's
   // row, each month's name once above them.
   const TScene maand = graph.BouwGetijGrafiek(CosinusInvoer(start, 30, 0, kUur), 400, 300, maat);
@@ -102,7 +104,9 @@ TEST_F(TidalGraph, DateAtLocalMidnightIsBoldAboveTheHourLabel) {
   ASSERT_GE(nummers.size(), 10u);
   for (std::size_t i = 0; i < nummers.size(); ++i) {
     EXPECT_FLOAT_EQ((nummers[i].Rect.Top + nummers[i].Rect.Bottom) / 2, 300 - 12);
-    if (i > 0) EXPECT_GE(nummers[i].Rect.Left - nummers[i - 1].Rect.Right, 8) << nummers[i].Tekst;
+    if (i > 0) {
+      EXPECT_GE(nummers[i].Rect.Left - nummers[i - 1].Rect.Right, 8) << nummers[i].Tekst;
+    }
   }
   EXPECT_EQ(maanden.size(), 2u);  // January and February, once each
   if (maanden.size() == 2) {

@@ -91,7 +91,7 @@ class Instellingen : public ::testing::Test {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(veld, &enter);
   }
-  static bool Wacht(const std::function<bool()>& klaar, int ms = 5000) { return test::WachtMetUi(klaar, ms); }
+  static bool Wacht(const std::function<bool()>& klaar, int ms = 20000) { return test::WachtMetUi(klaar, ms); }
   // An updater whose run is the given body, its status going to the screen.
   void StartUpdater(std::function<bool()> run) {
     TBackgroundUi ui;

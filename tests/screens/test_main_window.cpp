@@ -383,7 +383,9 @@ TEST_F(MainWindow, SavesTheVisibleGraphAndPrintsTheTideTable) {
   }
   // Against any reference level a HW stands 200 cm above the LW after it.
   for (size_t i = 0; i + 1 < regels.size(); ++i)
-    if (regels[i].Soort == seHW) EXPECT_NEAR(regels[i].Waterstand - regels[i + 1].Waterstand, 200, 2);
+    if (regels[i].Soort == seHW) {
+      EXPECT_NEAR(regels[i].Waterstand - regels[i + 1].Waterstand, 200, 2);
+    }
   // Many rows over several pages; a level that is not known prints as a dash.
   std::vector<TGetijRegel> veel(150, TGetijRegel{testloc::Begin(), seHW, 120});
   veel[3].Waterstand = 32767;

@@ -155,7 +155,9 @@ TEST_F(ServerTest, FailedTransfersMarkTheItemAndKeepTheOldFile) {
     TCommunicationItem item = LaatsteItem();
     EXPECT_EQ(item.Name(), "DownloadObjectInfo");
     EXPECT_EQ(item.Status(), g.status);
-    if (*g.tekst) EXPECT_EQ(item.MessageText(), g.tekst);
+    if (*g.tekst) {
+      EXPECT_EQ(item.MessageText(), g.tekst);
+    }
     EXPECT_TRUE(CommunicationMonitor().HasErrors());
     // The data directory: the old catalogue with its old date, nothing half-written.
     EXPECT_EQ(LeesAlles(DataBestand("Ondieptes.kvi")), KviTekst(5, "oud"));
