@@ -341,8 +341,9 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
   const double kRecht = std::cos(2 * std::acos(std::max(0.0, 1 - 1.0 / (4096 * std::max(r, 1e-9)))));
   for (std::size_t f = 1; f + 1 < n; ++f) {
     const double ax = qx[f] - qx[f - 1], ay = qy[f] - qy[f - 1], bx = qx[f + 1] - qx[f], by = qy[f + 1] - qy[f];
-    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-    if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) >= kRecht) continue;
+    // cos of the bend ≥ kRecht, without roots (std::hypot is many times slower here).
+    const double la2 = ax * ax + ay * ay, lb2 = bx * bx + by * by, punt = ax * bx + ay * by;
+    if (la2 > 0 && lb2 > 0 && punt >= 0 && punt * punt >= kRecht * kRecht * la2 * lb2) continue;
     bochten.push_back(f);
   }
   const auto y = [&](double x, std::size_t& j) {  // the middle line's height at x; j: its segment
