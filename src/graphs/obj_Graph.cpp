@@ -196,32 +196,27 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
     return r.Left >= 0 && r.Right <= fAfb.W && r.Top >= 0 &&
            std::none_of(vormen.begin(), vormen.end(), [&](const TRectF& v) { return Overlappen(r, v); });
   };
-  // Per pixel column, whether a line passes through the box's rows (with its thickness).
-  const auto kolommen = static_cast<std::size_t>(std::max(0.f, std::ceil(fAfb.W)));
-  std::vector<uint8_t> bedekt(kolommen + 1, 0);
-  const auto segment = [&](TPointF a, TPointF b, float dikte) {
-    const float half = dikte / 2 + 1;
-    if (std::max(a.Y, b.Y) < onder - Hh - half || std::min(a.Y, b.Y) > onder + half) return;
-    const float x0 = std::clamp(std::min(a.X, b.X) - half, 0.f, fAfb.W);
-    const float x1 = std::clamp(std::max(a.X, b.X) + half, 0.f, fAfb.W);
-    // The middle line's heights over columns k - half .. k + 1 + half (a vertical: all of them).
-    const float dx = b.X - a.X;
-    const auto hoogte = [&](float x) {
-      return a.Y + (std::clamp(x, std::min(a.X, b.X), std::max(a.X, b.X)) - a.X) / dx * (b.Y - a.Y);
-    };
-    for (auto k = static_cast<std::size_t>(x0); k <= static_cast<std::size_t>(x1) && k < bedekt.size(); ++k) {
-      const float y0 = dx == 0 ? a.Y : hoogte(static_cast<float>(k) - half);
-      const float y1 = dx == 0 ? b.Y : hoogte(static_cast<float>(k) + 1 + half);
-      if (std::max(y0, y1) + half >= onder - Hh && std::min(y0, y1) - half <= onder) bedekt[k] = 1;
-    }
-  };
+  // Per pixel column, whether a tide or crossing line (with its thickness, and a pixel more
+  // all round) passes through the box's rows.
+  std::vector<TPolylijn> kruisingen;  // the crossing lines, as runs of two points
+  if (const TLaag* laag = scene.ZoekLaag("verticals"))
+    for (const TSceneItem& item : laag->Items)
+      if (const TLijn* l = std::get_if<TLijn>(&item)) kruisingen.push_back(TPolylijn{{l->A, l->B}, l->Kleur, l->Dikte});
+  std::vector<const TPolylijn*> lijnen;
   if (const TLaag* reeks = scene.ZoekLaag("series"))
     for (const TSceneItem& item : reeks->Items)
-      if (const TPolylijn* l = std::get_if<TPolylijn>(&item))
-        for (std::size_t i = 0; i + 1 < l->Punten.size(); ++i) segment(l->Punten[i], l->Punten[i + 1], l->Dikte);
-  if (const TLaag* kruisingen = scene.ZoekLaag("verticals"))
-    for (const TSceneItem& item : kruisingen->Items)
-      if (const TLijn* l = std::get_if<TLijn>(&item)) segment(l->A, l->B, l->Dikte);
+      if (const TPolylijn* l = std::get_if<TPolylijn>(&item)) lijnen.push_back(l);
+  for (const TPolylijn& l : kruisingen) lijnen.push_back(&l);
+  const int kolommen = static_cast<int>(std::max(0.f, std::ceil(fAfb.W)));
+  const std::vector<int> bezet = BezetteKolommen(lijnen, onder - Hh, onder, kolommen, 1);
+  // Sideways the lines count with their thickness too: the box's columns, widened by half
+  // the thickest line.
+  float opzij = 0;
+  for (const TPolylijn* l : lijnen) opzij = std::max(opzij, l->Dikte / 2);
+  const auto bedekt = [&](const TRectF& r) {
+    const auto kolom = [&](float x) { return static_cast<std::size_t>(std::clamp(static_cast<int>(std::floor(x)), 0, kolommen)); };
+    return bezet[kolom(r.Right + opzij)] - bezet[kolom(r.Left - opzij)];
+  };
   // Bottom left, else bottom right, else the first free place from the left; unless another
   // covers at most half as much (where lines are everywhere, as in a long window, it stays
   // put while the window moves).
@@ -233,9 +228,7 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
   for (const float x : plaatsen) {
     const TRectF r{x, onder - Hh, x + B, onder};
     if (!vrij(r)) continue;
-    int n = 0;
-    for (auto k = static_cast<std::size_t>(r.Left); k < static_cast<std::size_t>(r.Right) && k < bedekt.size(); ++k)
-      n += bedekt[k];
+    const int n = bedekt(r);
     if (!eerste) eerste = r, nEerste = n;
     if (n < minst) minst = n, beste = r;
     if (minst == 0) break;

@@ -127,18 +127,17 @@ bool LijnDoor(const std::vector<const TPolylijn*>& lijnen, const TRectF& r) {
   return false;
 }
 
-// The pixel columns 0 .. n − 1 that one of the lines runs through between the heights top
-// and bottom, as counts from the left (entry c: the columns before c that are), so that
-// whether a line crosses a row between two x's is one subtraction.
-std::vector<int> BezetteKolommen(const std::vector<const TPolylijn*>& lijnen, float top, float bottom, int n) {
-  std::vector<char> bezet(static_cast<std::size_t>(n), 0);
+}  // namespace
+
+std::vector<int> BezetteKolommen(const std::vector<const TPolylijn*>& lijnen, float top, float bottom, int n, float rand) {
+  std::vector<char> bezet(static_cast<std::size_t>(std::max(n, 0)), 0);
   auto markeer = [&](float x1, float x2) {
-    const int a = std::max(0, static_cast<int>(std::floor(std::min(x1, x2))));
-    const int b = std::min(n - 1, static_cast<int>(std::floor(std::max(x1, x2))));
+    const int a = std::max(0, static_cast<int>(std::floor(std::min(x1, x2) - rand)));
+    const int b = std::min(n - 1, static_cast<int>(std::floor(std::max(x1, x2) + rand)));
     for (int c = a; c <= b; ++c) bezet[static_cast<std::size_t>(c)] = 1;
   };
   for (const TPolylijn* l : lijnen) {
-    const float marge = l->Dikte / 2, lo = top - marge, hi = bottom + marge;
+    const float marge = l->Dikte / 2 + rand, lo = top - marge, hi = bottom + marge;
     for (std::size_t i = 1; i < l->Punten.size(); ++i) {
       const TPointF& a = l->Punten[i - 1];
       const TPointF& b = l->Punten[i];
@@ -157,8 +156,6 @@ std::vector<int> BezetteKolommen(const std::vector<const TPolylijn*>& lijnen, fl
   for (int c = 0; c < n; ++c) tel[static_cast<std::size_t>(c) + 1] = tel[static_cast<std::size_t>(c)] + bezet[static_cast<std::size_t>(c)];
   return tel;
 }
-
-}  // namespace
 
 TRectF TekstVak(const TTekst& t, const ITekstMaat& maat) { return VakVanRegels(t, PaintRegels(t, maat), maat); }
 

@@ -43,6 +43,13 @@ float RuimteNaast(float regelA, float regelB);
 // area that is no text), or closer to it than the room above.
 bool TeDichtBij(const TRectF& a, float regelA, const TRectF& b, float regelB);
 
+// The pixel columns 0 .. n − 1 that one of the lines, with its thickness and `rand` more all
+// round, runs through between the heights top and bottom, as counts from the left (entry c:
+// how many of the columns before c are), so that how many columns a row between two x's
+// crosses is one subtraction.
+std::vector<int> BezetteKolommen(const std::vector<const TPolylijn*>& lijnen, float top, float bottom, int n,
+                                 float rand = 0);
+
 // Places every text of the scene as described above. Gereserveerd: areas no text may lie
 // on (buttons, boxes). Afterwards every text's Rect is its own box: inside the picture,
 // on no other text and not closer to one than the room above (fixed texts excepted, which
