@@ -182,16 +182,13 @@ void TGraph::DrawBarLegend(TScene& scene, const TGrafiekInvoer& in) const {
   // Along the bottom, above the axis labels, covering as few pixel columns of the tide lines
   // and the crossing lines as it can, and never on or beside the drying-out marker's handle
   // or its lines.
-  std::vector<TRectF> vormen;
+  std::vector<TRectF> vormen = scene.Vlakken({"marker"});
   if (const TLaag* marker = scene.ZoekLaag("marker"))
-    for (const TSceneItem& item : marker->Items) {
-      TRectF r;
-      if (const TVlak* v = std::get_if<TVlak>(&item)) r = v->Rect;
-      else if (const TLijn* l = std::get_if<TLijn>(&item))
-        r = TRectF{std::min(l->A.X, l->B.X), std::min(l->A.Y, l->B.Y), std::max(l->A.X, l->B.X), std::max(l->A.Y, l->B.Y)};
-      else continue;
-      vormen.push_back(TRectF{r.Left - 4, r.Top - 4, r.Right + 4, r.Bottom + 4});
-    }
+    for (const TSceneItem& item : marker->Items)
+      if (const TLijn* l = std::get_if<TLijn>(&item))
+        vormen.push_back(TRectF{std::min(l->A.X, l->B.X), std::min(l->A.Y, l->B.Y), std::max(l->A.X, l->B.X),
+                                std::max(l->A.Y, l->B.Y)});
+  for (TRectF& r : vormen) r = TRectF{r.Left - 4, r.Top - 4, r.Right + 4, r.Bottom + 4};
   auto vrij = [&](const TRectF& r) {
     return r.Left >= 0 && r.Right <= fAfb.W && r.Top >= 0 &&
            std::none_of(vormen.begin(), vormen.end(), [&](const TRectF& v) { return Overlappen(r, v); });
