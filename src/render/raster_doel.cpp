@@ -361,6 +361,8 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
   std::size_t i = 0;
   for (int x = c0; x <= c1; ++x) {
     int laag = INT_MAX, hoog = INT_MIN;
+    int runs = 0;                                   // the slices that meet the line
+    double hoogsteLo = -INFINITY, laagsteHi = INFINITY;  // the rows all of them cover
     for (int s = 0; s < kSub; ++s) {
       const double xs = x + (s + 0.5) / kSub;
       if (xs < qx[0] || xs > qx[n - 1]) continue;
@@ -393,11 +395,26 @@ void TRasterDoel::PerKolom(const double* qx, const double* qy, std::size_t n, do
       d[yh + 1] -= static_cast<float>(hi - yh);
       laag = std::min(laag, yl);
       hoog = std::max(hoog, yh);
+      ++runs;
+      hoogsteLo = std::max(hoogsteLo, lo);
+      laagsteHi = std::min(laagsteHi, hi);
     }
     if (laag > hoog) continue;
+    // Rows vol+1..leeg-1 lie below every run's first row and its neighbour and above every
+    // run's last row: no difference falls there, so their sum stays what it was at row vol.
+    // Where every slice covers them they are whole, and written without summing.
+    int vol = hoog, leeg = hoog;
+    if (runs == kSub && hoogsteLo < laagsteHi) {
+      vol = static_cast<int>(hoogsteLo) + 1;
+      leeg = std::min(hoog, static_cast<int>(laagsteHi));
+    }
     float som = 0;
     uchar* rij = fBits + laag * fRegel + static_cast<qsizetype>(x) * 4;
     for (int yy = laag; yy <= hoog; ++yy, rij += fRegel) {
+      if (yy == vol + 1 && leeg > vol + 1 && dekkend && eenRect &&
+          std::min(255, static_cast<int>(som * (255.0f / kSub) + 0.5f)) == 255) {
+        for (; yy < leeg; ++yy, rij += fRegel) *reinterpret_cast<uint32_t*>(rij) = pm;
+      }
       som += d[yy];
       d[yy] = 0;
       const int c = std::min(255, static_cast<int>(som * (255.0f / kSub) + 0.5f));
