@@ -12,9 +12,11 @@ constexpr float kBalkY = 30;  // centre of the passage bar
 TScene TBridgePassingGraph::Bouw(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
   TScene s = NieuweScene(in, W, H, maat);
   if (!in.LocatieGekozen) return s;
-  BuildTidalGraph(in, s);
-  if (!Afbeelding().Bruikbaar()) return s;
   const TPassageInvoer& p = in.Passage;
+  int32_t minimum = kEigenMinimum, maximum = kEigenMinimum;
+  if (p.Actief && p.Modus == 1) NeemNiveauOp(in, W, H, p.Niveau, false, minimum, maximum);
+  BuildTidalGraph(in, s, minimum, maximum);
+  if (!Afbeelding().Bruikbaar()) return s;
   if (p.Actief && p.Modus == 1) {
     fWaterLevelCm = p.Niveau;
     // The caption is black, as the reference box leaves it; nothing for an unknown level.

@@ -116,7 +116,9 @@ TScene TGraph::NieuweScene(const TGrafiekInvoer& in, float W, float H, const ITe
 TScene TGraph::BouwGetijGrafiek(const TGrafiekInvoer& in, float W, float H, const ITekstMaat& maat) {
   TScene s = NieuweScene(in, W, H, maat);
   if (!in.LocatieGekozen) return s;
-  const bool tweede = BuildTidalGraph(in, s);
+  int32_t minimum = kEigenMinimum, maximum = kEigenMinimum;
+  if (in.Passage.Actief) NeemNiveauOp(in, W, H, in.Passage.Niveau, in.Passage.Modus == 0, minimum, maximum);
+  const bool tweede = BuildTidalGraph(in, s, minimum, maximum);
   if (!fAfb.Bruikbaar()) return s;
 
   if (in.Passage.Actief) {
@@ -277,9 +279,8 @@ TSchaalEinden SchaalMetRuimte(int64_t laagste, int64_t hoogste, float H, float b
   return {static_cast<int32_t>(max), static_cast<int32_t>(min)};
 }
 
-bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale, int32_t MyMaxScale,
-                             float ruimteOnder) {
-  const float W = scene.Breedte, H = scene.Hoogte;
+TSchaalEinden TGraph::Schaal(const TGrafiekInvoer& in, float W, float H, int32_t MyMinScale, int32_t MyMaxScale,
+                             float ruimteOnder) const {
   // The levels the lines reach: the data's extremes, widened by the second line only
   // (unknown levels never widen it), and what the caller wants in view.
   int64_t max = Bekend(in.StandMax) ? in.StandMax : 20;
@@ -294,7 +295,27 @@ bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t My
   // times, bars with their times) and of the time axis's labels at the bottom, the dates
   // above the hours included.
   const float asRuimte = DatumBovenUren(in, W) ? kDatumRij + kRuimteOnder - kAsRij : kRuimteOnder;
-  const TSchaalEinden e = SchaalMetRuimte(min, max, H, kRuimteBoven, asRuimte + std::max(ruimteOnder, 0.f));
+  return SchaalMetRuimte(min, max, H, kRuimteBoven, asRuimte + std::max(ruimteOnder, 0.f));
+}
+
+void TGraph::NeemNiveauOp(const TGrafiekInvoer& in, float W, float H, int32_t niveau, bool nooitBoven,
+                          int32_t& MyMinScale, int32_t& MyMaxScale, float ruimteOnder) const {
+  if (!Bekend(niveau)) return;
+  const int32_t laagste = MyMinScale != kEigenMinimum ? MyMinScale : (Bekend(in.StandMin) ? in.StandMin : 0);
+  int32_t hoogste = Bekend(in.StandMax) ? in.StandMax : 20;
+  if (MyMaxScale != kEigenMinimum) hoogste = std::max(hoogste, MyMaxScale);
+  if (nooitBoven ? niveau <= hoogste : niveau >= laagste) {
+    const TSchaalEinden eigen = Schaal(in, W, H, MyMinScale, MyMaxScale, ruimteOnder);
+    if (niveau < eigen.Min || niveau > eigen.Max) return;
+  }
+  MyMaxScale = std::max(hoogste, niveau);
+  MyMinScale = std::min(laagste, niveau);
+}
+
+bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale, int32_t MyMaxScale,
+                             float ruimteOnder) {
+  const float W = scene.Breedte, H = scene.Hoogte;
+  const TSchaalEinden e = Schaal(in, W, H, MyMinScale, MyMaxScale, ruimteOnder);
   fMaxScale = e.Max;
   fMinScale = e.Min;
   fAfb = TAfbeelding{W, H, kMarge, in.Start, in.Span, fMaxScale, fMinScale};
@@ -545,7 +566,8 @@ void TGraph::DrawZoomButton(TScene& scene, const TGrafiekInvoer& in, const TRect
 
 void TGraph::DrawLevelLine(TScene& scene, const TGrafiekInvoer& in, int32_t level, const std::string& caption,
                            TAlphaColor tekstKleur) {
-  if (!Bekend(level) || !fAfb.Bruikbaar()) return;
+  // A level beyond the picture has no line in it, and no caption stranded at its edge.
+  if (!Bekend(level) || !fAfb.Bruikbaar() || level > fAfb.Max || level < fAfb.Min) return;
   const float W = fAfb.W, H = fAfb.H;
   float y = RondY(fAfb, level);
   TLaag& laag = scene.Laag("levelline");
@@ -793,7 +815,8 @@ TActie TGraph::MuisBeweging(float x, float y, bool links, const TVenster& v) {
     fMuisStand = bijLijn ? msNiveau : msGraph;
   }
   if (fMuisStand == msNiveau) {
-    fWaterLevelCm = YToLevel(static_cast<float>(RondHalfEven(y)));
+    // Within the picture, where the line stays in view and can be taken again.
+    fWaterLevelCm = YToLevel(static_cast<float>(RondHalfEven(std::clamp(y, 0.f, fAfb.H))));
     a.Soort = acNiveauLijn;
     a.Niveau = fWaterLevelCm;
     a.Cursor = crVerticaal;

@@ -129,6 +129,18 @@ class TGraph {
   // kRuimteBoven pixels below the top edge.
   bool BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale = kEigenMinimum,
                        int32_t MyMaxScale = kEigenMinimum, float ruimteOnder = 0);
+  // The scale BuildTidalGraph sets with these arguments on a picture W × H.
+  TSchaalEinden Schaal(const TGrafiekInvoer& in, float W, float H, int32_t MyMinScale = kEigenMinimum,
+                       int32_t MyMaxScale = kEigenMinimum, float ruimteOnder = 0) const;
+  // Widens MyMinScale/MyMaxScale to take in a passage level. Beyond the lines on the side
+  // where passage is never possible (above them for a shallow, nooitBoven; below them for
+  // a bridge) always, so that the shortfall is in view and the line stands clear of the
+  // rows of texts (the bars at the top, the time axis's labels at the bottom). On the other
+  // side only when it lies within the picture the other levels give, where its line would
+  // otherwise run through those rows; further away it stays out of the scale, so that it
+  // does not squeeze the tide lines, and the bar says passage is always possible.
+  void NeemNiveauOp(const TGrafiekInvoer& in, float W, float H, int32_t niveau, bool nooitBoven,
+                    int32_t& MyMinScale, int32_t& MyMaxScale, float ruimteOnder = 0) const;
   void DrawSeries(TScene& scene, const TWaterstandenRij& rij, TAlphaColor kleur, float dikte) const;
   void DrawTimeAxis(TScene& scene, const TGrafiekInvoer& in) const;
   // The hour label step of the time axis on a picture W wide (0: days).

@@ -140,6 +140,9 @@ TEST_F(Interactie, LevelLineGrabbedWithinNinePixels) {
       EXPECT_EQ(a.Niveau, g.YToLevel(std::round(y)));
       EXPECT_EQ(g.WaterLevelCm(), a.Niveau);
       EXPECT_EQ(g.MuisBeweging(200, 50, true, Venster()).Niveau, g.YToLevel(50));  // follows the pointer
+      // Dragged past the picture's edge it stops there, so it stays in view to be taken again.
+      EXPECT_EQ(g.MuisBeweging(200, 420, true, Venster()).Niveau, g.YToLevel(300));
+      EXPECT_EQ(g.MuisBeweging(200, -80, true, Venster()).Niveau, g.YToLevel(0));
     } else {
       EXPECT_EQ(a.Soort, acGeen);  // a pan starts
       EXPECT_TRUE(g.IsMoving());

@@ -122,6 +122,56 @@ TEST_F(PassageGrafieken, BarsOpenClosedAlwaysAndUnknown) {
   }
 }
 
+// The bridge's level line stands clear of the bar at the top and of the time axis's labels
+// at the bottom. Below the water (never passable) the scale takes it in, however far; just
+// above the scale's top (in the bar's rows) it is taken in as well; far above it stays out
+// of the scale, so the tide lines keep their height, and neither the line nor its caption
+// is drawn. Before, a level just below the water ran through the hour labels' row and
+// every hour label gave way to it, and one just above ran through the bar's words.
+TEST_F(PassageGrafieken, BridgeLevelLineClearOfTheBarAndTheTimeAxis) {
+  const float W = 800, H = 300;
+  const auto lijnY = [](const TScene& s) {
+    for (const TLijn& l : Items<TLijn>(s, "levelline")) return l.A.Y;
+    return NAN;
+  };
+  const auto hoogte = [](const TScene& s) {  // the tide line's height in pixels
+    float lo = INFINITY, hi = -INFINITY;
+    for (const TPolylijn& l : Items<TPolylijn>(s, "series"))
+      for (const TPointF& p : l.Punten) lo = std::min(lo, p.Y), hi = std::max(hi, p.Y);
+    return hi - lo;
+  };
+  const auto uren = [](const TScene& s) {
+    const auto teksten = Items<TTekst>(s, "axis");
+    return std::count_if(teksten.begin(), teksten.end(), [](const TTekst& t) { return t.Tekst.find(':') != std::string::npos; });
+  };
+  TBridgePassingGraph binnen;
+  const TScene gewoon = binnen.Bouw(PassageInvoer(1, 40), W, H, maat);
+  ASSERT_GT(uren(gewoon), 4);
+  struct Geval {
+    const char* naam;
+    int32_t niveau;
+    bool lijn;
+  };
+  for (const Geval& g : {Geval{"just below the water", -130, true}, Geval{"far below", -1000, true},
+                         Geval{"in the bar's rows", 130, true}, Geval{"far above", 1000, false}}) {
+    SCOPED_TRACE(g.naam);
+    TBridgePassingGraph graph;
+    const TScene s = graph.Bouw(PassageInvoer(1, g.niveau), W, H, maat);
+    // Every hour label stays, but for the one in the corner where the scale's lowest
+    // label may now stand.
+    EXPECT_GE(uren(s), uren(gewoon) - 1);
+    ASSERT_EQ(s.ZoekLaag("levelline") != nullptr, g.lijn);
+    if (!g.lijn) {
+      EXPECT_FLOAT_EQ(hoogte(s), hoogte(gewoon));
+      continue;
+    }
+    const float y = lijnY(s);
+    EXPECT_GE(y, TGraph::kRuimteBoven - 1);
+    EXPECT_LE(y, H - TGraph::kRuimteOnder + 1);
+    for (const TTekst& t : Items<TTekst>(s, "levelline")) EXPECT_LE(t.Rect.Bottom, H - TGraph::kAsRij);
+  }
+}
+
 TEST_F(PassageGrafieken, WaterExactlyAtTheLevelAtTheStartWithoutCrossings) {
   // The bridge passes when the water is at the level; the shallow does not.
   for (int modus : {0, 1}) {
