@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/svc_utilities.h"
@@ -32,6 +33,16 @@ constexpr int kMaxStreepjes = 5000;
 
 bool Bekend(int32_t v) { return v != kOnbekendNiveau && v != kOntbrekend && v != kNietBekend; }
 bool Vet(const TGrafiekInvoer& in) { return !in.Stijl.SuppressBoldFonts; }
+
+// The lowest and highest level the scale takes in before the second line widens it: the
+// data's extremes (0 and 20 when not known), or the caller's lowest level instead of the
+// data's, and the caller's highest level as well.
+std::pair<int64_t, int64_t> EigenBereik(const TGrafiekInvoer& in, int32_t MyMinScale, int32_t MyMaxScale) {
+  int64_t max = Bekend(in.StandMax) ? in.StandMax : 20;
+  if (MyMaxScale != TGraph::kEigenMinimum) max = std::max<int64_t>(max, MyMaxScale);
+  const int64_t min = MyMinScale != TGraph::kEigenMinimum ? MyMinScale : (Bekend(in.StandMin) ? in.StandMin : 0);
+  return {min, max};
+}
 
 TTekst Tekst(TRectF r, std::string s, TAlphaColor kleur, float grootte, bool vet = false) {
   TTekst t;
@@ -283,9 +294,7 @@ TSchaalEinden TGraph::Schaal(const TGrafiekInvoer& in, float W, float H, int32_t
                              float ruimteOnder) const {
   // The levels the lines reach: the data's extremes, widened by the second line only
   // (unknown levels never widen it), and what the caller wants in view.
-  int64_t max = Bekend(in.StandMax) ? in.StandMax : 20;
-  if (MyMaxScale != kEigenMinimum) max = std::max<int64_t>(max, MyMaxScale);
-  int64_t min = MyMinScale != kEigenMinimum ? MyMinScale : (Bekend(in.StandMin) ? in.StandMin : 0);
+  auto [min, max] = EigenBereik(in, MyMinScale, MyMaxScale);
   for (const TWaterstandInfo& w : in.Tweede) {
     if (!Bekend(w.Niveau)) continue;
     max = std::max<int64_t>(max, w.Niveau);
@@ -301,15 +310,13 @@ TSchaalEinden TGraph::Schaal(const TGrafiekInvoer& in, float W, float H, int32_t
 void TGraph::NeemNiveauOp(const TGrafiekInvoer& in, float W, float H, int32_t niveau, bool nooitBoven,
                           int32_t& MyMinScale, int32_t& MyMaxScale, float ruimteOnder) const {
   if (!Bekend(niveau)) return;
-  const int32_t laagste = MyMinScale != kEigenMinimum ? MyMinScale : (Bekend(in.StandMin) ? in.StandMin : 0);
-  int32_t hoogste = Bekend(in.StandMax) ? in.StandMax : 20;
-  if (MyMaxScale != kEigenMinimum) hoogste = std::max(hoogste, MyMaxScale);
+  const auto [laagste, hoogste] = EigenBereik(in, MyMinScale, MyMaxScale);
   if (nooitBoven ? niveau <= hoogste : niveau >= laagste) {
     const TSchaalEinden eigen = Schaal(in, W, H, MyMinScale, MyMaxScale, ruimteOnder);
     if (niveau < eigen.Min || niveau > eigen.Max) return;
   }
-  MyMaxScale = std::max(hoogste, niveau);
-  MyMinScale = std::min(laagste, niveau);
+  MyMaxScale = static_cast<int32_t>(std::max<int64_t>(hoogste, niveau));
+  MyMinScale = static_cast<int32_t>(std::min<int64_t>(laagste, niveau));
 }
 
 bool TGraph::BuildTidalGraph(const TGrafiekInvoer& in, TScene& scene, int32_t MyMinScale, int32_t MyMaxScale,
