@@ -227,7 +227,9 @@ TEST_F(ScenePainter, ColumnReducedLinePaintsAsTheFullLine) {
       const std::vector<TPointF> vol = Maandlijn(W);
       std::vector<TPointF> minder = vol;
       ReduceerPerKolom(minder);
-      if (W == 800) EXPECT_LT(minder.size(), vol.size() * 9 / 10);
+      if (W == 800) {
+        EXPECT_LT(minder.size(), vol.size() * 9 / 10);
+      }
       const QImage a = QtStreek(vol, QSize(W, 600), 0xFF0000FF, 3, opaciteit);
       const QImage b = SceneNaarImage(Lijnscene(QSize(W, 600), minder, 0xFF0000FF, 3, opaciteit));
       if (const char* map = std::getenv("KELVARO_SHOTS")) {
