@@ -28,19 +28,29 @@ endfunction()
 
 # kelvaro_tests(<folder> [DEPS targets...])
 # Every tests/<folder>/test_*.cpp becomes its own GoogleTest executable; it sees the
-# headers of the libraries in DEPS and the tests' own support files.
+# headers of the libraries in DEPS and the tests' own support files. The folder's
+# support_*.cpp are compiled once, into <folder>_support, which every test of the folder links.
 function(kelvaro_tests folder)
   cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp)
+  set(defs KELVARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELVARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(helpers)
+    add_library(${folder}_support OBJECT ${helpers})
+    target_include_directories(${folder}_support PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${folder}_support PUBLIC ${K_DEPS} GTest::gtest GTest::gmock)
+    target_compile_definitions(${folder}_support PRIVATE ${defs})
+  endif()
   foreach(f ${files})
     get_filename_component(base ${f} NAME_WE)
     set(t ${folder}_${base})
-    add_executable(${t} ${f} ${helpers})
+    add_executable(${t} ${f})
+    if(helpers)
+      target_link_libraries(${t} PRIVATE ${folder}_support)
+    endif()
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${t} PRIVATE ${K_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${t} PRIVATE
-      KELVARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELVARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_compile_definitions(${t} PRIVATE ${defs})
     # The environment (TZ=Europe/Amsterdam, QT_QPA_PLATFORM=offscreen) comes from the test
     # script, which exports it for the whole ctest run.
     gtest_discover_tests(${t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
